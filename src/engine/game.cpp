@@ -1,0 +1,126 @@
+#include "engine/game.h"
+
+#include "engine/log.h"
+#include "engine/settings_store.h"
+#include "engine/ui.h"
+
+namespace engine {
+
+Game::Game(SettingsStore& store, Log& log, Adverts& adverts, std::uint64_t seed)
+    : store_(&store), log_(&log), adverts_(&adverts), random_(seed) {
+  events_.reserve(64);
+}
+
+Game::~Game() { Shutdown(); }
+
+void Game::Shutdown() {
+  scene_.reset();
+  store_->Flush();
+}
+
+void Game::RegisterScene(std::string name, SceneBuilder builder) {
+  for (auto& [n, b] : builders_)
+    if (n == name) {
+      b = std::move(builder);
+      return;
+    }
+  builders_.emplace_back(std::move(name), std::move(builder));
+}
+
+bool Game::HasScene(std::string_view name) const {
+  for (auto& [n, b] : builders_)
+    if (n == name) return true;
+  return false;
+}
+
+void Game::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    log_->Line("engine: no scene named '" + std::string(name) + "'; staying in the current one");
+    return;
+  }
+  if (inTick_) {
+    pendingLoad_ = std::string(name);
+    hasPendingLoad_ = true;
+  } else {
+    DoLoad(std::string(name));
+  }
+}
+
+void Game::DoLoad(const std::string& name) {
+  store_->Flush();
+  scene_.reset();  // the old scene and everything in it goes first
+  events_.clear();
+  for (auto& [n, b] : builders_) {
+    if (n != name) continue;
+    scene_ = std::make_unique<Scene>(*this, name);
+    b(*scene_);
+    ++loads_;
+    scene_->Activate();
+    break;
+  }
+}
+
+void Game::PressControl(GameObject& control) { events_.push_back({EventKind::Press, &control, 0}); }
+void Game::ReleaseControl(GameObject& control) {
+  events_.push_back({EventKind::Release, &control, 0});
+}
+void Game::SetSlider(GameObject& control, float value) {
+  events_.push_back({EventKind::Set, &control, value});
+}
+
+void Game::ApplyEvents() {
+  // Handlers may queue more events (or load a scene); those wait for the next tick.
+  size_t n = events_.size();
+  for (size_t i = 0; i < n && i < events_.size(); ++i) {
+    ControlEvent e = events_[i];
+    GameObject* o = e.object;
+    if (!scene_ || !o->alive() || !o->activeInHierarchy()) continue;
+    if (auto* b = o->GetComponent<Button>()) {
+      if (e.kind == EventKind::Press) b->Press();
+      if (e.kind == EventKind::Release) b->Release();
+    }
+    if (auto* t = o->GetComponent<Toggle>()) {
+      if (e.kind == EventKind::Release) t->Click();
+    }
+    if (auto* s = o->GetComponent<Slider>()) {
+      if (e.kind == EventKind::Set && s->interactable) s->SetValue(e.value);
+    }
+  }
+  events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// The frame order, once for the whole game. Each tick:
+//   1. the clock advances by one fixed tick (scaled by the time scale);
+//   2. control events that arrived since the last tick go to their controls;
+//   3. components that are due start (Start), in execution order, then
+//      creation order; objects shown by a Start start in the same tick;
+//   4. every started, enabled component on a shown object takes its frame
+//      step (Update), in creation order;
+//   5. timed calls and routine waits that are due run in due order; a call
+//      scheduled during this tick runs no earlier than the next one;
+//   6. physics: bodies move, then swept contacts begin (OnContactBegin);
+//   7. objects destroyed during the tick go, with their pending calls;
+//   8. a scene load asked for during the tick replaces the scene;
+//   9. the settings store writes back what changed; key edges are cleared.
+void Game::Tick() {
+  if (!scene_) return;
+  inTick_ = true;
+  time_.Advance();
+  adverts_->Tick(time_.unscaledDeltaTime());
+  ApplyEvents();
+  scene_->RunStarts();
+  scene_->RunUpdates();
+  scene_->RunTimers(time_.frameCount(), time_.time());
+  scene_->RunPhysics(time_.deltaTime());
+  scene_->RunDestroys();
+  inTick_ = false;
+  if (hasPendingLoad_) {
+    hasPendingLoad_ = false;
+    std::string name = std::move(pendingLoad_);
+    DoLoad(name);
+  }
+  store_->Flush();
+  input_.EndTick();
+}
+
+}  // namespace engine

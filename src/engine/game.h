@@ -1,0 +1,93 @@
+// The running game: services that outlive scenes (store, log, random, clock,
+// input, adverts), the scene registry, and the fixed-tick frame step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/adverts.h"
+#include "engine/format.h"
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class SettingsStore;
+class Log;
+class TraceSink;
+class Gui;
+
+class Game {
+ public:
+  using SceneBuilder = std::function<void(Scene&)>;
+
+  Game(SettingsStore& store, Log& log, Adverts& adverts, std::uint64_t seed = 1);
+  ~Game();
+
+  SettingsStore& store() const { return *store_; }
+  Log& log() const { return *log_; }
+  Adverts& adverts() const { return *adverts_; }
+  Random& random() { return random_; }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  NumberFormat& numberFormat() { return numberFormat_; }
+  TraceSink* trace() const { return trace_; }
+  void SetTrace(TraceSink* sink) { trace_ = sink; }
+
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Replaces the current scene at the end of the frame (at once when no frame
+  // is running). An unknown name is logged and ignored.
+  void LoadScene(std::string_view name);
+  Scene* scene() const { return scene_.get(); }
+  // Name of the scene most recently loaded, and how many loads happened.
+  int sceneLoads() const { return loads_; }
+
+  // Control events from the front end or the driver, applied at the start of
+  // the next tick to the object's Button / Toggle / Slider.
+  void PressControl(GameObject& control);
+  void ReleaseControl(GameObject& control);
+  void SetSlider(GameObject& control, float value);
+
+  // One fixed tick; see game.cpp for the frame order.
+  void Tick();
+  // Draws the immediate-mode overlay of the current scene.
+  void DrawGui(Gui& gui) {
+    if (scene_) scene_->DrawGui(gui);
+  }
+  // Flushes the store (also done at every tick end and scene load).
+  void Shutdown();
+
+ private:
+  enum class EventKind { Press, Release, Set };
+  struct ControlEvent {
+    EventKind kind;
+    GameObject* object;
+    float value;
+  };
+  void ApplyEvents();
+  void DoLoad(const std::string& name);
+
+  SettingsStore* store_;
+  Log* log_;
+  Adverts* adverts_;
+  TraceSink* trace_ = nullptr;
+  Random random_;
+  Time time_;
+  Input input_;
+  NumberFormat numberFormat_;
+  std::vector<std::pair<std::string, SceneBuilder>> builders_;
+  std::unique_ptr<Scene> scene_;
+  std::string pendingLoad_;
+  bool hasPendingLoad_ = false;
+  bool inTick_ = false;
+  int loads_ = 0;
+  std::vector<ControlEvent> events_;
+};
+
+}  // namespace engine

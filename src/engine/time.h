@@ -1,0 +1,38 @@
+// The game clock. The driver (front end or headless) steps it one fixed tick
+// at a time; game code never reads an operating-system clock.
+#pragma once
+
+namespace engine {
+
+class Time {
+ public:
+  static constexpr double kDefaultTick = 1.0 / 120.0;
+
+  float deltaTime() const { return static_cast<float>(delta_); }          // scaled
+  float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }
+  double time() const { return time_; }                 // scaled seconds since start
+  double unscaledTime() const { return unscaledTime_; }
+  float timeScale() const { return scale_; }
+  void setTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
+  long long frameCount() const { return frames_; }
+  double tick() const { return tick_; }
+  void setTick(double t) { tick_ = t; }
+
+  // Advances by one tick; called by the engine loop only.
+  void Advance() {
+    unscaledDelta_ = tick_;
+    delta_ = tick_ * scale_;
+    time_ += delta_;
+    unscaledTime_ += unscaledDelta_;
+    ++frames_;
+  }
+
+ private:
+  double tick_ = kDefaultTick;
+  double delta_ = 0, unscaledDelta_ = 0;
+  double time_ = 0, unscaledTime_ = 0;
+  float scale_ = 1;
+  long long frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+
+namespace engine {
+
+float UiScale(float screenH) { return screenH / 1080.0f; }
+
+Rect LayoutRect(const GameObject& object, float screenW, float screenH) {
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  Rect parent{0, 0, screenW, screenH};
+  for (const GameObject* p = object.parent(); p; p = p->parent()) {
+    if (p->GetComponent<RectTransform>()) {
+      parent = LayoutRect(*p, screenW, screenH);
+      break;
+    }
+  }
+  if (!rt) return parent;
+  float k = UiScale(screenH);
+  const Vec3& s = object.transform().localScale;
+  if (rt->stretch) {
+    Rect r{parent.x + rt->offset.x * k, parent.y + rt->offset.y * k,
+           parent.w - 2 * rt->offset.x * k, parent.h - 2 * rt->offset.y * k};
+    r.w = std::max(0.0f, r.w * s.x);
+    r.h = std::max(0.0f, r.h * s.y);
+    return r;
+  }
+  float w = rt->size.x * k * s.x;
+  float h = rt->size.y * k * s.y;
+  float ax = parent.x + parent.w * rt->anchor.x + rt->offset.x * k;
+  float ay = parent.y + parent.h * rt->anchor.y + rt->offset.y * k;
+  // Scaling happens about the pivot, so the pivot point stays on the anchor.
+  return {ax - w * rt->pivot.x, ay - h * rt->pivot.y, w, h};
+}
+
+void Button::Press() {
+  if (!interactable) return;
+  pressed_ = true;
+  for (size_t i = 0; i < onPress.size(); ++i) onPress[i]();
+}
+
+void Button::Release() {
+  if (!pressed_) return;
+  pressed_ = false;
+  for (size_t i = 0; i < onRelease.size(); ++i) onRelease[i]();
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on_ == on) return;
+  on_ = on;
+  for (size_t i = 0; i < onValueChanged.size(); ++i) onValueChanged[i](on_);
+}
+
+void Slider::SetValue(float v) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  if (v == value_) return;
+  value_ = v;
+  for (size_t i = 0; i < onValueChanged.size(); ++i) onValueChanged[i](value_);
+}
+
+void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// On-screen controls. Layout is in reference units of a 1080-unit-high screen,
+// so the same scene fits every aspect: the front end scales by height/1080.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  // pixels, origin top-left, y down
+  bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+
+// Placement of a UI object inside its parent's rectangle (or the screen).
+// The transform's localScale x/y scales the rectangle about its pivot; that is
+// how bars show a fraction.
+class RectTransform : public Component {
+ public:
+  Vec2 anchor{0.5f, 0.5f};  // point of the parent rect, 0..1, (0,0) top-left
+  Vec2 pivot{0.5f, 0.5f};   // point of this rect placed on the anchor
+  Vec2 offset{};            // reference units from the anchor, y down
+  Vec2 size{100, 100};      // reference units
+  bool stretch = false;     // fill the parent rect (inset by `offset` on all sides)
+};
+
+// Screen rectangle of a UI object, following its RectTransform ancestors.
+Rect LayoutRect(const GameObject& object, float screenW, float screenH);
+float UiScale(float screenH);  // pixels per reference unit
+
+class Image : public Component {
+ public:
+  Color color{255, 255, 255, 255};
+  std::string sprite;  // named shape the front end draws: "" plain, "round", "panel", ...
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Component {
+ public:
+  std::string text;
+  Color color{255, 255, 255, 255};
+  float fontSize = 40;  // reference units
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+};
+
+// Press and release handlers of a control.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<std::function<void()>> onPress;
+  std::vector<std::function<void()>> onRelease;
+  bool pressed() const { return pressed_; }
+
+  void Press();
+  void Release();
+
+ private:
+  bool pressed_ = false;
+};
+
+class Toggle : public Component {
+ public:
+  bool interactable = true;
+  std::vector<std::function<void(bool)>> onValueChanged;
+
+  bool isOn() const { return on_; }
+  // Raises value-changed when the value actually changes.
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on) { on_ = on; }
+  // A player's tap: flips the toggle when interactable.
+  void Click() {
+    if (interactable) SetIsOn(!on_);
+  }
+
+ private:
+  bool on_ = false;
+};
+
+class Slider : public Component {
+ public:
+  bool interactable = true;
+  std::vector<std::function<void(float)>> onValueChanged;
+
+  float value() const { return value_; }
+  // Clamped to 0..1; raises value-changed when the value actually changes.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+
+ private:
+  float value_ = 0;
+};
+
+}  // namespace engine

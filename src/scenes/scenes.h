@@ -1,0 +1,11 @@
+// Registers every scene of the game with the engine by name.
+#pragma once
+
+namespace engine {
+class Game;
+}
+
+// The start-up scene's name; the game starts there.
+inline constexpr const char* kStartupScene = "Startup";
+
+void RegisterGameScenes(engine::Game& game);
