@@ -1,0 +1,66 @@
+// One bike's engine-sound set: drives the seven exposed parameters of its own
+// mixer and plays the release, launch and finish one-shots.
+#pragma once
+
+#include "engine/component.h"
+
+namespace engine {
+class AudioMixer;
+class AudioSource;
+class GameObject;
+}  // namespace engine
+
+class DanHoi : public engine::Component {
+ public:
+  engine::AudioMixer* Mixer = nullptr;
+  engine::GameObject* objectThongGa = nullptr;  // throttle-release one-shot
+  engine::AudioSource* ThongGaClip = nullptr;
+  engine::GameObject* objectDeBa = nullptr;     // launch one-shot
+  engine::AudioSource* DeBaClip = nullptr;
+  engine::GameObject* objectVeDich = nullptr;   // finish one-shot
+  engine::AudioSource* VeDichClip = nullptr;
+  // Per-template sound data (dB levels, mixer pitch units).
+  float Vol = 0;          // the set's own master level
+  float volGaAnti = 0;    // idle loop level
+  float AmPhuMin = 0, AmPhuMax = 0;  // one-shot level range
+  float TocDoNet = 0;     // rev loop level rise per second
+  float AmNetMin = 0, AmNetMax = 0;
+  float PitchNetMin = 1, PitchNetMax = 1;
+  float AmChayMin = 0, AmChayMax = 0;
+  float PitchChayMin = 1, PitchChayMax = 1;
+  float PitchDaSo = 1;    // running pitch for one step after a shift
+  // Working state.
+  bool net = false;       // rev loop active
+  float AmNet = 0;
+  float PitchNet = 0;
+  bool chay = false;      // kept for the record; nothing uses it
+  float AmChay = 0;
+  float PitchChay = 0;
+  float delayDaSo = 0;    // shift-pitch countdown
+
+  void Awake() override;
+  void Start() override;
+  void RemapRefs(const engine::CloneMap& map) override;
+
+  void Net();
+  void BatThongGa(float MucAmPhu);
+  void BatDeBa(float MucAmPhu);
+  void TatGaAnti();
+  void Chay(float vol);
+  void TatChay();
+  void daSo();
+  void BatVeDich(float MucAmPhu);
+  float GetVol();
+  void SetVol(float vol);
+  void BatAm();
+  void DestroyDanHoi();
+
+  float LayPhanTram(float Value, float PhanTramCanLay);
+  float KiemTraPhanTram(float Value, float SoCanKiemTra);
+
+ private:
+  void TatNet();
+  void BatGaAnti(float Am);
+  void Write(const char* param, float value);
+  void PlayOneShot(engine::AudioSource* clip, const char* which);
+};

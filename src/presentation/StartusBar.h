@@ -1,0 +1,61 @@
+// Race HUD of the player's bike: gear and speed labels, three bars, shift
+// result text and the speed-up / speed-down notices.
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class RectTransform;
+class Text;
+}  // namespace engine
+class PlayerController;
+class GameConTroller;
+
+class StartusBar : public engine::Component {
+ public:
+  engine::GameObject* playerController = nullptr;
+  PlayerController* pct = nullptr;
+  engine::GameObject* gameController = nullptr;
+  GameConTroller* gct = nullptr;  // resolved only
+  engine::GameObject* txtSohientai = nullptr;      // gear label
+  engine::GameObject* sliPhanTramTocDo = nullptr;  // revs, then shift progress
+  engine::GameObject* sliMaxSpeed = nullptr;       // gear-1 top speed left at these revs
+  engine::GameObject* sliDelay = nullptr;          // launch charge
+  engine::GameObject* txtTocDoHienTai = nullptr;   // speed label
+  engine::GameObject* DasoResult = nullptr;        // group of the three result layers
+  engine::GameObject* OgirinalText = nullptr;
+  engine::Text* ogirinalText = nullptr;
+  engine::GameObject* LightText = nullptr;
+  engine::Text* lightText = nullptr;
+  engine::GameObject* ShadowText = nullptr;
+  engine::Text* shadowText = nullptr;
+  engine::GameObject* TangSpeedUp = nullptr;
+  engine::GameObject* GiamSpeedUp = nullptr;
+  engine::Text* soHienTai = nullptr;
+  engine::RectTransform* sliPhanTram = nullptr;
+  engine::RectTransform* slimaxSpeed = nullptr;
+  engine::RectTransform* slidelay = nullptr;
+  engine::Text* tocDoHienTai = nullptr;
+  engine::Animator* ani = nullptr;
+  float KhoangGiam = 0;  // cut of gear 1's top speed at full revs
+  float KhoangTru = 0;   // cut at the current revs
+
+  void Start() override;
+  void Update() override;
+
+  void SetDasoResult(const std::string& result, engine::Color ogirinalColor,
+                     engine::Color lightColor);
+  void ThongBaoTangSpeedUp();
+  void ThongBaoGiamSpeedUp();
+
+  float LayPhanTram(float Value, float PhanTramCanLay);
+  float KiemTraPhanTram(float Value, float SoCanKiemTra);
+
+ private:
+  void SetBar(engine::RectTransform* bar, float fraction);
+};
