@@ -225,7 +225,12 @@ void Scene::RunTimers(long long tick, double now) {
 
 void Body::Awake() { scene().RegisterBody(this); }
 
-void Collider::Awake() { scene().RegisterCollider(this); }
+void Collider::Awake() {
+  scene().RegisterCollider(this);
+  // The first frame's sweep starts where the object woke up.
+  WorldBox(prevMin, prevMax);
+  hasPrev = true;
+}
 
 void Collider::WorldBox(Vec3& min, Vec3& max) const {
   const Transform& tr = gameObject().transform();

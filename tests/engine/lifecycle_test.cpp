@@ -1,0 +1,156 @@
+// Hook order, deferred waking of hidden objects, destroy, copies and scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/game_fixture.h"
+#include "engine/scene.h"
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+struct Hooks : engine::Component {
+  std::string tag;
+  explicit Hooks(std::string t) : tag(std::move(t)) {}
+  void Awake() override { gLog->push_back(tag + ".awake"); }
+  void Start() override { gLog->push_back(tag + ".start"); }
+  void Update() override {
+    if (!updated) gLog->push_back(tag + ".update");
+    updated = true;
+  }
+  void OnDestroy() override { gLog->push_back(tag + ".destroy"); }
+  bool updated = false;
+};
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog = &log; }
+  void TearDown() override { gLog = nullptr; }
+  std::vector<std::string> log;
+};
+
+TEST_F(Lifecycle, AllAwakeBeforeAnyStartThenUpdatesInCreationOrder) {
+  testing_support::HeadlessGame h;
+  h.Load("s", [&](engine::Scene& s) {
+    s.CreateObject("a").AddComponent<Hooks>("a");
+    s.CreateObject("b").AddComponent<Hooks>("b");
+  });
+  EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "b.awake"}));
+  h.Ticks(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "b.awake", "a.start", "b.start", "a.update",
+                                           "b.update"}));
+}
+
+TEST_F(Lifecycle, HiddenObjectWakesAndStartsWhenFirstShown) {
+  testing_support::HeadlessGame h;
+  engine::GameObject* panel = nullptr;
+  h.Load("s", [&](engine::Scene& s) {
+    panel = &s.CreateObject("panel");
+    s.CreateObject("board", panel).AddComponent<Hooks>("board");
+    panel->SetActive(false);
+  });
+  h.Ticks(5);
+  EXPECT_TRUE(log.empty());
+  panel->SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"board.awake"}));
+  h.Ticks(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"board.awake", "board.start", "board.update"}));
+}
+
+TEST_F(Lifecycle, DestroyDuringAFrameTakesEffectAtItsEnd) {
+  struct Killer : engine::Component {
+    engine::GameObject* victim = nullptr;
+    void Update() override {
+      if (victim) scene().Destroy(victim);
+      victim = nullptr;
+    }
+  };
+  testing_support::HeadlessGame h;
+  engine::GameObject* victim = nullptr;
+  h.Load("s", [&](engine::Scene& s) {
+    s.CreateObject("k").AddComponent<Killer>();
+    victim = &s.CreateObject("v");
+    victim->AddComponent<Hooks>("v");
+    s.CreateObject("child", victim).AddComponent<Hooks>("c");
+  });
+  h.scene().Find("k")->GetComponent<Killer>()->victim = victim;
+  h.Ticks(1);
+  // The victim still took its frame step in the tick it was destroyed.
+  EXPECT_EQ(log, (std::vector<std::string>{"v.awake", "c.awake", "v.start", "c.start", "v.update",
+                                           "c.update", "c.destroy", "v.destroy"}));
+  EXPECT_EQ(h.scene().Find("v"), nullptr);
+  h.Ticks(3);
+  EXPECT_EQ(log.size(), 8u);
+}
+
+struct Holder : engine::Component {
+  engine::GameObject* part = nullptr;
+  void RemapRefs(const engine::CloneMap& map) override { part = map.Map(part); }
+};
+
+TEST_F(Lifecycle, CopyKeepsLocalPoseUnderNewParentAndRemapsInnerReferences) {
+  testing_support::HeadlessGame h;
+  engine::GameObject* templ = nullptr;
+  engine::GameObject* bike = nullptr;
+  engine::GameObject* outside = nullptr;
+  h.Load("s", [&](engine::Scene& s) {
+    templ = &s.CreateObject("set");
+    templ->transform().localPosition = {0, 1, 2};
+    auto& inner = s.CreateObject("inner", templ);
+    templ->AddComponent<Holder>().part = &inner;
+    outside = &s.CreateObject("outside");
+    bike = &s.CreateObject("bike");
+    bike->transform().localPosition = {10, 0, 100};
+  });
+  h.Ticks(1);
+  auto& copy = h.scene().Instantiate(*templ, bike);
+  auto* holder = copy.GetComponent<Holder>();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->part, copy.FindChild("inner"));
+  EXPECT_NE(holder->part, templ->FindChild("inner"));
+  EXPECT_EQ(copy.transform().position(), (engine::Vec3{10, 1, 102}));
+  // A reference outside the copied hierarchy is kept as it is.
+  templ->GetComponent<Holder>()->part = outside;
+  EXPECT_EQ(h.scene().Instantiate(*templ, nullptr).GetComponent<Holder>()->part, outside);
+}
+
+TEST_F(Lifecycle, SceneLoadIsDeferredToTheEndOfTheFrame) {
+  struct Loader : engine::Component {
+    bool ranAfterLoadRequest = false;
+    bool asked = false;
+    void Update() override {
+      if (!asked) {
+        game().LoadScene("second");
+        asked = true;
+      }
+    }
+  };
+  struct After : engine::Component {
+    bool* flag;
+    explicit After(bool* f) : flag(f) {}
+    void Update() override { *flag = true; }
+  };
+  testing_support::HeadlessGame h;
+  bool afterRan = false;
+  h.game.RegisterScene("second", [](engine::Scene& s) { s.CreateObject("fresh"); });
+  h.Load("first", [&](engine::Scene& s) {
+    s.CreateObject("l").AddComponent<Loader>();
+    s.CreateObject("a").AddComponent<After>(&afterRan);
+  });
+  h.store.SetInt("kept", 7);
+  h.Ticks(1);
+  EXPECT_TRUE(afterRan) << "the rest of the frame still runs";
+  EXPECT_EQ(h.scene().name(), "second");
+  EXPECT_NE(h.scene().Find("fresh"), nullptr);
+  EXPECT_EQ(h.scene().Find("l"), nullptr);
+  EXPECT_EQ(h.store.GetInt("kept"), 7);
+  EXPECT_TRUE(log.empty());
+
+  h.game.LoadScene("no such scene");
+  EXPECT_EQ(h.scene().name(), "second");
+  EXPECT_FALSE(h.log.lines.empty());
+}
+
+}  // namespace
