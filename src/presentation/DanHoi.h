@@ -2,6 +2,8 @@
 // mixer and plays the release, launch and finish one-shots.
 #pragma once
 
+#include <string_view>
+
 #include "engine/component.h"
 
 namespace engine {
@@ -63,4 +65,5 @@ class DanHoi : public engine::Component {
   void BatGaAnti(float Am);
   void Write(const char* param, float value);
   void PlayOneShot(engine::AudioSource* clip, const char* which);
+  std::string_view Owner() const;  // bike name, for the trace
 };

@@ -1,0 +1,154 @@
+#include "presentation/DanHoi.h"
+
+#include <algorithm>
+
+#include "data/PhanTram.h"
+#include "engine/audio.h"
+#include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/trace.h"
+
+namespace {
+constexpr float kSilent = -80.0f;  // dB: a loop switched off
+
+float Lerp01(float a, float b, float f) { return a + (b - a) * std::clamp(f, 0.0f, 1.0f); }
+}  // namespace
+
+void DanHoi::Awake() {
+  ThongGaClip = objectThongGa ? objectThongGa->GetComponent<engine::AudioSource>() : nullptr;
+  DeBaClip = objectDeBa ? objectDeBa->GetComponent<engine::AudioSource>() : nullptr;
+  VeDichClip = objectVeDich ? objectVeDich->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+void DanHoi::Start() {
+  // This order is what the distance volume relies on: "Vol" is final here.
+  Write("Vol_Chay", kSilent);
+  Write("Vol_Net", kSilent);
+  BatGaAnti(volGaAnti);
+  Write("Vol", Vol);
+}
+
+void DanHoi::RemapRefs(const engine::CloneMap& map) {
+  Mixer = map.Map(Mixer);
+  objectThongGa = map.Map(objectThongGa);
+  ThongGaClip = map.Map(ThongGaClip);
+  objectDeBa = map.Map(objectDeBa);
+  DeBaClip = map.Map(DeBaClip);
+  objectVeDich = map.Map(objectVeDich);
+  VeDichClip = map.Map(VeDichClip);
+}
+
+void DanHoi::Net() {
+  TatGaAnti();
+  if (!net) {
+    // First frame of a blip only primes; the rev loop is heard from the next.
+    AmNet = AmNetMin;
+    PitchNet = PitchNetMin;
+    net = true;
+    return;
+  }
+  Write("Vol_Net", AmNet);
+  Write("Pit_Net", PitchNet);
+  float dt = time().deltaTime();
+  AmNet = std::min(AmNet + TocDoNet * dt, AmNetMax);
+  PitchNet = std::min(PitchNet + 2.0f * dt, PitchNetMax);
+}
+
+void DanHoi::BatThongGa(float MucAmPhu) {
+  if (!net) return;
+  Write("Vol_AmPhu", Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
+  TatNet();
+  BatGaAnti(volGaAnti);
+  PlayOneShot(ThongGaClip, "release");
+}
+
+void DanHoi::BatDeBa(float MucAmPhu) {
+  Write("Vol_AmPhu", Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
+  PlayOneShot(DeBaClip, "launch");
+}
+
+void DanHoi::TatGaAnti() { Write("Vol_GaAnti", kSilent); }
+
+void DanHoi::Chay(float vol) {
+  TatNet();
+  TatGaAnti();
+  AmChay = Lerp01(AmChayMin, AmChayMax, vol);
+  Write("Vol_Chay", AmChay);
+  PitchChay = Lerp01(PitchChayMin, PitchChayMax, vol);
+  if (delayDaSo > 0) {
+    Write("Pit_Chay", PitchDaSo);
+    delayDaSo = std::max(delayDaSo - 750.0f * time().deltaTime(), 0.0f);
+  } else {
+    Write("Pit_Chay", PitchChay);
+  }
+}
+
+void DanHoi::TatChay() { Write("Vol_Chay", kSilent); }
+
+void DanHoi::daSo() { delayDaSo = 3; }
+
+void DanHoi::BatVeDich(float MucAmPhu) {
+  Write("Vol_AmPhu", Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
+  PlayOneShot(VeDichClip, "finish");
+  TatGaAnti();
+}
+
+float DanHoi::GetVol() {
+  float v = 0;
+  if (Mixer) Mixer->GetFloat("Vol", v);
+  return v;
+}
+
+void DanHoi::SetVol(float vol) { Write("Vol", vol); }
+
+void DanHoi::BatAm() { SetVol(Vol); }
+
+void DanHoi::DestroyDanHoi() {
+  if (auto* t = trace())
+    t->Emit("sound_set_removed", {engine::TraceField::Str("owner", Owner())});
+  scene().Destroy(&gameObject());
+}
+
+float DanHoi::LayPhanTram(float Value, float PhanTramCanLay) {
+  return ::LayPhanTram(Value, PhanTramCanLay);
+}
+
+float DanHoi::KiemTraPhanTram(float Value, float SoCanKiemTra) {
+  return ::KiemTraPhanTram(Value, SoCanKiemTra);
+}
+
+void DanHoi::TatNet() {
+  Write("Vol_Net", kSilent);
+  net = false;
+}
+
+void DanHoi::BatGaAnti(float Am) { Write("Vol_GaAnti", Am); }
+
+std::string_view DanHoi::Owner() const {
+  const engine::GameObject* p = gameObject().parent();
+  return p ? std::string_view(p->name) : std::string_view(gameObject().name);
+}
+
+void DanHoi::Write(const char* param, float value) {
+  if (!Mixer) return;
+  if (!Mixer->SetFloat(param, value)) return;
+  if (auto* t = trace())
+    t->Emit("mixer",
+            {engine::TraceField::Str("owner", Owner()), engine::TraceField::Str("param", param),
+             engine::TraceField::Num("value", value)},
+            "mixer");
+}
+
+void DanHoi::PlayOneShot(engine::AudioSource* clip, const char* which) {
+  if (!clip) return;
+  clip->Play();
+  if (auto* t = trace()) {
+    float level = 0;
+    if (Mixer) Mixer->GetFloat("Vol_AmPhu", level);
+    t->Emit("oneshot", {engine::TraceField::Str("owner", Owner()),
+                        engine::TraceField::Str("sound", which),
+                        engine::TraceField::Str("clip", clip->clip),
+                        engine::TraceField::Num("level", level)});
+  }
+}
