@@ -1,0 +1,195 @@
+#include "race/GameConTroller.h"
+
+#include "data/Keys.h"
+#include "engine/adverts.h"
+#include "engine/format.h"
+#include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/settings_store.h"
+#include "engine/time.h"
+#include "engine/trace.h"
+#include "engine/ui.h"
+#include "race/AIcontroller.h"
+#include "race/DenTinhHieu.h"
+#include "race/PlayerController.h"
+#include "startup/InterstitialAD.h"
+
+namespace {
+void Show(engine::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+void GameConTroller::Awake() {
+  // Every race scene clears the flags itself: they outlive scene loads.
+  BatDauChay = false;
+  BatDauDem = false;
+  DaCoKetQua = false;
+  Show(MenuUI, false);
+  Show(GameplayUI, true);
+}
+
+void GameConTroller::Start() {
+  time().setTimeScale(1);  // undoes the last race's slow motion or pause
+  if (Player1) Player1_ctl = Player1->GetComponent<PlayerController>();
+  if (AI) AI_ctl = AI->GetComponent<AIcontroller>();
+  if (SpeedText) speedText = SpeedText->GetComponent<engine::Text>();
+  if (TimeText) timeText = TimeText->GetComponent<engine::Text>();
+  if (DenTinhHieu) denTinhHieu = DenTinhHieu->GetComponent<::DenTinhHieu>();
+  if (ADinGame) adingame = ADinGame->GetComponent<InterstitialAD>();
+
+  if (store().GetInt(Keys::SingleMode) == 1) Show(AI, false);
+  if (store().GetInt(Keys::DuongChay) == 1 && VachDich && FarDistanceObject) {
+    engine::Vec3 p = VachDich->transform().position();
+    p.z = FarDistanceObject->transform().position().z;
+    VachDich->transform().SetPosition(p);
+  }
+}
+
+void GameConTroller::PlayerReady() {
+  // One countdown per race, even if the clutch reports a second press.
+  if (BatDauDemNguoc) return;
+  BatDauDemNguoc = true;
+  if (AI_ctl) AI_ctl->ChoPhepXoc = true;
+  ThoiGianDemNguoc = random().Range(8, 13);
+  StartRoutine(DemNguoc());
+}
+
+void GameConTroller::ShowLights(int value) {
+  if (denTinhHieu) denTinhHieu->Giayhientai(value);
+  if (auto* t = trace())
+    t->Emit("lights", {engine::TraceField::Num("t", time().time()),
+                       engine::TraceField::Int("value", value)});
+}
+
+engine::Routine GameConTroller::DemNguoc() {
+  for (;;) {
+    ShowLights(ThoiGianDemNguoc);
+    co_await engine::WaitSeconds{0.35f};
+    if (ThoiGianDemNguoc == 1) co_await engine::WaitSeconds{0.05f};
+    --ThoiGianDemNguoc;
+    if (ThoiGianDemNguoc != 0) continue;
+    ShowLights(0);
+    BatDauDem = true;
+    ThoiGianBatDauDem = static_cast<float>(time().time());
+    if (store().GetInt(Keys::SingleMode) != 1 && AI_ctl) AI_ctl->DeBa();
+    co_return;
+  }
+}
+
+void GameConTroller::VeDich() {
+  if (DaCoKetQua) return;
+  Show(MenuUI, true);
+  Show(GameplayUI, false);
+  InvokeRepeating<&GameConTroller::LamCham>("LamCham", 1.0f, 0.1f);
+  ThoiGianChayPlayer1 = static_cast<float>(time().time() - ThoiGianBatDauDem);
+  const int mode = store().GetInt(Keys::SingleMode);
+  if (DeBaLoi) {
+    Show(FAILED_UI, true);
+    if (speedText) speedText->text = "0000";
+    if (timeText) timeText->text = "0000";
+  } else {
+    if (mode != 1) Show(WIN_UI, true);
+    const float speed = Player1_ctl ? Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo : 0.0f;
+    if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
+    if (timeText) timeText->text = engine::FormatF3(ThoiGianChayPlayer1, numberFormat());
+    if (mode == 2) {
+      store().SetInt(Keys::PlayerLevel, store().GetInt(Keys::PlayerLevel) + 1);
+      Show(LevelBoard, true);
+      Show(RestartButton, false);
+    }
+  }
+  Invoke<&GameConTroller::DisableFXsound>("DisableFXsound", 1.1f);
+  DaCoKetQua = true;
+  if (Player1_ctl) Player1_ctl->win = true;
+  if (auto* t = trace())
+    t->Emit("finish", {engine::TraceField::Num("t", time().time()),
+                       engine::TraceField::Str("winner", "player"),
+                       engine::TraceField::Bool("false_start", DeBaLoi)});
+}
+
+void GameConTroller::AIVeDich() {
+  if (DaCoKetQua) return;
+  Show(MenuUI, true);
+  Show(GameplayUI, false);
+  InvokeRepeating<&GameConTroller::LamCham>("LamCham", 1.0f, 0.1f);
+  ThoiGianChayAI = static_cast<float>(time().time() - ThoiGianBatDauDem);
+  if (store().GetInt(Keys::SingleMode) != 1) Show(AIWIN_UI, true);
+  const float speed = AI_ctl ? AI_ctl->TocDoHienTai : 0.0f;
+  if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
+  if (timeText) timeText->text = engine::FormatF3(ThoiGianChayAI, numberFormat());
+  DaCoKetQua = true;
+  Invoke<&GameConTroller::DisableFXsound>("DisableFXsound", 1.1f);
+  if (auto* t = trace())
+    t->Emit("finish", {engine::TraceField::Num("t", time().time()),
+                       engine::TraceField::Str("winner", "ai"),
+                       engine::TraceField::Bool("false_start", DeBaLoi)});
+}
+
+void GameConTroller::DeLoi() {
+  DeBaLoi = true;
+  if (auto* t = trace()) t->Emit("false_start", {engine::TraceField::Num("t", time().time())});
+}
+
+void GameConTroller::LamCham() { time().setTimeScale(time().timeScale() * 0.5f); }
+
+void GameConTroller::DisableFXsound() {
+  if (Player1_ctl) Player1_ctl->SetNullFX();
+  if (AI_ctl) AI_ctl->SetNullFX();
+}
+
+void GameConTroller::PauseGame() {
+  if (!GamePause) {
+    GamePause = true;
+    Show(GameplayUI, false);
+    time().setTimeScale(0);
+  } else {
+    time().setTimeScale(1);
+    Show(GameplayUI, true);
+    GamePause = false;
+  }
+  if (auto* t = trace())
+    t->Emit("pause", {engine::TraceField::Num("t", time().time()),
+                      engine::TraceField::Bool("paused", GamePause)});
+}
+
+bool GameConTroller::AdvertLoaded() const {
+  return adingame && adingame->interstitial && adingame->interstitial->IsLoaded();
+}
+
+void GameConTroller::btn_Restart() {
+  const int ads = store().GetInt(Keys::ADcount);
+  if (ads > 0) {
+    store().SetInt(Keys::ADcount, ads - 1);
+    BatDauChay = false;
+    BatDauDem = false;
+    game().LoadScene("2k");
+  } else if (AdvertLoaded()) {
+    adingame->ShowInterstitialAD();
+  } else {
+    game().LoadScene("2k");
+    BatDauChay = false;
+    BatDauDem = false;
+  }
+}
+
+void GameConTroller::btn_Back2MainMenu() {
+  const int ads = store().GetInt(Keys::ADcount);
+  if (ads > 0) {
+    store().SetInt(Keys::ADcount, ads - 1);
+    Show(MenuUI, false);
+    game().LoadScene("MenuGame");
+  } else if (AdvertLoaded()) {
+    adingame->ShowInterstitialAD();
+  } else {
+    Show(MenuUI, false);
+    game().LoadScene("MenuGame");
+  }
+}
+
+bool GameConTroller::PlayerBiggerAI() {
+  if (!Player1 || !AI) return true;
+  const engine::Vec3 here = transform().position();
+  return engine::Vec3::Distance(Player1->transform().position(), here) >=
+         engine::Vec3::Distance(AI->transform().position(), here);
+}

@@ -1,0 +1,73 @@
+// Owner of one race: countdown, race clock, result, slow motion, pause, and
+// the way out (restart or menu) past the advert counter.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/routine.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+class PlayerController;
+class AIcontroller;
+class DenTinhHieu;
+class InterstitialAD;
+
+class GameConTroller : public engine::Component {
+ public:
+  // Race-wide flags: one copy for the program, cleared by every new race scene.
+  static inline bool BatDauChay = false;  // player's clutch released: bike launched
+  static inline bool BatDauDem = false;   // countdown over: race clock runs
+  static inline bool DaCoKetQua = false;  // first finish decided the result
+
+  // Scene wiring (set by the builder) and race state, public for the builder,
+  // the HUD and the tests.
+  engine::GameObject* Player1 = nullptr;
+  engine::GameObject* AI = nullptr;
+  engine::GameObject* VachDich = nullptr;           // finish line
+  engine::GameObject* FarDistanceObject = nullptr;  // its z is the far finish
+  engine::GameObject* GameplayUI = nullptr;         // in-race overlay
+  engine::GameObject* MenuUI = nullptr;             // result overlay
+  engine::GameObject* DenTinhHieu = nullptr;        // start lights object
+  ::DenTinhHieu* denTinhHieu = nullptr;
+  engine::GameObject* WIN_UI = nullptr;
+  engine::GameObject* AIWIN_UI = nullptr;
+  engine::GameObject* FAILED_UI = nullptr;
+  engine::GameObject* SpeedText = nullptr;
+  engine::Text* speedText = nullptr;
+  engine::GameObject* TimeText = nullptr;
+  engine::Text* timeText = nullptr;
+  engine::GameObject* LevelBoard = nullptr;
+  engine::GameObject* RestartButton = nullptr;
+  engine::GameObject* ADinGame = nullptr;
+  InterstitialAD* adingame = nullptr;
+  PlayerController* Player1_ctl = nullptr;
+  AIcontroller* AI_ctl = nullptr;
+  bool BatDauDemNguoc = false;    // countdown started
+  int ThoiGianDemNguoc = 0;       // countdown steps still to show
+  float ThoiGianBatDauDem = 0;    // game clock at the go lamp: zero of the race clock
+  float ThoiGianChayPlayer1 = 0;  // player's race time, s
+  float ThoiGianChayAI = 0;       // opponent's race time, s
+  bool GamePause = false;
+  bool DeBaLoi = false;           // false start recorded
+
+  void Awake() override;
+  void Start() override;
+
+  void PlayerReady();
+  void VeDich();
+  void AIVeDich();
+  void DeLoi();
+  void LamCham();
+  void DisableFXsound();
+  void PauseGame();
+  void btn_Restart();
+  void btn_Back2MainMenu();
+  bool PlayerBiggerAI();
+
+ private:
+  engine::Routine DemNguoc();
+  void ShowLights(int value);
+  bool AdvertLoaded() const;
+};
