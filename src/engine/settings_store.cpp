@@ -1,0 +1,136 @@
+// In-memory settings table and the per-user data folder.
+#include "engine/settings_store.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+bool SameBits(float a, float b) {
+  // Bitwise, so rewriting a NaN is not a change and 0.0 / -0.0 are told apart.
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+}  // namespace
+
+const StoredValue* MemorySettingsStore::Find(std::string_view key) const {
+  auto it = std::lower_bound(values_.begin(), values_.end(), key,
+                             [](const StoredValue& v, std::string_view k) { return v.key < k; });
+  return it != values_.end() && it->key == key ? &*it : nullptr;
+}
+
+StoredValue* MemorySettingsStore::FindOrInsert(std::string_view key) {
+  auto it = std::lower_bound(values_.begin(), values_.end(), key,
+                             [](const StoredValue& v, std::string_view k) { return v.key < k; });
+  if (it != values_.end() && it->key == key) return &*it;
+  const auto pos = it - values_.begin();
+  StoredValue fresh;
+  fresh.key = std::string(key);
+  values_.insert(it, std::move(fresh));
+  dirty_.insert(dirty_.begin() + pos, 0);
+  return &values_[static_cast<std::size_t>(pos)];
+}
+
+void MemorySettingsStore::MarkChanged(const StoredValue* v) {
+  // Only a flag: a rewrite of an existing key must not allocate.
+  dirty_[static_cast<std::size_t>(v - values_.data())] = 1;
+  changed_ = true;
+  changedKeysStale_ = true;
+}
+
+std::int32_t MemorySettingsStore::GetInt(std::string_view key) const {
+  const StoredValue* v = Find(key);
+  return v && v->kind == StoredValue::Kind::Int ? v->i : 0;
+}
+
+float MemorySettingsStore::GetFloat(std::string_view key) const {
+  const StoredValue* v = Find(key);
+  return v && v->kind == StoredValue::Kind::Float ? v->f : 0.0f;
+}
+
+void MemorySettingsStore::SetInt(std::string_view key, std::int32_t value) {
+  if (const StoredValue* old = Find(key);
+      old && old->kind == StoredValue::Kind::Int && old->i == value) {
+    return;
+  }
+  StoredValue* v = FindOrInsert(key);
+  v->kind = StoredValue::Kind::Int;
+  v->i = value;
+  v->f = 0.0f;
+  MarkChanged(v);
+}
+
+void MemorySettingsStore::SetFloat(std::string_view key, float value) {
+  if (const StoredValue* old = Find(key);
+      old && old->kind == StoredValue::Kind::Float && SameBits(old->f, value)) {
+    return;
+  }
+  StoredValue* v = FindOrInsert(key);
+  v->kind = StoredValue::Kind::Float;
+  v->f = value;
+  v->i = 0;
+  MarkChanged(v);
+}
+
+void MemorySettingsStore::DeleteAll() {
+  if (values_.empty()) return;  // nothing held, nothing to erase
+  values_.clear();
+  dirty_.clear();
+  erasedAll_ = true;
+  changed_ = true;
+  changedKeysStale_ = true;
+}
+
+std::vector<StoredValue> MemorySettingsStore::Entries() const { return values_; }
+
+const std::vector<std::string>& MemorySettingsStore::ChangedKeys() const {
+  if (changedKeysStale_) {
+    changedKeys_.clear();
+    for (std::size_t n = 0; n < values_.size(); ++n) {
+      if (dirty_[n]) changedKeys_.push_back(values_[n].key);
+    }
+    changedKeysStale_ = false;
+  }
+  return changedKeys_;
+}
+
+void MemorySettingsStore::ClearChanged() {
+  std::fill(dirty_.begin(), dirty_.end(), 0);
+  changedKeys_.clear();
+  changedKeysStale_ = false;
+  changed_ = false;
+  erasedAll_ = false;
+}
+
+void MemorySettingsStore::Load(const StoredValue& v) {
+  StoredValue* slot = FindOrInsert(v.key);
+  slot->kind = v.kind;
+  slot->i = v.kind == StoredValue::Kind::Int ? v.i : 0;
+  slot->f = v.kind == StoredValue::Kind::Float ? v.f : 0.0f;
+}
+
+std::string DefaultDataFolder(std::string_view game) {
+  namespace fs = std::filesystem;
+  fs::path base;
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    base = fs::path(home) / ".local" / "share";
+  } else {
+    base = ".";
+  }
+  fs::path folder = base / std::string(game);
+  std::error_code ec;
+  fs::create_directories(folder, ec);  // a failure shows up when the store opens
+  std::string out = folder.string();
+  if (out.empty() || out.back() != '/') out.push_back('/');
+  return out;
+}
+
+}  // namespace engine

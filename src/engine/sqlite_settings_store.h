@@ -1,0 +1,56 @@
+// The SQLite backend behind OpenSqliteSettingsStore, visible so that tests and
+// tools can ask whether it persists and how often it wrote.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/settings_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteSettingsStore : public SettingsStore {
+ public:
+  // Use OpenSqliteSettingsStore; it handles bad files and unwritable folders.
+  SqliteSettingsStore(std::string path, Log& log);
+  ~SqliteSettingsStore() override;
+  SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+  SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
+
+  std::int32_t GetInt(std::string_view key) const override { return cache_.GetInt(key); }
+  float GetFloat(std::string_view key) const override { return cache_.GetFloat(key); }
+  void SetInt(std::string_view key, std::int32_t value) override { cache_.SetInt(key, value); }
+  void SetFloat(std::string_view key, float value) override { cache_.SetFloat(key, value); }
+  void DeleteAll() override { cache_.DeleteAll(); }
+  std::vector<StoredValue> Entries() const override { return cache_.Entries(); }
+  void Flush() override;
+
+  // False when the run keeps its settings in memory only.
+  bool Persistent() const { return db_ != nullptr; }
+  // Transactions committed by Flush since open.
+  int Commits() const { return commits_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  friend std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string&, Log&);
+  enum class OpenResult { Ok, BadFile, CannotWrite };
+
+  OpenResult Open(std::string* why);
+  void LoadReadOnly();
+  void Close();
+  std::string SetAside();
+
+  std::string path_;
+  Log& log_;
+  MemorySettingsStore cache_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  int commits_ = 0;
+  int retryIn_ = 0;           // Flush calls to skip after a failed write
+  bool writeFailed_ = false;  // logged once until a write succeeds again
+};
+
+}  // namespace engine
