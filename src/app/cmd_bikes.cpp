@@ -1,0 +1,56 @@
+// `bikes`: prints the built-in catalogue as the race will see it, by loading
+// each bike into a scratch store and downloading it like the race does.
+#include <cstdio>
+
+#include "app/commands.h"
+#include "data/Pelnox.h"
+#include "engine/settings_store.h"
+
+namespace {
+
+const char* const kClassNames[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
+
+void LoadPlayerBike(engine::SettingsStore& store, int he, int xe) {
+  switch (he) {
+    case 0:
+      Pelnox::SetOpenDragBike(store, 1, xe);
+      break;
+    case 1:
+      Pelnox::SetOgirinalDragBike(store, 1, xe);
+      break;
+    case 2:
+      Pelnox::SetTwoStrokeDragBike(store, 1, xe);
+      break;
+    default:
+      Pelnox::SetTwoValveDragBike(store, 1, xe);
+      break;
+  }
+}
+
+}  // namespace
+
+int RunBikesCommand(int /*argc*/, char** /*argv*/) {
+  std::printf("%-9s %4s %5s %9s %9s %14s %6s  %s\n", "class", "bike", "gears", "TocDoDeBa",
+              "DelayDeBa", "MaxSpeedKhiXoc", "unlock", "gear 1.. top/gain");
+  int total = 0;
+  for (int he = 0; he < 4; ++he) {
+    for (int xe = 0; xe < Pelnox::BikeCount(he); ++xe) {
+      engine::MemorySettingsStore store;  // fresh, so nothing leaks between bikes
+      LoadPlayerBike(store, he, xe);
+      const DragBike bike = Pelnox::DownloadDragInformation(store);
+      std::printf("%-9s %4d %5d %9g %9g %14g %6d ", kClassNames[he], xe, bike.SoCapSo - 1,
+                  static_cast<double>(bike.TocDoDeBa), static_cast<double>(bike.DelayDeBa),
+                  static_cast<double>(bike.MaxSpeedKhiXoc), Pelnox::LayLevelCuaXe(he, xe));
+      for (int g = 1; g < bike.SoCapSo && g < static_cast<int>(bike.TocDoCaoNhatTaiCapSo.size());
+           ++g) {
+        const auto n = static_cast<std::size_t>(g);
+        std::printf(" %3g/%-4g", static_cast<double>(bike.TocDoCaoNhatTaiCapSo[n]),
+                    static_cast<double>(bike.GiaTocTaiCapSo[n]));
+      }
+      std::printf("\n");
+      ++total;
+    }
+  }
+  std::printf("%d bikes (unlock: championship level needed, shown to the player as +1)\n", total);
+  return 0;
+}
