@@ -1,0 +1,369 @@
+#include "scenes/RaceScene.h"
+
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "engine/visual.h"
+#include "presentation/StartusBar.h"
+#include "race/AIcontroller.h"
+#include "race/DenTinhHieu.h"
+#include "race/GameConTroller.h"
+#include "race/PlayerController.h"
+#include "race/btnCon_GamePlay.h"
+#include "race/btnDaSo_GamePlay.h"
+#include "race/btnGa_GamePlay.h"
+#include "scenes/RaceSceneParts.h"
+#include "startup/InterstitialAD.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// Designer numbers of the race scene, all in one place. Distances are scene
+// units: the speed read-out is km/h and bikes move that many units a second,
+// so one unit is 1/3.6 m.
+struct RaceDesign {
+  float unitsPerMetre = 3.6f;
+  float playerLaneX = -2.2f;
+  float aiLaneX = 2.2f;
+  float bikeZ = 0.0f;             // both bikes stand here, facing +z
+  Vec3 bikeBoxCenter{0, 0.6f, 0};
+  Vec3 bikeBoxSize{0.8f, 1.2f, 2.0f};  // front edge 1 unit ahead of the bike
+  float startLineZ = 1.6f;        // just ahead of both front wheels
+  float nearDistanceM = 201.0f;   // finish "Vach_Dich" past the start line
+  float farDistanceM = 402.0f;    // FarDistanceObject past the start line
+  Vec3 lineBox{12.0f, 4.0f, 0.2f};
+  float stripWidth = 10.0f;
+  float stripLengthM = 480.0f;    // runs on past the far finish
+  float markerEveryM = 50.0f;
+  float markerX = 6.5f;
+  // Gear tools: a fully turned tool moves the gear's gain by 20 % and its top
+  // speed by 10 %, enough to matter, never enough to turn a bike over.
+  float PhantramCongtruGiatoc = 20.0f;
+  float PhantramCongtruMaxspeed = 10.0f;
+  // Aim point the bike model faces; a lift of 40 units/s rises about 2 units
+  // and is back on its rest height within about 0.2 s.
+  Vec3 aimOffset{0, 0, 6.0f};
+  float aimGravity = 400.0f;
+  Vec3 treePos{0, 0, 6.0f};       // start-light tree, between the lanes
+  Vec3 cameraOffset{0, 2.6f, -7.0f};
+  const char* advertUnit = "race-interstitial";
+};
+
+constexpr RaceDesign kDesign{};
+
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kPanel{10, 14, 24, 210};
+constexpr Color kButton{40, 48, 66, 230};
+
+GameObject& Obj(engine::Scene& s, const char* name, GameObject* parent, Vec3 pos = {}) {
+  GameObject& o = s.CreateObject(name, parent);
+  o.transform().localPosition = pos;
+  return o;
+}
+
+engine::Visual& Look(GameObject& o, const char* kind, Color c, Vec3 size = {1, 1, 1}) {
+  auto& v = o.AddComponent<engine::Visual>();
+  v.kind = kind;
+  v.color = c;
+  v.size = size;
+  return v;
+}
+
+engine::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
+  auto& r = o.AddComponent<engine::RectTransform>();
+  r.anchor = anchor;
+  r.pivot = pivot;
+  r.offset = offset;
+  r.size = size;
+  return r;
+}
+
+GameObject& Panel(engine::Scene& s, const char* name, GameObject* parent) {
+  GameObject& o = Obj(s, name, parent);
+  o.AddComponent<engine::RectTransform>().stretch = true;
+  return o;
+}
+
+engine::Text& Label(GameObject& o, std::string text, float size, Color c = kWhite) {
+  auto& t = o.AddComponent<engine::Text>();
+  t.text = std::move(text);
+  t.fontSize = size;
+  t.color = c;
+  t.bold = true;
+  return t;
+}
+
+// A touch control: rectangle, plate, caption and press/release handlers.
+engine::Button& Control(engine::Scene& s, const char* name, GameObject* parent, Vec2 anchor,
+                        Vec2 pivot, Vec2 offset, Vec2 size, const char* caption, Color plate,
+                        const char* sprite = "round") {
+  GameObject& o = Obj(s, name, parent);
+  Rect(o, anchor, pivot, offset, size);
+  auto& img = o.AddComponent<engine::Image>();
+  img.color = plate;
+  img.sprite = sprite;
+  Label(o, caption, size.y * 0.22f);
+  return o.AddComponent<engine::Button>();
+}
+
+struct Bike {
+  GameObject* root;
+  GameObject* model;
+  GameObject* aim;
+};
+
+Bike MakeBike(engine::Scene& s, const char* name, float laneX, Color paint) {
+  const RaceDesign& d = kDesign;
+  GameObject& root = Obj(s, name, nullptr, {laneX, 0, d.bikeZ});
+  auto& body = root.AddComponent<engine::Body>();
+  body.kinematic = true;  // moved by its controller
+  body.useGravity = false;
+  auto& box = root.AddComponent<engine::Collider>();
+  box.center = d.bikeBoxCenter;
+  box.size = d.bikeBoxSize;
+
+  GameObject& model = Obj(s, "ShowOject", &root);
+  Look(model, "bike", paint, {0.8f, 1.2f, 2.0f});
+  model.AddComponent<engine::Animator>()
+      .AddFloat("DeBaSpeed")
+      .AddFloat("DeBaStyle")
+      .AddBool("DeBa");
+
+  GameObject& aim = Obj(s, "DiemHuong", &root, d.aimOffset);
+  auto& aimBody = aim.AddComponent<engine::Body>();
+  aimBody.useGravity = true;
+  aimBody.gravity = d.aimGravity;
+  aimBody.hasFloor = true;
+  aimBody.floorY = d.aimOffset.y;
+  return {&root, &model, &aim};
+}
+
+}  // namespace
+
+void BuildRaceScene(engine::Scene& scene) {
+  const RaceDesign& d = kDesign;
+  const float nearZ = d.startLineZ + d.nearDistanceM * d.unitsPerMetre;  // 723.6 past the line
+  const float farZ = d.startLineZ + d.farDistanceM * d.unitsPerMetre;    // 1447.2 past the line
+  RaceSceneParts parts;
+
+  // Race controller first, so its scene-creation step clears the flags
+  // before anything else wakes.
+  GameObject& control = Obj(scene, "GameControl", nullptr);
+  auto& gct = control.AddComponent<GameConTroller>();
+  gct.executionOrder = -10;
+  parts.gameController = &control;
+
+  // Ground, strip, lines and distance boards.
+  const float stripLen = d.stripLengthM * d.unitsPerMetre;
+  Look(Obj(scene, "Ground", nullptr, {0, -0.05f, stripLen * 0.5f - 40}), "ground",
+       {86, 122, 64, 255}, {400, 0.1f, stripLen + 200});
+  Look(Obj(scene, "Strip", nullptr, {0, 0, stripLen * 0.5f - 20}), "strip", {52, 54, 60, 255},
+       {d.stripWidth, 0.02f, stripLen + 40});
+
+  GameObject& startLine = Obj(scene, "Vach_XuatPhat", nullptr, {0, 0, d.startLineZ});
+  Look(startLine, "line", kWhite, {d.stripWidth, 0.02f, d.lineBox.z});
+  startLine.AddComponent<engine::Collider>().size = d.lineBox;
+
+  GameObject& finish = Obj(scene, "Vach_Dich", nullptr, {0, 0, nearZ});
+  Look(finish, "line", {230, 30, 30, 255}, {d.stripWidth, 0.02f, d.lineBox.z * 4});
+  finish.AddComponent<engine::Collider>().size = d.lineBox;
+
+  GameObject& farMark = Obj(scene, "FarDistanceObject", nullptr, {0, 0, farZ});
+  Look(farMark, "line", {160, 160, 170, 255}, {d.stripWidth, 0.02f, d.lineBox.z * 4});
+
+  for (float m = d.markerEveryM; m <= d.farDistanceM + 1; m += d.markerEveryM) {
+    const float z = d.startLineZ + m * d.unitsPerMetre;
+    const std::string text = std::to_string(static_cast<int>(m)) + " m";
+    Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, z}), "marker", kWhite, {1.6f, 1.2f, 0.1f})
+        .label = text;
+    Look(Obj(scene, "Marker", nullptr, {d.markerX, 0, z}), "marker", kWhite, {1.6f, 1.2f, 0.1f})
+        .label = text;
+  }
+  Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, nearZ}), "marker", {255, 220, 60, 255},
+       {2.0f, 1.4f, 0.1f})
+      .label = "201 m";
+  Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, farZ}), "marker", {255, 220, 60, 255},
+       {2.0f, 1.4f, 0.1f})
+      .label = "402 m";
+
+  // Start lights: a post with five lamps, top to bottom 4+, 3, 2, 1, go.
+  GameObject& tree = Obj(scene, "DenTinhHieu", nullptr, d.treePos);
+  Look(tree, "tree_post", {30, 30, 34, 255}, {0.3f, 3.2f, 0.3f});
+  auto& lights = tree.AddComponent<DenTinhHieu>();
+  const Color lampColors[5] = {
+      {255, 40, 30, 255}, {255, 190, 0, 255}, {255, 190, 0, 255}, {255, 190, 0, 255},
+      {40, 255, 60, 255}};
+  const char* lampNames[5] = {"Den4", "Den3", "Den2", "Den1", "Den0"};
+  GameObject* lamps[5];
+  for (int i = 0; i < 5; ++i) {
+    GameObject& lamp = Obj(scene, lampNames[i], &tree, {0, 3.0f - 0.55f * static_cast<float>(i), 0});
+    Look(lamp, "lamp", lampColors[i], {0.4f, 0.4f, 0.2f});
+    lamp.SetActive(false);
+    lamps[i] = &lamp;
+  }
+  lights.Den4 = lamps[0];
+  lights.Den3 = lamps[1];
+  lights.Den2 = lamps[2];
+  lights.Den1 = lamps[3];
+  lights.Den0 = lamps[4];
+
+  // The two bikes.
+  Bike player = MakeBike(scene, "Player1", d.playerLaneX, {30, 120, 230, 255});
+  Bike ai = MakeBike(scene, "AI", d.aiLaneX, {230, 60, 40, 255});
+
+  auto& pc = player.root->AddComponent<PlayerController>();
+  pc.GameControlObject = &control;
+  pc.AI = ai.root;
+  pc.ShowOject = player.model;
+  pc.DiemHuong = player.aim;
+  pc.PhantramCongtruGiatoc = d.PhantramCongtruGiatoc;
+  pc.PhantramCongtruMaxspeed = d.PhantramCongtruMaxspeed;
+
+  auto& ac = ai.root->AddComponent<AIcontroller>();
+  ac.gameController = &control;
+  ac.ShowOject = ai.model;
+  ac.DiemHuong = ai.aim;
+
+  GameObject& camera = Obj(scene, "Main Camera", nullptr,
+                           {d.playerLaneX + d.cameraOffset.x, d.cameraOffset.y,
+                            d.bikeZ + d.cameraOffset.z});
+  camera.AddComponent<engine::Camera>();
+
+  GameObject& ads = Obj(scene, "ADinGame", nullptr);
+  ads.AddComponent<InterstitialAD>().adID = d.advertUnit;
+
+  // Screen: in-race controls, the resume control, the result overlay.
+  GameObject& canvas = Panel(scene, "Canvas", nullptr);
+  GameObject& gameplay = Panel(scene, "GameplayUI", &canvas);
+
+  auto& clutchBtn = Control(scene, "clutch", &gameplay, {0, 1}, {0, 1}, {60, -60}, {330, 330},
+                            "CLUTCH", {70, 80, 100, 235});
+  GameObject& clutch = clutchBtn.gameObject();
+  clutch.AddComponent<engine::Animator>().AddBool("Idle");
+  auto& con = clutch.AddComponent<btnCon_GamePlay>();
+
+  auto& throttleBtn = Control(scene, "throttle", &gameplay, {1, 1}, {1, 1}, {-60, -60},
+                              {330, 330}, "THROTTLE", {200, 70, 40, 235});
+  GameObject& throttle = throttleBtn.gameObject();
+  auto& ga = throttle.AddComponent<btnGa_GamePlay>();
+  throttle.SetActive(false);
+
+  auto& shiftBtn = Control(scene, "shift", &gameplay, {1, 1}, {1, 1}, {-60, -60}, {330, 330},
+                           "SHIFT", {40, 170, 90, 235});
+  GameObject& shift = shiftBtn.gameObject();
+  auto& daso = shift.AddComponent<btnDaSo_GamePlay>();
+  shift.SetActive(false);
+
+  auto& pauseBtn = Control(scene, "pause", &gameplay, {1, 0}, {1, 0}, {-30, 30}, {120, 120},
+                           "II", kButton, "panel");
+
+  auto& resumeBtn = Control(scene, "resume", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                            {420, 160}, "RESUME", kButton, "panel");
+  GameObject& resume = resumeBtn.gameObject();
+  resume.SetActive(false);
+
+  con.gameController = &control;
+  con.playerController = player.root;
+  con.btnGa = &throttle;
+  con.btnDaso = &shift;
+  ga.playerController = player.root;
+  daso.player = player.root;
+  clutchBtn.onPress.push_back([&con] { con.OnPress(); });
+  clutchBtn.onRelease.push_back([&con] { con.OnRelease(); });
+  throttleBtn.onPress.push_back([&ga] { ga.OnPress(); });
+  throttleBtn.onRelease.push_back([&ga] { ga.OnRelease(); });
+  shiftBtn.onPress.push_back([&daso] { daso.OnPress(); });
+  shiftBtn.onRelease.push_back([&daso] { daso.OnRelease(); });
+  // The pause hides GameplayUI, so resuming lives on its own control.
+  pauseBtn.onRelease.push_back([&gct, &resume] {
+    gct.PauseGame();
+    resume.SetActive(gct.GamePause);
+  });
+  resumeBtn.onRelease.push_back([&gct, &resume] {
+    gct.PauseGame();
+    resume.SetActive(gct.GamePause);
+  });
+
+  GameObject& menu = Panel(scene, "MenuUI", &canvas);
+  menu.AddComponent<engine::Image>().color = kPanel;
+  auto banner = [&](const char* name, const char* text, Color c) -> GameObject& {
+    GameObject& o = Obj(scene, name, &menu);
+    Rect(o, {0.5f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {900, 160});
+    Label(o, text, 120, c);
+    o.SetActive(false);
+    return o;
+  };
+  GameObject& win = banner("WIN_UI", "YOU WIN", {255, 215, 40, 255});
+  GameObject& aiWin = banner("AIWIN_UI", "YOU LOSE", {255, 80, 60, 255});
+  GameObject& failed = banner("FAILED_UI", "FALSE START", {255, 40, 40, 255});
+  auto caption = [&](const char* name, const char* text, float x) {
+    GameObject& o = Obj(scene, name, &menu);
+    Rect(o, {0.5f, 0.4f}, {0.5f, 0.5f}, {x, 0}, {360, 60});
+    Label(o, text, 40, {180, 190, 210, 255});
+  };
+  caption("SpeedCaption", "SPEED", -220);
+  caption("TimeCaption", "TIME", 220);
+  auto value = [&](const char* name, float x) -> GameObject& {
+    GameObject& o = Obj(scene, name, &menu);
+    Rect(o, {0.5f, 0.4f}, {0.5f, 0.5f}, {x, 80}, {360, 100});
+    Label(o, "", 80);
+    return o;
+  };
+  GameObject& speedText = value("SpeedText", -220);
+  GameObject& timeText = value("TimeText", 220);
+  GameObject& levelBoard = Obj(scene, "LevelBoard", &menu);
+  Rect(levelBoard, {0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {600, 110});
+  levelBoard.AddComponent<engine::Image>().sprite = "panel";
+  GameObject& levelText = Obj(scene, "LevelText", &levelBoard);
+  levelText.AddComponent<engine::RectTransform>().stretch = true;
+  Label(levelText, "", 56, {255, 215, 40, 255});
+  levelBoard.SetActive(false);
+  auto& restartBtn = Control(scene, "restart", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {-250, 0},
+                             {400, 140}, "RESTART", kButton, "panel");
+  auto& backBtn = Control(scene, "back", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {250, 0},
+                          {400, 140}, "MENU", kButton, "panel");
+  restartBtn.onRelease.push_back([&gct] { gct.btn_Restart(); });
+  backBtn.onRelease.push_back([&gct] { gct.btn_Back2MainMenu(); });
+
+  gct.Player1 = player.root;
+  gct.AI = ai.root;
+  gct.VachDich = &finish;
+  gct.FarDistanceObject = &farMark;
+  gct.GameplayUI = &gameplay;
+  gct.MenuUI = &menu;
+  gct.DenTinhHieu = &tree;
+  gct.WIN_UI = &win;
+  gct.AIWIN_UI = &aiWin;
+  gct.FAILED_UI = &failed;
+  gct.SpeedText = &speedText;
+  gct.TimeText = &timeText;
+  gct.LevelBoard = &levelBoard;
+  gct.RestartButton = &restartBtn.gameObject();
+  gct.ADinGame = &ads;
+
+  parts.player = player.root;
+  parts.ai = ai.root;
+  parts.playerModel = player.model;
+  parts.aiModel = ai.model;
+  parts.playerAim = player.aim;
+  parts.aiAim = ai.aim;
+  parts.camera = &camera;
+  parts.canvas = &canvas;
+  parts.gameplayUI = &gameplay;
+  parts.menuUI = &menu;
+  parts.startLine = &startLine;
+  parts.finishLine = &finish;
+  parts.farDistance = &farMark;
+  AddRacePresentation(scene, parts);
+
+  // The HUD comes with the presentation; the bike tells it its shifts.
+  if (auto* hud = scene.FindComponent<StartusBar>()) pc.Statusbar = &hud->gameObject();
+}
