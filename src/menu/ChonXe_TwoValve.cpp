@@ -1,0 +1,23 @@
+#include "menu/ChonXe_TwoValve.h"
+
+#include "data/Keys.h"
+#include "engine/settings_store.h"
+#include "engine/ui.h"
+#include "menu/ShowList.h"
+
+int ChonXe_TwoValve::StoredBike() const {
+  return store().GetInt(ForAI ? Keys::XeDangChonAI3 : Keys::XeDangChon3);
+}
+
+void ChonXe_TwoValve::Start() { RefreshXe(); }
+
+void ChonXe_TwoValve::Update() {
+  if (RefeshDragName) Refeshdragname();
+}
+
+void ChonXe_TwoValve::RefreshXe() { menu_show::ShowOnly(ListXe, TongSoXe, StoredBike()); }
+
+void ChonXe_TwoValve::Refeshdragname() {
+  auto* shown = menu_show::Entry(ListXe, StoredBike());
+  if (TenXeText && shown) TenXeText->text = shown->name;
+}

@@ -1,0 +1,41 @@
+#include "menu/DragToolbar.h"
+
+#include "data/Keys.h"
+#include "data/PhanTram.h"
+#include "engine/game_object.h"
+#include "engine/settings_store.h"
+#include "engine/ui.h"
+
+void DragToolbar::Awake() {
+  if (ToolSlider) toolSlider = ToolSlider->GetComponent<engine::Slider>();
+}
+
+void DragToolbar::Start() { RefreshValue(); }
+
+void DragToolbar::OnValueChange() {
+  const char* key = Keys::DragToolOf(GearDangTool);
+  if (key && toolSlider) store().SetFloat(key, toolSlider->value());
+}
+
+void DragToolbar::RefreshValue() {
+  const char* key = Keys::DragToolOf(GearDangTool);
+  // Shown without notify: showing the stored value is not a new setting.
+  if (toolSlider) toolSlider->SetValueWithoutNotify(key ? store().GetFloat(key) : 0.0f);
+}
+
+void DragToolbar::ResetValue() {
+  if (const char* key = Keys::DragToolOf(GearDangTool)) store().SetFloat(key, 0.5f);
+  RefreshValue();
+}
+
+void DragToolbar::SetGear(int gear) {
+  GearDangTool = gear;
+  RefreshValue();
+}
+
+float DragToolbar::LayPhanTram(float Value, float PhanTramCanLay) {
+  return ::LayPhanTram(Value, PhanTramCanLay);
+}
+float DragToolbar::KiemTraPhanTram(float Value, float SoCanKiemTra) {
+  return ::KiemTraPhanTram(Value, SoCanKiemTra);
+}

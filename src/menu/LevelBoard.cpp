@@ -1,0 +1,17 @@
+#include "menu/LevelBoard.h"
+
+#include <string>
+
+#include "data/Keys.h"
+#include "engine/game_object.h"
+#include "engine/settings_store.h"
+#include "engine/ui.h"
+
+void LevelBoard::Awake() {
+  if (LevelText) leveltext = LevelText->GetComponent<engine::Text>();
+}
+
+void LevelBoard::Start() {
+  // The race shows the board after raising the level, so this is the new one.
+  if (leveltext) leveltext->text = std::to_string(store().GetInt(Keys::PlayerLevel) + 1);
+}

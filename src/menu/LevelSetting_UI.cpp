@@ -1,0 +1,58 @@
+#include "menu/LevelSetting_UI.h"
+
+#include "data/Keys.h"
+#include "engine/game_object.h"
+#include "engine/settings_store.h"
+#include "engine/ui.h"
+
+namespace {
+engine::Toggle* ToggleOn(engine::GameObject* o) {
+  return o ? o->GetComponent<engine::Toggle>() : nullptr;
+}
+void Clear(engine::Toggle* t) {
+  if (!t) return;
+  t->SetIsOn(false);
+  t->interactable = true;
+}
+}  // namespace
+
+void LevelSetting_UI::Awake() {
+  EazyToggle = ToggleOn(EazyUI);
+  MediumToggle = ToggleOn(MediumUI);
+  HardToggle = ToggleOn(Hard_UI);
+}
+
+void LevelSetting_UI::Enable(engine::Toggle* on, int level) {
+  if (!on || !on->isOn()) return;
+  on->interactable = false;
+  if (on != EazyToggle) disableEazyToggle();
+  if (on != MediumToggle) disableMediumToggle();
+  if (on != HardToggle) disableHardToggle();
+  store().SetInt(Keys::RaceLevel, level);
+}
+
+void LevelSetting_UI::enableEazyToggle() { Enable(EazyToggle, 0); }
+void LevelSetting_UI::enableMediumToggle() { Enable(MediumToggle, 1); }
+void LevelSetting_UI::enableHardToggle() { Enable(HardToggle, 2); }
+void LevelSetting_UI::disableEazyToggle() { Clear(EazyToggle); }
+void LevelSetting_UI::disableMediumToggle() { Clear(MediumToggle); }
+void LevelSetting_UI::disableHardToggle() { Clear(HardToggle); }
+
+void LevelSetting_UI::disableAllToggle() {
+  disableEazyToggle();
+  disableMediumToggle();
+  disableHardToggle();
+}
+
+void LevelSetting_UI::enableToggle(int id) {
+  disableAllToggle();
+  engine::Toggle* chosen = id == 0 ? EazyToggle : id == 1 ? MediumToggle : id == 2 ? HardToggle : nullptr;
+  if (!chosen) return;
+  chosen->SetIsOn(true);  // its bound handler does the rest
+  Enable(chosen, id);
+}
+
+void LevelSetting_UI::RefreshLevelSetting() {
+  store().SetInt(Keys::RaceLevel, 1);
+  enableToggle(store().GetInt(Keys::RaceLevel));
+}
