@@ -1,0 +1,116 @@
+#include "presentation/StartusBar.h"
+
+#include <algorithm>
+
+#include "data/Keys.h"
+#include "data/PhanTram.h"
+#include "engine/animator.h"
+#include "engine/format.h"
+#include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/settings_store.h"
+#include "engine/trace.h"
+#include "engine/ui.h"
+#include "race/GameConTroller.h"
+#include "race/PlayerController.h"
+
+namespace {
+template <class T>
+T* On(engine::GameObject* o) {
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+float GearOneTop(const PlayerController& p) {
+  const auto& top = p.XeHienTai.TocDoCaoNhatTaiCapSo;
+  return top.size() > 1 ? top[1] : 0.0f;
+}
+}  // namespace
+
+void StartusBar::Start() {
+  pct = On<PlayerController>(playerController);
+  gct = On<GameConTroller>(gameController);
+  soHienTai = On<engine::Text>(txtSohientai);
+  sliPhanTram = On<engine::RectTransform>(sliPhanTramTocDo);
+  slimaxSpeed = On<engine::RectTransform>(sliMaxSpeed);
+  slidelay = On<engine::RectTransform>(sliDelay);
+  tocDoHienTai = On<engine::Text>(txtTocDoHienTai);
+  ani = On<engine::Animator>(sliPhanTramTocDo);
+  ogirinalText = On<engine::Text>(OgirinalText);
+  lightText = On<engine::Text>(LightText);
+  shadowText = On<engine::Text>(ShadowText);
+  if (pct) {
+    float t1 = GearOneTop(*pct);
+    float m = store().GetFloat(Keys::MaxSpeedKhiXoc);
+    KhoangGiam = t1 - m * t1;
+  }
+}
+
+void StartusBar::Update() {
+  if (!pct) return;
+  // Short numbers stay inside the strings' own storage: no allocation here.
+  if (soHienTai) soHienTai->text = std::to_string(pct->CapSoHienTai);
+  if (tocDoHienTai)
+    tocDoHienTai->text = engine::FormatF0(pct->TocDoHienTai + pct->TocDoAo, numberFormat());
+
+  if (GameConTroller::BatDauChay) {
+    float p = pct->PhanTramTocDoHienTai;
+    SetBar(sliPhanTram, p >= 100 ? 1.0f : p / 100.0f);
+    if (ani) ani->SetBool("Nhay", p >= 90);
+    return;
+  }
+  SetBar(sliPhanTram, pct->Xoc / 100.0f);
+  if (ani) ani->SetBool("Nhay", pct->Xoc >= 95);
+  KhoangTru = KhoangGiam * std::clamp(pct->Xoc / 100.0f, 0.0f, 1.0f);
+  float t1 = GearOneTop(*pct);
+  if (t1 != 0) SetBar(slimaxSpeed, (t1 - KhoangTru) / t1);  // no top speed: bar left as it is
+  SetBar(slidelay, pct->delayDeBa >= 1 ? 1.0f : pct->delayDeBa);
+}
+
+void StartusBar::SetDasoResult(const std::string& result, engine::Color ogirinalColor,
+                               engine::Color lightColor) {
+  if (DasoResult) DasoResult->SetActive(false);
+  if (ogirinalText) {
+    ogirinalText->text = result;
+    ogirinalText->color = ogirinalColor;
+  }
+  if (lightText) {
+    lightText->text = result;
+    lightText->color = lightColor;
+  }
+  if (shadowText) shadowText->text = result;
+  if (DasoResult) DasoResult->SetActive(true);
+  if (auto* t = trace()) {
+    using F = engine::TraceField;
+    t->Emit("shift_result",
+            {F::Str("text", result), F::Int("r", ogirinalColor.r), F::Int("g", ogirinalColor.g),
+             F::Int("b", ogirinalColor.b), F::Int("a", ogirinalColor.a),
+             F::Int("glow_r", lightColor.r), F::Int("glow_g", lightColor.g),
+             F::Int("glow_b", lightColor.b), F::Int("glow_a", lightColor.a)});
+  }
+}
+
+void StartusBar::ThongBaoTangSpeedUp() {
+  if (!TangSpeedUp) return;
+  TangSpeedUp->SetActive(false);
+  TangSpeedUp->SetActive(true);
+  if (auto* t = trace()) t->Emit("notice", {engine::TraceField::Str("kind", "speed_up")});
+}
+
+void StartusBar::ThongBaoGiamSpeedUp() {
+  if (!GiamSpeedUp) return;
+  GiamSpeedUp->SetActive(false);
+  GiamSpeedUp->SetActive(true);
+  if (auto* t = trace()) t->Emit("notice", {engine::TraceField::Str("kind", "speed_down")});
+}
+
+float StartusBar::LayPhanTram(float Value, float PhanTramCanLay) {
+  return ::LayPhanTram(Value, PhanTramCanLay);
+}
+
+float StartusBar::KiemTraPhanTram(float Value, float SoCanKiemTra) {
+  return ::KiemTraPhanTram(Value, SoCanKiemTra);
+}
+
+void StartusBar::SetBar(engine::RectTransform* bar, float fraction) {
+  if (bar) bar->gameObject().transform().localScale = {fraction, 1, 1};
+}
