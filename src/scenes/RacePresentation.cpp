@@ -1,9 +1,487 @@
+// Race presentation of "2k": riders, HUD, camera control, engine-sound sets,
+// exhaust, wheels and scenery, hung off the objects the race builder made.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "data/DragBike.h"
+#include "data/Keys.h"
+#include "data/Pelnox.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/particles.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
+#include "engine/ui.h"
+#include "engine/visual.h"
+#include "presentation/CameraController.h"
+#include "presentation/ChonBangQuangCao.h"
+#include "presentation/Character.h"
+#include "presentation/DanHoi.h"
+#include "presentation/DanhSachDanHoi.h"
+#include "presentation/FPSdisplay.h"
+#include "presentation/Khoi.h"
+#include "presentation/KhoiController.h"
+#include "presentation/LanBanhXe.h"
+#include "presentation/NhanDoi.h"
+#include "presentation/StartusBar.h"
+#include "presentation/sound3D.h"
+#include "race/AIcontroller.h"
+#include "race/GameConTroller.h"
+#include "race/PlayerController.h"
 #include "scenes/RaceSceneParts.h"
 
-#include "engine/scene.h"
+using engine::Color;
+using engine::GameObject;
+using engine::Quat;
+using engine::Scene;
+using engine::Vec2;
+using engine::Vec3;
 
-// Filled in by the presentation builder; the race runs without it.
+namespace {
+
+// ---------------------------------------------------------------------------
+// Scene data of the presentation, all in one place.
+// ---------------------------------------------------------------------------
+
+// Engine sound per class. Levels in dB (-80 silent), pitch in the mixer's
+// playback-rate unit (1 = the synthesiser's recorded pitch). The running loop
+// peaks a little under 0 dB so the one-shots can sit on top of it; the rev
+// loop starts quieter than idle is loud, so a blip swells out of the idle.
+struct SoundClass {
+  const char* tag;          // clip suffix ":<class>" the synthesiser keys its timbre on
+  float Vol;                // master level
+  float volGaAnti;          // idle
+  float AmPhuMin, AmPhuMax;  // one-shots, by revs / speed share
+  float TocDoNet;           // rev loop rise, dB per second
+  float AmNetMin, AmNetMax;
+  float PitchNetMin, PitchNetMax;
+  float AmChayMin, AmChayMax;
+  float PitchChayMin, PitchChayMax;
+  float daSoDip;            // shift pitch sits this far under the lowest running pitch
+};
+constexpr SoundClass kSoundClass[4] = {
+    // Open: big four-strokes, deep and loud.
+    {"0", 0.0f, -12.0f, -10.0f, -2.0f, 36.0f, -20.0f, -4.0f, 0.70f, 1.50f, -16.0f, -2.0f,
+     0.65f, 1.45f, 0.12f},
+    // Ogirinal: stock bikes, a little quieter and narrower.
+    {"1", -2.0f, -14.0f, -12.0f, -4.0f, 30.0f, -22.0f, -6.0f, 0.75f, 1.40f, -18.0f, -4.0f,
+     0.70f, 1.35f, 0.10f},
+    // TwoStroke: light and buzzy, revs up fast and high.
+    {"2", -1.0f, -13.0f, -9.0f, -2.0f, 48.0f, -20.0f, -3.0f, 0.90f, 1.60f, -16.0f, -2.0f,
+     0.85f, 1.60f, 0.15f},
+    // TwoValve: no bikes in the catalogue; kept so a future bike gets a sound.
+    {"3", -2.0f, -14.0f, -12.0f, -4.0f, 32.0f, -22.0f, -6.0f, 0.80f, 1.45f, -18.0f, -4.0f,
+     0.75f, 1.40f, 0.10f},
+};
+// Per bike, from its catalogue numbers: a higher top speed means a bigger
+// engine (deeper, a touch louder); a stronger first gear revs up faster.
+constexpr float kTopSpeedSmall = 150, kTopSpeedBig = 190;
+constexpr float kBigEnginePitchDrop = 0.10f;
+constexpr float kBigEngineExtraDb = 1.5f;
+constexpr float kGainSoft = 3.0f, kGainHard = 5.8f;
+constexpr float kHardGainRevRise = 16.0f;  // extra dB per second
+constexpr float kLowestPitch = 0.5f;
+constexpr float kReleaseLength = 0.6f, kLaunchLength = 1.2f, kFinishLength = 1.6f;  // s
+
+// Distance volume: the opponent is heard at its own level when level with the
+// player and 30 dB down from 60 units apart (about half a second at race pace).
+constexpr float kVolThapNhat = -30.0f;
+constexpr float kKhoangcachXanhat = 60.0f;
+
+// Camera: a 20-unit window (a few bike lengths either side of the player) and
+// a swing of 0.5 blend per second, so the opening swing from behind to level
+// takes a second, about the length of first gear.
+constexpr float kDistanceRotation = 20.0f;
+constexpr float kTocDoXoayGoc = 0.5f;
+constexpr Vec3 kCamForwardPos{3.2f, 1.5f, 4.5f};    // ahead and beside, looking back at the rider
+constexpr Vec3 kCamBackwardPos{1.0f, 2.4f, -6.5f};  // behind and above, looking down the strip
+constexpr Vec3 kCamLookAt{0.0f, 1.0f, 0.5f};        // point on the bike both anchors look at
+
+// Exhaust: puffs start at 1.5 and lose 0.25 per 0.1 s step: six steps, gone
+// half a second after the throttle is let go (binary-exact steps).
+constexpr float kPuffSize = 1.5f;
+constexpr float kFadeSpeed = 0.25f;
+constexpr Vec3 kPipe{0.22f, 0.45f, -0.95f};  // on the bike model
+
+// Wheels on the bike model.
+constexpr Vec3 kFrontWheel{0, 0.33f, 0.72f}, kRearWheel{0, 0.33f, -0.68f};
+constexpr Vec3 kWheelSize{0.12f, 0.66f, 0.66f};
+
+// Scenery rows along the strip.
+struct SceneryRow {
+  const char* kind;
+  float x;        // both sides: +x and -x
+  float spacing;  // along z
+  Vec3 size;
+  Color color;
+};
+constexpr SceneryRow kScenery[] = {
+    {"tree", 9.0f, 12.0f, {2.5f, 6.0f, 2.5f}, {60, 130, 60, 255}},
+    {"building", 22.0f, 30.0f, {14.0f, 18.0f, 20.0f}, {170, 160, 150, 255}},
+};
+constexpr float kSceneryBefore = 40.0f;  // rows start this far behind the start line
+constexpr float kSceneryAfter = 120.0f;  // and run this far past the finish (slow-motion run-out)
+constexpr float kDefaultStripLength = 402.0f;
+constexpr float kStandX = 7.0f;  // grandstands beside the start
+
+const char* const kSlogans[] = {"FULL THROTTLE OIL", "PERFECT SHIFT GEARBOX", "NITRO COLA",
+                                "REDLINE TYRES", "QUARTER MILE RADIO"};
+
+// ---------------------------------------------------------------------------
+
+GameObject& Child(Scene& s, const char* name, GameObject* parent, Vec3 pos = {}) {
+  GameObject& o = s.CreateObject(name, parent);
+  o.transform().localPosition = pos;
+  return o;
+}
+
+engine::Visual& Look(GameObject& o, const char* kind, Color color = {200, 200, 200, 255},
+                     Vec3 size = {1, 1, 1}) {
+  auto& v = o.AddComponent<engine::Visual>();
+  v.kind = kind;
+  v.color = color;
+  v.size = size;
+  return v;
+}
+
+engine::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
+  auto& r = o.AddComponent<engine::RectTransform>();
+  r.anchor = anchor;
+  r.pivot = pivot;
+  r.offset = offset;
+  r.size = size;
+  return r;
+}
+
+engine::Text& Label(GameObject& o, const char* text, float fontSize, Color color) {
+  auto& t = o.AddComponent<engine::Text>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = color;
+  t.bold = true;
+  return t;
+}
+
+// ---- engine sound ----------------------------------------------------------
+
+engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std::string& clip,
+                            bool loop, const char* level, const char* pitch, float length) {
+  auto& a = o.AddComponent<engine::AudioSource>();
+  a.clip = clip;
+  a.loop = loop;
+  a.playOnStart = loop;  // loops run all the time; levels make them heard
+  a.mixer = &mixer;
+  a.levelParam = level;
+  a.pitchParam = pitch;
+  a.length = length;
+  return a;
+}
+
+DragBike CatalogueBike(int he, int id) {
+  engine::MemorySettingsStore scratch;  // the real store must not see this
+  switch (he) {
+    case 0: Pelnox::SetOpenDragBike(scratch, 1, id); break;
+    case 1: Pelnox::SetOgirinalDragBike(scratch, 1, id); break;
+    case 2: Pelnox::SetTwoStrokeDragBike(scratch, 1, id); break;
+    default: Pelnox::SetTwoValveDragBike(scratch, 1, id); break;
+  }
+  return Pelnox::DownloadDragInformation(scratch);
+}
+
+float Unit(float v, float lo, float hi) { return std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f); }
+
+// Fills a set's numbers from its class and its catalogue bike.
+void TuneSet(DanHoi& d, int he, int id) {
+  const SoundClass& c = kSoundClass[he];
+  DragBike bike = CatalogueBike(he, id);
+  int top = std::max(1, bike.SoCapSo - 1);
+  float topSpeed = bike.TocDoCaoNhatTaiCapSo.size() > static_cast<size_t>(top)
+                       ? bike.TocDoCaoNhatTaiCapSo[static_cast<size_t>(top)]
+                       : kTopSpeedSmall;
+  float gain1 = bike.GiaTocTaiCapSo.size() > 1 ? bike.GiaTocTaiCapSo[1] : kGainSoft;
+  float big = Unit(topSpeed, kTopSpeedSmall, kTopSpeedBig);
+  float punch = Unit(gain1, kGainSoft, kGainHard);
+  float drop = kBigEnginePitchDrop * big;
+  float extra = kBigEngineExtraDb * big;
+
+  d.Vol = c.Vol;
+  d.volGaAnti = c.volGaAnti + extra * 0.5f;
+  d.AmPhuMin = c.AmPhuMin;
+  d.AmPhuMax = c.AmPhuMax + extra;
+  d.TocDoNet = c.TocDoNet + kHardGainRevRise * punch;
+  d.AmNetMin = c.AmNetMin;
+  d.AmNetMax = c.AmNetMax + extra;
+  d.PitchNetMin = std::max(kLowestPitch, c.PitchNetMin - drop);
+  d.PitchNetMax = c.PitchNetMax - drop;
+  d.AmChayMin = c.AmChayMin;
+  d.AmChayMax = c.AmChayMax + extra;
+  d.PitchChayMin = std::max(kLowestPitch, c.PitchChayMin - drop);
+  d.PitchChayMax = c.PitchChayMax - drop;
+  d.PitchDaSo = std::max(kLowestPitch, d.PitchChayMin - c.daSoDip);
+}
+
+DanHoi& MakeSoundTemplate(Scene& s, GameObject* root, int he, int id) {
+  static const char* const kClassName[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
+  std::string name = std::string("DanHoi_") + kClassName[he] + "_" + std::to_string(id);
+  GameObject& o = Child(s, name.c_str(), root);
+  auto& mixer = o.AddComponent<engine::AudioMixer>();
+  mixer.Expose("Vol", 0)
+      .Expose("Vol_GaAnti", -80)
+      .Expose("Vol_Net", -80)
+      .Expose("Pit_Net", 1)
+      .Expose("Vol_Chay", -80)
+      .Expose("Pit_Chay", 1)
+      .Expose("Vol_AmPhu", -80);
+  std::string tag = std::string(":") + kSoundClass[he].tag;
+  Source(Child(s, "Loop_GaAnti", &o), mixer, "engine_idle" + tag, true, "Vol_GaAnti", "", 0);
+  Source(Child(s, "Loop_Net", &o), mixer, "engine_rev" + tag, true, "Vol_Net", "Pit_Net", 0);
+  Source(Child(s, "Loop_Chay", &o), mixer, "engine_run" + tag, true, "Vol_Chay", "Pit_Chay", 0);
+  GameObject& release = Child(s, "ThongGa", &o);
+  Source(release, mixer, "blip_release" + tag, false, "Vol_AmPhu", "", kReleaseLength);
+  GameObject& launch = Child(s, "DeBa", &o);
+  Source(launch, mixer, "launch" + tag, false, "Vol_AmPhu", "", kLaunchLength);
+  GameObject& finish = Child(s, "VeDich", &o);
+  Source(finish, mixer, "finish" + tag, false, "Vol_AmPhu", "", kFinishLength);
+
+  auto& d = o.AddComponent<DanHoi>();
+  d.Mixer = &mixer;
+  d.objectThongGa = &release;
+  d.objectDeBa = &launch;
+  d.objectVeDich = &finish;
+  TuneSet(d, he, id);
+  o.SetActive(false);  // a template: copied, never heard itself
+  return d;
+}
+
+void AddSound(Scene& s, RaceSceneParts& parts) {
+  GameObject& root = Child(s, "SoundTemplates", nullptr);
+  auto& list = root.AddComponent<DanhSachDanHoi>();
+  list.Player = parts.player;
+  list.AI = parts.ai;
+  std::vector<DanHoi*>* lists[4] = {&list.DanHoiOpen, &list.DanHoiOriginal, &list.DanHoiTwoStroke,
+                                    &list.DanHoiTwoValve};
+  for (int he = 0; he < 4; ++he) {
+    int count = Pelnox::BikeCount(he);
+    if (static_cast<int>(lists[he]->size()) < count) lists[he]->resize(static_cast<size_t>(count));
+    for (int id = 0; id < count; ++id)
+      (*lists[he])[static_cast<size_t>(id)] = &MakeSoundTemplate(s, &root, he, id);
+  }
+
+  GameObject& fade = Child(s, "Sound3D", nullptr);
+  auto& s3 = fade.AddComponent<sound3D>();
+  s3.player = parts.player;
+  s3.AI = parts.ai;
+  s3.VolThapNhat = kVolThapNhat;
+  s3.KhoangcachXanhat = kKhoangcachXanhat;
+}
+
+// ---- HUD -------------------------------------------------------------------
+
+GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill) {
+  GameObject& back = Child(s, (std::string(name) + "_Nen").c_str(), &hud);
+  Rect(back, {0, 1}, {0, 1}, {40, y}, {520, 26});
+  back.AddComponent<engine::Image>().color = {20, 20, 30, 170};
+  GameObject& bar = Child(s, name, &back);
+  // Left pivot: the bar grows from its left end as its x scale rises.
+  Rect(bar, {0, 0.5f}, {0, 0.5f}, {0, 0}, {520, 26});
+  bar.AddComponent<engine::Image>().color = fill;
+  bar.transform().localScale = {0, 1, 1};
+  return bar;
+}
+
+void AddHud(Scene& s, RaceSceneParts& parts) {
+  GameObject& hud = Child(s, "StatusBar", parts.gameplayUI);
+  hud.AddComponent<engine::RectTransform>().stretch = true;
+
+  GameObject& gear = Child(s, "txtSoHienTai", &hud);
+  Rect(gear, {1, 1}, {1, 1}, {-60, -50}, {200, 170});
+  Label(gear, "1", 150, {255, 255, 255, 255});
+  GameObject& speed = Child(s, "txtTocDoHienTai", &hud);
+  Rect(speed, {1, 1}, {1, 1}, {-280, -70}, {380, 110});
+  Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
+
+  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", -150, {0, 220, 255, 255});
+  revs.AddComponent<engine::Animator>().AddBool("Nhay");
+  GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", -110, {255, 200, 0, 255});
+  GameObject& delay = Bar(s, hud, "sliDelay", -70, {120, 255, 90, 255});
+
+  GameObject& result = Child(s, "DasoResult", &hud);
+  Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
+  // Drawn in order: shadow, glow, main text on top.
+  GameObject& shadow = Child(s, "ShadowText", &result);
+  Rect(shadow, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 6}, {900, 150});
+  Label(shadow, "", 120, {0, 0, 0, 170});
+  GameObject& light = Child(s, "LightText", &result);
+  Rect(light, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 160});
+  Label(light, "", 124, {255, 255, 255, 255});
+  GameObject& mainText = Child(s, "OgirinalText", &result);
+  Rect(mainText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
+  Label(mainText, "", 120, {255, 255, 255, 255});
+  result.SetActive(false);
+
+  GameObject& up = Child(s, "TangSpeedUp", &hud);
+  Rect(up, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
+  Label(up, "SPEED UP", 64, {90, 255, 120, 255});
+  up.SetActive(false);
+  GameObject& down = Child(s, "GiamSpeedUp", &hud);
+  Rect(down, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
+  Label(down, "SPEED DOWN", 64, {255, 80, 60, 255});
+  down.SetActive(false);
+
+  auto& bar = hud.AddComponent<StartusBar>();
+  bar.playerController = parts.player;
+  bar.gameController = parts.gameController;
+  bar.txtSohientai = &gear;
+  bar.sliPhanTramTocDo = &revs;
+  bar.sliMaxSpeed = &maxSpeed;
+  bar.sliDelay = &delay;
+  bar.txtTocDoHienTai = &speed;
+  bar.DasoResult = &result;
+  bar.OgirinalText = &mainText;
+  bar.LightText = &light;
+  bar.ShadowText = &shadow;
+  bar.TangSpeedUp = &up;
+  bar.GiamSpeedUp = &down;
+
+  if (parts.player)
+    if (auto* pc = parts.player->GetComponent<PlayerController>()) pc->Statusbar = &hud;
+}
+
+// ---- bikes: riders, exhaust, wheels ----------------------------------------
+
+void AddRider(Scene& s, GameObject* model, GameObject* bike, bool isPlayer, int variant) {
+  if (!model) return;
+  GameObject& rider = Child(s, isPlayer ? "Rider_Player" : "Rider_AI", model, {0, 0.55f, -0.1f});
+  Look(rider, "rider").variant = variant;
+  rider.AddComponent<engine::Animator>()
+      .AddBool("SanSang")
+      .AddFloat("Xoc")
+      .AddBool("DeBa")
+      .AddBool("QuaSo")
+      .AddBool("DaSo")
+      .AddBool("NamXoe");
+  auto& c = rider.AddComponent<Character>();
+  c.ControlObject = bike;
+  c.IsPlayer = isPlayer;
+}
+
+GameObject& Effect(Scene& s, const char* name, GameObject& parent, float size, float rate,
+                   Color color) {
+  GameObject& o = Child(s, name, &parent);
+  auto& p = o.AddComponent<engine::ParticleSystem>();
+  p.startSize = size;
+  p.rate = rate;
+  p.startColor = color;
+  Look(o, "exhaust", {color.r, color.g, color.b, 255}, {size * 0.3f, size * 0.3f, size * 0.3f});
+  o.SetActive(false);  // the ready step picks the look
+  return o;
+}
+
+void AddExhaust(Scene& s, GameObject* model, GameObject* bike, bool isPlayer) {
+  if (!model) return;
+  GameObject& pipe = Child(s, isPlayer ? "Exhaust_Player" : "Exhaust_AI", model, kPipe);
+  pipe.transform().localRotation = Quat::Euler(0, 180, 0);  // smoke blows backwards
+  GameObject& idle = Effect(s, "GaAnti", pipe, 0.3f, 12, {170, 170, 180, 90});
+  GameObject& puff = Effect(s, "Net", pipe, kPuffSize, 45, {120, 120, 125, 170});
+  puff.AddComponent<Khoi>().FadeSpeed = kFadeSpeed;
+  GameObject& run = Effect(s, "Chay", pipe, 0.6f, 60, {255, 150, 60, 120});
+  auto& k = pipe.AddComponent<KhoiController>();
+  k.controllerObject = bike;
+  k.IsPlayer = isPlayer;
+  k.gaAnti = &idle;
+  k.net = &puff;
+  k.chay = &run;
+}
+
+void AddWheels(Scene& s, GameObject* model, GameObject* bike, bool isAi) {
+  if (!model) return;
+  GameObject& front = Child(s, "BanhTruoc", model, kFrontWheel);
+  Look(front, "wheel", {30, 30, 30, 255}, kWheelSize);
+  GameObject& rear = Child(s, "BanhSau", model, kRearWheel);
+  Look(rear, "wheel", {30, 30, 30, 255}, kWheelSize);
+  auto& w = model->AddComponent<LanBanhXe>();
+  w.Player = bike;
+  w.IsAi = isAi;
+  w.BanhTruoc = &front;
+  w.BanhSau = &rear;
+}
+
+// ---- camera ----------------------------------------------------------------
+
+void AddCamera(Scene& s, RaceSceneParts& parts) {
+  if (!parts.camera || !parts.player) return;
+  auto anchor = [&](const char* name, Vec3 pos) -> GameObject& {
+    GameObject& a = Child(s, name, parts.player, pos);
+    a.transform().localRotation = Quat::LookRotation(kCamLookAt - pos);
+    return a;
+  };
+  auto& cam = parts.camera->AddComponent<CameraController>();
+  cam.gameConTroller =
+      parts.gameController ? parts.gameController->GetComponent<GameConTroller>() : nullptr;
+  cam.player = parts.player;
+  cam.AI = parts.ai;
+  cam.ForwardCameraTransform = &anchor("ForwardCameraTransform", kCamForwardPos);
+  cam.BackwardCameraTransform = &anchor("BackwardCameraTransform", kCamBackwardPos);
+  cam.DistanceRotation = kDistanceRotation;
+  cam.TocDoXoayGoc = kTocDoXoayGoc;
+}
+
+// ---- scenery ---------------------------------------------------------------
+
+void AddScenery(Scene& s, RaceSceneParts& parts) {
+  float start = parts.startLine ? parts.startLine->transform().position().z : 0.0f;
+  float finish = parts.finishLine ? parts.finishLine->transform().position().z
+                                  : start + kDefaultStripLength;
+  if (parts.farDistance)
+    finish = std::max(finish, parts.farDistance->transform().position().z);
+  float first = start - kSceneryBefore;
+  float length = finish + kSceneryAfter - first;
+  GameObject& root = Child(s, "Scenery", nullptr);
+  for (const SceneryRow& row : kScenery) {
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& seed = Child(s, row.kind, &root, {side * row.x, row.size.y * 0.5f, first});
+      Look(seed, row.kind, row.color, row.size);
+      auto& n = seed.AddComponent<NhanDoi>();
+      n.KhoangCach = row.spacing;
+      n.SoLuong = static_cast<std::int32_t>(std::ceil(length / row.spacing));
+    }
+  }
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject& stand = Child(s, "stand", &root, {side * kStandX, 1.5f, start - 6});
+    stand.transform().localRotation = Quat::Euler(0, side * -90.0f, 0);  // facing the strip
+    Look(stand, "stand", {120, 120, 140, 255}, {24, 3, 6});
+  }
+
+  // Billboards: one of several faces the start line, drawn at random per race.
+  GameObject& boards = Child(s, "BangQuangCao", &root);
+  auto& pick = boards.AddComponent<ChonBangQuangCao>();
+  pick.ListBang.clear();
+  for (const char* slogan : kSlogans) {
+    GameObject& b = Child(s, "billboard", &boards, {-12.0f, 5.0f, start + 30});
+    b.transform().localRotation = Quat::Euler(0, 90, 0);
+    Look(b, "billboard", {240, 240, 240, 255}, {10, 4, 0.3f}).label = slogan;
+    pick.ListBang.push_back(&b);
+  }
+  pick.TongSo = static_cast<std::int32_t>(pick.ListBang.size());
+}
+
+}  // namespace
+
 void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
-  (void)scene;
-  (void)parts;
+  engine::SettingsStore& store = scene.game().store();
+  AddHud(scene, parts);
+  AddCamera(scene, parts);
+  AddRider(scene, parts.playerModel, parts.player, true, store.GetInt(Keys::CharDangChon));
+  AddRider(scene, parts.aiModel, parts.ai, false, store.GetInt(Keys::CharDangChonAI));
+  AddExhaust(scene, parts.playerModel, parts.player, true);
+  AddExhaust(scene, parts.aiModel, parts.ai, false);
+  AddWheels(scene, parts.playerModel, parts.player, false);
+  AddWheels(scene, parts.aiModel, parts.ai, true);
+  AddSound(scene, parts);
+  AddScenery(scene, parts);
+  GameObject& fps = scene.CreateObject("FPSdisplay");
+  fps.AddComponent<FPSdisplay>();
 }
