@@ -1,5 +1,6 @@
 // `bikes`: prints the built-in catalogue as the race will see it, by loading
 // each bike into a scratch store and downloading it like the race does.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/commands.h"
@@ -41,11 +42,14 @@ int RunBikesCommand(int /*argc*/, char** /*argv*/) {
       std::printf("%-9s %4d %5d %9g %9g %14g %6d ", kClassNames[he], xe, bike.SoCapSo - 1,
                   static_cast<double>(bike.TocDoDeBa), static_cast<double>(bike.DelayDeBa),
                   static_cast<double>(bike.MaxSpeedKhiXoc), Pelnox::LayLevelCuaXe(he, xe));
-      for (int g = 1; g < bike.SoCapSo && g < static_cast<int>(bike.TocDoCaoNhatTaiCapSo.size());
-           ++g) {
+      const int gears = std::min(bike.SoCapSo, static_cast<int>(bike.TocDoCaoNhatTaiCapSo.size()));
+      for (int g = 1; g < gears; ++g) {
         const auto n = static_cast<std::size_t>(g);
-        std::printf(" %3g/%-4g", static_cast<double>(bike.TocDoCaoNhatTaiCapSo[n]),
-                    static_cast<double>(bike.GiaTocTaiCapSo[n]));
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%3g/%g",
+                      static_cast<double>(bike.TocDoCaoNhatTaiCapSo[n]),
+                      static_cast<double>(bike.GiaTocTaiCapSo[n]));
+        std::printf(g + 1 < gears ? " %-8s" : " %s", cell);
       }
       std::printf("\n");
       ++total;

@@ -382,6 +382,8 @@ struct BadFileCase {
   std::function<void(const fs::path&)> make;
 };
 
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
 class SqliteBadFile : public SqliteStore, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(SqliteBadFile, IsSetAsideAndAFreshStoreStarts) {
