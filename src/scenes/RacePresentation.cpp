@@ -87,23 +87,28 @@ constexpr float kLowestPitch = 0.5f;
 constexpr float kReleaseLength = 0.6f, kLaunchLength = 1.2f, kFinishLength = 1.6f;  // s
 
 // Distance volume: the opponent is heard at its own level when level with the
-// player and 30 dB down from 60 units apart (about half a second at race pace).
-constexpr float kVolThapNhat = -30.0f;
-constexpr float kKhoangcachXanhat = 60.0f;
+// player (the lanes are 4.4 apart: under 1 dB off) and 24 dB down, faint but
+// still there, from 120 units apart (about 0.8 s at race pace).
+constexpr float kVolThapNhat = -24.0f;
+constexpr float kKhoangcachXanhat = 120.0f;
 
-// Camera: a 20-unit window (a few bike lengths either side of the player) and
-// a swing of 0.5 blend per second, so the opening swing from behind to level
-// takes a second, about the length of first gear.
-constexpr float kDistanceRotation = 20.0f;
+// Camera: a 25-unit window (about 0.15 s of race either side of the player,
+// a dozen bike lengths) and a swing of 0.5 blend per second, so the opening
+// swing from behind to level takes a second, about the length of first gear.
+// Anchors are in the player bike's frame; the backward one is the race
+// builder's starting camera offset, so the launch does not jump.
+constexpr float kDistanceRotation = 25.0f;
 constexpr float kTocDoXoayGoc = 0.5f;
-constexpr Vec3 kCamForwardPos{3.2f, 1.5f, 4.5f};    // ahead and beside, looking back at the rider
-constexpr Vec3 kCamBackwardPos{1.0f, 2.4f, -6.5f};  // behind and above, looking down the strip
-constexpr Vec3 kCamLookAt{0.0f, 1.0f, 0.5f};        // point on the bike both anchors look at
+constexpr Vec3 kCamForwardPos{-3.4f, 1.5f, 4.5f};  // ahead, outer side, looking back at the rider
+constexpr Vec3 kCamForwardLook{0.0f, 0.8f, 0.0f};
+constexpr Vec3 kCamBackwardPos{0.0f, 2.6f, -7.0f};  // behind and above, looking down the strip
+constexpr Vec3 kCamBackwardLook{0.0f, 1.2f, 8.0f};
 
-// Exhaust: puffs start at 1.5 and lose 0.25 per 0.1 s step: six steps, gone
-// half a second after the throttle is let go (binary-exact steps).
-constexpr float kPuffSize = 1.5f;
-constexpr float kFadeSpeed = 0.25f;
+// Exhaust: puffs start at 1.0 and lose 0.125 per 0.1 s step: eight steps,
+// gone 0.7 s after the throttle is let go, so a quick second blip overlaps
+// the last puff (binary-exact steps, no stray ninth step).
+constexpr float kPuffSize = 1.0f;
+constexpr float kFadeSpeed = 0.125f;
 constexpr Vec3 kPipe{0.22f, 0.45f, -0.95f};  // on the bike model
 
 // Wheels on the bike model.
@@ -119,13 +124,13 @@ struct SceneryRow {
   Color color;
 };
 constexpr SceneryRow kScenery[] = {
-    {"tree", 9.0f, 12.0f, {2.5f, 6.0f, 2.5f}, {60, 130, 60, 255}},
-    {"building", 22.0f, 30.0f, {14.0f, 18.0f, 20.0f}, {170, 160, 150, 255}},
+    {"tree", 9.0f, 18.0f, {2.5f, 6.0f, 2.5f}, {60, 130, 60, 255}},
+    {"building", 24.0f, 36.0f, {14.0f, 18.0f, 20.0f}, {170, 160, 150, 255}},
 };
 constexpr float kSceneryBefore = 40.0f;  // rows start this far behind the start line
-constexpr float kSceneryAfter = 120.0f;  // and run this far past the finish (slow-motion run-out)
+constexpr float kSceneryAfter = 280.0f;  // and run this far past the far finish (slow-motion run-out)
 constexpr float kDefaultStripLength = 402.0f;
-constexpr float kStandX = 7.0f;  // grandstands beside the start
+constexpr float kStandX = 14.0f;  // grandstands beside the start, behind the trees
 
 const char* const kSlogans[] = {"FULL THROTTLE OIL", "PERFECT SHIFT GEARBOX", "NITRO COLA",
                                 "REDLINE TYRES", "QUARTER MILE RADIO"};
@@ -282,7 +287,7 @@ void AddSound(Scene& s, RaceSceneParts& parts) {
 
 GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill) {
   GameObject& back = Child(s, (std::string(name) + "_Nen").c_str(), &hud);
-  Rect(back, {0, 1}, {0, 1}, {40, y}, {520, 26});
+  Rect(back, {0, 0}, {0, 0}, {40, y}, {520, 26});
   back.AddComponent<engine::Image>().color = {20, 20, 30, 170};
   GameObject& bar = Child(s, name, &back);
   // Left pivot: the bar grows from its left end as its x scale rises.
@@ -292,21 +297,22 @@ GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill
   return bar;
 }
 
+// Top of the screen: the race controls take the bottom corners.
 void AddHud(Scene& s, RaceSceneParts& parts) {
   GameObject& hud = Child(s, "StatusBar", parts.gameplayUI);
   hud.AddComponent<engine::RectTransform>().stretch = true;
 
   GameObject& gear = Child(s, "txtSoHienTai", &hud);
-  Rect(gear, {1, 1}, {1, 1}, {-60, -50}, {200, 170});
+  Rect(gear, {1, 0}, {1, 0}, {-180, 20}, {160, 160});
   Label(gear, "1", 150, {255, 255, 255, 255});
   GameObject& speed = Child(s, "txtTocDoHienTai", &hud);
-  Rect(speed, {1, 1}, {1, 1}, {-280, -70}, {380, 110});
+  Rect(speed, {1, 0}, {1, 0}, {-360, 45}, {380, 110});
   Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
-  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", -150, {0, 220, 255, 255});
+  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 40, {0, 220, 255, 255});
   revs.AddComponent<engine::Animator>().AddBool("Nhay");
-  GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", -110, {255, 200, 0, 255});
-  GameObject& delay = Bar(s, hud, "sliDelay", -70, {120, 255, 90, 255});
+  GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", 80, {255, 200, 0, 255});
+  GameObject& delay = Bar(s, hud, "sliDelay", 120, {120, 255, 90, 255});
 
   GameObject& result = Child(s, "DasoResult", &hud);
   Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
@@ -413,9 +419,9 @@ void AddWheels(Scene& s, GameObject* model, GameObject* bike, bool isAi) {
 
 void AddCamera(Scene& s, RaceSceneParts& parts) {
   if (!parts.camera || !parts.player) return;
-  auto anchor = [&](const char* name, Vec3 pos) -> GameObject& {
+  auto anchor = [&](const char* name, Vec3 pos, Vec3 look) -> GameObject& {
     GameObject& a = Child(s, name, parts.player, pos);
-    a.transform().localRotation = Quat::LookRotation(kCamLookAt - pos);
+    a.transform().localRotation = Quat::LookRotation(look - pos);
     return a;
   };
   auto& cam = parts.camera->AddComponent<CameraController>();
@@ -423,8 +429,12 @@ void AddCamera(Scene& s, RaceSceneParts& parts) {
       parts.gameController ? parts.gameController->GetComponent<GameConTroller>() : nullptr;
   cam.player = parts.player;
   cam.AI = parts.ai;
-  cam.ForwardCameraTransform = &anchor("ForwardCameraTransform", kCamForwardPos);
-  cam.BackwardCameraTransform = &anchor("BackwardCameraTransform", kCamBackwardPos);
+  cam.ForwardCameraTransform = &anchor("ForwardCameraTransform", kCamForwardPos, kCamForwardLook);
+  GameObject& back = anchor("BackwardCameraTransform", kCamBackwardPos, kCamBackwardLook);
+  cam.BackwardCameraTransform = &back;
+  // The camera waits at the pose the launch starts from.
+  parts.camera->transform().SetPosition(back.transform().position());
+  parts.camera->transform().SetRotation(back.transform().rotation());
   cam.DistanceRotation = kDistanceRotation;
   cam.TocDoXoayGoc = kTocDoXoayGoc;
 }
