@@ -1,0 +1,50 @@
+// `run`: races a scene headless from an input script or the bot and prints
+// JSON lines (see docs/driver.md).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "app/commands.h"
+#include "app/driver.h"
+
+namespace {
+
+bool ReadAll(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return !in.bad();
+}
+
+int RunRaceCommand(int argc, char** argv) {
+  RunOptions options;
+  std::string error;
+  if (!ParseRunOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "dragbike run: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    PrintRunUsage(stdout);
+    return 0;
+  }
+  std::string script;
+  if (!options.inputsPath.empty() && !ReadAll(options.inputsPath, script)) {
+    std::fprintf(stderr, "dragbike run: --inputs: cannot read '%s'\n", options.inputsPath.c_str());
+    return 2;
+  }
+  return RunHeadless(options, script, stdout, stderr);
+}
+
+}  // namespace
+
+static CommandRegistration runCommand("run", "race a scene headless (script or bot), JSON out",
+                                      &RunRaceCommand);
