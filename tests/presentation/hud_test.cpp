@@ -1,0 +1,202 @@
+// Race HUD as the race presentation builds it: labels, the three bars in both
+// modes, the shift result layers and the notices.
+#include <gtest/gtest.h>
+
+#include "data/Keys.h"
+#include "engine/animator.h"
+#include "engine/ui.h"
+#include "presentation/StartusBar.h"
+#include "presentation_fixture.h"
+#include "race/PlayerController.h"
+#include "scenes/RaceSceneParts.h"
+
+namespace {
+
+struct HudScene {
+  testing_support::HeadlessGame h;
+  PlayerController* pct = nullptr;
+  StartusBar* hud = nullptr;
+  pres_test::RecordingTrace trace;
+
+  HudScene() {
+    pres_test::ResetRaceFlags();
+    h.store.SetFloat(Keys::TocDoCaoNhatSo1, 80);
+    h.store.SetFloat(Keys::MaxSpeedKhiXoc, 0.55f);
+    h.game.SetTrace(&trace);
+    h.Load("s", [&](engine::Scene& s) {
+      engine::GameObject& canvas = s.CreateObject("Canvas");
+      canvas.AddComponent<engine::RectTransform>().stretch = true;
+      engine::GameObject& ui = s.CreateObject("GameplayUI", &canvas);
+      ui.AddComponent<engine::RectTransform>().stretch = true;
+      engine::GameObject& bike = s.CreateObject("Player1");
+      pct = &bike.AddComponent<PlayerController>();
+      pct->enabled = false;  // the test sets its numbers
+      RaceSceneParts parts;
+      parts.player = &bike;
+      parts.canvas = &canvas;
+      parts.gameplayUI = &ui;
+      AddRacePresentation(s, parts);
+    });
+    hud = h.scene().FindComponent<StartusBar>();
+  }
+  ~HudScene() { pres_test::ResetRaceFlags(); }
+  float Bar(const char* name) const { return h.scene().Find(name)->transform().localScale.x; }
+  bool Nhay() const {
+    return h.scene().Find("sliPhanTramTocDo")->GetComponent<engine::Animator>()->GetBool("Nhay");
+  }
+  const engine::Text& TextOf(const char* name) const {
+    return *h.scene().Find(name)->GetComponent<engine::Text>();
+  }
+};
+
+TEST(RaceHud, WiredToThePlayersBike) {
+  HudScene t;
+  ASSERT_NE(t.hud, nullptr);
+  t.h.Ticks(1);
+  EXPECT_EQ(t.pct->Statusbar, &t.hud->gameObject());
+  EXPECT_EQ(t.pct->statusBar, t.hud);
+  EXPECT_EQ(t.hud->pct, t.pct);
+  EXPECT_EQ(t.hud->gameObject().parent()->name, "GameplayUI");
+  EXPECT_FLOAT_EQ(t.hud->KhoangGiam, 80 - 0.55f * 80);
+}
+
+TEST(RaceHud, BarsBeforeTheLaunchPreviewRevsTopSpeedAndCharge) {
+  HudScene t;
+  t.h.Ticks(1);
+  struct Row {
+    float xoc, charge;
+    float revs, maxSpeed, delay;
+    bool nhay;
+  };
+  const Row rows[] = {
+      {50, 0.5f, 0.5f, 0.775f, 0.5f, false},  // 22.5 % of T1 cut at half revs
+      {94.9f, 0.9f, 0.949f, 1 - 0.45f * 0.949f, 0.9f, false},
+      {95, 1.0f, 0.95f, 1 - 0.45f * 0.95f, 1, true},
+      {100, 2.4f, 1, 0.55f, 1, true},  // charge above 1 shows full
+      {0, 0, 0, 1, 0, false},
+  };
+  for (const Row& r : rows) {
+    t.pct->Xoc = r.xoc;
+    t.pct->delayDeBa = r.charge;
+    t.h.Ticks(1);
+    EXPECT_FLOAT_EQ(t.Bar("sliPhanTramTocDo"), r.revs) << "revs " << r.xoc;
+    EXPECT_FLOAT_EQ(t.Bar("sliMaxSpeed"), r.maxSpeed) << "revs " << r.xoc;
+    EXPECT_FLOAT_EQ(t.Bar("sliDelay"), r.delay) << "charge " << r.charge;
+    EXPECT_EQ(t.Nhay(), r.nhay) << "revs " << r.xoc;
+  }
+}
+
+TEST(RaceHud, AfterTheLaunchOnlyTheFirstBarFollowsShiftProgress) {
+  HudScene t;
+  t.pct->Xoc = 60;
+  t.pct->delayDeBa = 0.7f;
+  t.h.Ticks(1);
+  float maxSpeed = t.Bar("sliMaxSpeed"), delay = t.Bar("sliDelay");
+  GameConTroller::BatDauChay = true;
+  struct Row {
+    float progress, bar;
+    bool nhay;
+  };
+  for (Row r : {Row{0, 0, false}, Row{89.9f, 0.899f, false}, Row{90, 0.9f, true},
+                Row{99, 0.99f, true}, Row{100, 1, true}, Row{102, 1, true}}) {
+    t.pct->PhanTramTocDoHienTai = r.progress;
+    t.pct->Xoc = 10;  // frozen revs no longer matter
+    t.pct->delayDeBa = 3;
+    t.h.Ticks(1);
+    EXPECT_FLOAT_EQ(t.Bar("sliPhanTramTocDo"), r.bar) << r.progress;
+    EXPECT_EQ(t.Nhay(), r.nhay) << r.progress;
+    EXPECT_FLOAT_EQ(t.Bar("sliMaxSpeed"), maxSpeed);
+    EXPECT_FLOAT_EQ(t.Bar("sliDelay"), delay);
+  }
+}
+
+TEST(RaceHud, BarsGrowFromTheirLeftEnd) {
+  HudScene t;
+  t.pct->Xoc = 100;
+  t.h.Ticks(1);
+  const engine::GameObject& bar = *t.h.scene().Find("sliPhanTramTocDo");
+  engine::Rect full = engine::LayoutRect(bar, 1920, 1080);
+  t.pct->Xoc = 25;
+  t.h.Ticks(1);
+  engine::Rect quarter = engine::LayoutRect(bar, 1920, 1080);
+  EXPECT_FLOAT_EQ(quarter.x, full.x);
+  EXPECT_FLOAT_EQ(quarter.w, full.w / 4);
+  EXPECT_FLOAT_EQ(quarter.h, full.h);
+}
+
+TEST(RaceHud, GearAndSpeedLabels) {
+  HudScene t;
+  struct Row {
+    int gear;
+    float speed, bonus;
+    const char* gearText;
+    const char* speedText;
+  };
+  for (Row r : {Row{1, 0, 0, "1", "0"}, Row{3, 79, 6, "3", "85"}, Row{4, 120.4f, 0, "4", "120"},
+                Row{5, 120.5f, 0, "5", "121"}, Row{2, 64, 24, "2", "88"}}) {
+    t.pct->CapSoHienTai = r.gear;
+    t.pct->TocDoHienTai = r.speed;
+    t.pct->TocDoAo = r.bonus;
+    GameConTroller::BatDauChay = r.gear > 1;  // both modes show them
+    t.h.Ticks(1);
+    EXPECT_EQ(t.TextOf("txtSoHienTai").text, r.gearText);
+    EXPECT_EQ(t.TextOf("txtTocDoHienTai").text, r.speedText);
+  }
+}
+
+TEST(RaceHud, ShiftResultShowsAnewOnEveryShift) {
+  HudScene t;
+  t.h.Ticks(1);
+  engine::GameObject* group = t.h.scene().Find("DasoResult");
+  ASSERT_FALSE(group->activeSelf());
+  engine::Color shadow = t.TextOf("ShadowText").color;
+  struct Row {
+    const char* text;
+    engine::Color main, glow;
+  };
+  const Row rows[] = {{"PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255}},
+                      {"PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255}},
+                      {"late", {255, 0, 0, 255}, {255, 0, 0, 0}},
+                      {"early", {255, 245, 0, 255}, {255, 174, 0, 255}}};
+  unsigned shows = group->activations();
+  for (const Row& r : rows) {
+    t.hud->SetDasoResult(r.text, r.main, r.glow);
+    EXPECT_TRUE(group->activeSelf());
+    EXPECT_EQ(group->activations(), ++shows) << r.text;  // replayed even when already shown
+    EXPECT_EQ(t.TextOf("OgirinalText").text, r.text);
+    EXPECT_EQ(t.TextOf("OgirinalText").color, r.main);
+    EXPECT_EQ(t.TextOf("LightText").text, r.text);
+    EXPECT_EQ(t.TextOf("LightText").color, r.glow);
+    EXPECT_EQ(t.TextOf("ShadowText").text, r.text);
+    EXPECT_EQ(t.TextOf("ShadowText").color, shadow);
+  }
+  auto shown = t.trace.Named("shift_result");
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[2]->fields.at("text"), "late");
+  EXPECT_EQ(shown[2]->nums.at("r"), 255);
+  EXPECT_EQ(shown[2]->nums.at("glow_a"), 0);
+  EXPECT_EQ(shown[0]->nums.at("g"), 253);
+}
+
+TEST(RaceHud, NoticesReplayEvenWhileShowing) {
+  HudScene t;
+  t.h.Ticks(1);
+  engine::GameObject* up = t.h.scene().Find("TangSpeedUp");
+  engine::GameObject* down = t.h.scene().Find("GiamSpeedUp");
+  EXPECT_FALSE(up->activeSelf());
+  EXPECT_FALSE(down->activeSelf());
+  unsigned ups = up->activations();
+  t.hud->ThongBaoTangSpeedUp();
+  t.hud->ThongBaoTangSpeedUp();
+  EXPECT_TRUE(up->activeSelf());
+  EXPECT_EQ(up->activations(), ups + 2);
+  EXPECT_FALSE(down->activeSelf());
+  t.hud->ThongBaoGiamSpeedUp();
+  EXPECT_TRUE(down->activeSelf());
+  auto notices = t.trace.Named("notice");
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[0]->fields.at("kind"), "speed_up");
+  EXPECT_EQ(notices[2]->fields.at("kind"), "speed_down");
+}
+
+}  // namespace
