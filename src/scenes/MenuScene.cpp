@@ -1,0 +1,618 @@
+#include "scenes/MenuScene.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/Keys.h"
+#include "data/Pelnox.h"
+#include "engine/audio.h"
+#include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
+#include "engine/ui.h"
+#include "engine/visual.h"
+#include "menu/ChonGear_ToolUI.h"
+#include "menu/ChonHe.h"
+#include "menu/ChonHeAI_UI.h"
+#include "menu/ChonHe_AI.h"
+#include "menu/ChonHe_UI.h"
+#include "menu/ChonNhanVat.h"
+#include "menu/ChonXe_Ogirinal.h"
+#include "menu/ChonXe_Open.h"
+#include "menu/ChonXe_TwoStroke.h"
+#include "menu/ChonXe_TwoValve.h"
+#include "menu/DistanceSettingUI.h"
+#include "menu/DragToolbar.h"
+#include "menu/LevelBoard.h"
+#include "menu/LevelSetting_UI.h"
+#include "menu/OptionsBoxControllers.h"
+#include "menu/SoundOnClick.h"
+#include "menu/SoundOnStart.h"
+#include "menu/ToolOptionController.h"
+#include "menu/UIControllers.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::Vec2;
+using engine::Vec3;
+
+// Designer numbers of the menu.
+struct MenuData {
+  // Same swing as the race's player bike, so the panel previews the race.
+  float PhantramCongtruGiatoc = 20;
+  float PhantramCongtruMaxspeed = 10;
+  // The tuning preview bars' own scale.
+  float CongtruGiatoc = 40;
+  float CongtruMaxspeed = 40;
+  std::array<const char*, 6> riders{"Tuan", "Linh", "Khoa", "Mai", "Duc", "Vy"};
+  std::array<const char*, 4> classNames{"Open", "Original", "Two-Stroke", "Two-Valve"};
+};
+
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kDim{180, 190, 210, 255};
+constexpr Color kGold{255, 215, 40, 255};
+constexpr Color kButton{40, 48, 66, 230};
+constexpr Color kToggle{30, 80, 120, 230};
+constexpr Color kPanel{15, 20, 30, 200};
+constexpr Color kAlert{170, 40, 40, 235};
+
+// Anchors: top, bottom, centre of the screen and its sides.
+constexpr Vec2 kTop{0.5f, 0.0f}, kBottom{0.5f, 1.0f}, kCentre{0.5f, 0.5f};
+constexpr Vec2 kTopLeft{0, 0}, kTopRight{1, 0}, kBottomLeft{0, 1}, kBottomRight{1, 1};
+constexpr Vec2 kLeft{0, 0.5f};
+
+engine::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
+  auto& r = o.AddComponent<engine::RectTransform>();
+  r.anchor = anchor;
+  r.pivot = pivot;
+  r.offset = offset;
+  r.size = size;
+  return r;
+}
+
+GameObject& Screen(Scene& s, const char* name, GameObject* canvas) {
+  GameObject& o = s.CreateObject(name, canvas);
+  o.AddComponent<engine::RectTransform>().stretch = true;
+  return o;
+}
+
+engine::Text& Label(GameObject& o, std::string text, float size, Color c = kWhite,
+                    engine::TextAlign align = engine::TextAlign::Center) {
+  auto& t = o.AddComponent<engine::Text>();
+  t.text = std::move(text);
+  t.fontSize = size;
+  t.color = c;
+  t.align = align;
+  return t;
+}
+
+GameObject& TextAt(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 offset,
+                   Vec2 size, std::string text, float font, Color c = kWhite) {
+  GameObject& o = s.CreateObject(name, parent);
+  Rect(o, anchor, anchor, offset, size);
+  Label(o, std::move(text), font, c);
+  return o;
+}
+
+// Pivot follows the anchor, so an offset is the gap from that screen edge.
+engine::Button& ButtonAt(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 offset,
+                         Vec2 size, const char* caption, std::function<void()> onTap) {
+  GameObject& o = s.CreateObject(name, parent);
+  Rect(o, anchor, anchor, offset, size);
+  auto& img = o.AddComponent<engine::Image>();
+  img.color = kButton;
+  img.sprite = "panel";
+  Label(o, caption, size.y * 0.4f, kWhite).bold = true;
+  auto& b = o.AddComponent<engine::Button>();
+  b.onRelease.push_back(std::move(onTap));
+  return b;
+}
+
+engine::Toggle& ToggleAt(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 offset,
+                         Vec2 size, const char* caption) {
+  GameObject& o = s.CreateObject(name, parent);
+  Rect(o, anchor, anchor, offset, size);
+  auto& img = o.AddComponent<engine::Image>();
+  img.color = kToggle;
+  img.sprite = "panel";
+  Label(o, caption, size.y * 0.42f, kWhite).bold = true;
+  return o.AddComponent<engine::Toggle>();
+}
+
+// A 0..1 bar; read-only bars are sliders the player cannot move.
+engine::Slider& SliderAt(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 offset,
+                         Vec2 size, bool interactable) {
+  GameObject& o = s.CreateObject(name, parent);
+  Rect(o, anchor, anchor, offset, size);
+  auto& img = o.AddComponent<engine::Image>();
+  img.color = kPanel;
+  img.sprite = interactable ? "slider" : "bar";
+  auto& sl = o.AddComponent<engine::Slider>();
+  sl.interactable = interactable;
+  return sl;
+}
+
+GameObject& Title(Scene& s, const char* name, GameObject* parent, const char* text) {
+  return TextAt(s, name, parent, kTop, {0, 40}, {900, 100}, text, 72, kGold);
+}
+
+GameObject& Model(Scene& s, std::string name, GameObject* parent, const char* kind, int variant,
+                  int shade) {
+  GameObject& o = s.CreateObject(std::move(name), parent);
+  auto& v = o.AddComponent<engine::Visual>();
+  v.kind = kind;
+  v.variant = variant;
+  v.shade = shade;
+  v.size = {0.8f, 1.2f, 2.1f};
+  return o;
+}
+
+// One picker per class with one show model per catalogue bike, in group He[k].
+template <class Picker>
+void ClassGroup(Scene& s, GameObject& root, std::array<GameObject*, 4>& he, int k, bool forAI,
+                engine::Text* nameLabel, const MenuData& d) {
+  GameObject& group = s.CreateObject(std::string("class_") + std::to_string(k), &root);
+  auto& p = group.AddComponent<Picker>();
+  p.ForAI = forAI;
+  p.RefeshDragName = nameLabel != nullptr;
+  p.TenXeText = nameLabel;
+  p.TongSoXe = Pelnox::BikeCount(k);
+  p.ListXe.assign(static_cast<size_t>(p.TongSoXe), nullptr);
+  for (int i = 0; i < p.TongSoXe; ++i)
+    p.ListXe[static_cast<size_t>(i)] =
+        &Model(s, std::string(d.classNames[static_cast<size_t>(k)]) + " " + std::to_string(i + 1),
+               &group, "bike", i, k);
+  he[static_cast<size_t>(k)] = &group;
+}
+
+// A turntable of every bike: the class picker of the player or the opponent
+// with the four class groups under it.
+template <class ClassPicker>
+ClassPicker& BikeShow(Scene& s, const char* name, GameObject* parent, Vec3 at, bool forAI,
+                      engine::Text* nameLabel, const MenuData& d) {
+  GameObject& root = s.CreateObject(name, parent);
+  root.transform().localPosition = at;
+  auto& cp = root.AddComponent<ClassPicker>();
+  cp.Loop = true;
+  cp.RefreshInDragObject = true;
+  ClassGroup<ChonXe_Open>(s, root, cp.He, 0, forAI, nameLabel, d);
+  ClassGroup<ChonXe_Ogirinal>(s, root, cp.He, 1, forAI, nameLabel, d);
+  ClassGroup<ChonXe_TwoStroke>(s, root, cp.He, 2, forAI, nameLabel, d);
+  ClassGroup<ChonXe_TwoValve>(s, root, cp.He, 3, forAI, nameLabel, d);
+  return cp;
+}
+
+ChonNhanVat& RiderShow(Scene& s, GameObject& parent, bool forAI, const MenuData& d) {
+  auto& cn = parent.AddComponent<ChonNhanVat>();
+  cn.Loop = true;
+  cn.ForAI = forAI;
+  cn.TongSoChar = static_cast<int>(d.riders.size());
+  cn.ListChar.assign(d.riders.size(), nullptr);
+  for (size_t i = 0; i < d.riders.size(); ++i)
+    cn.ListChar[i] = &Model(s, d.riders[i], &parent, "rider", static_cast<int>(i), 0);
+  return cn;
+}
+
+// Runs `f` only when the toggle went on (switch-off events do nothing).
+std::function<void(bool)> WhenOn(std::function<void()> f) {
+  return [f = std::move(f)](bool on) {
+    if (on) f();
+  };
+}
+
+}  // namespace
+
+void BuildMenuScene(Scene& scene) {
+  const MenuData d;
+  Scene& s = scene;
+
+  // --- services: controller, loaders, sounds, camera -------------------------
+  GameObject& controllerObj = s.CreateObject("UIControllers");
+  auto& ui = controllerObj.AddComponent<UIControllers>();
+  ui.TongSoXeOpen = Pelnox::BikeCount(0);
+  ui.TongSoXeOgirinal = Pelnox::BikeCount(1);
+  ui.TongSoXeTwoStroke = Pelnox::BikeCount(2);
+  ui.TongSoXeTwoValve = Pelnox::BikeCount(3);
+  ui.TongSoChar = static_cast<int>(d.riders.size());
+
+  // Keeps both stored bike records on the selected bikes on every screen, so
+  // whichever start button is used the race reads the right numbers.
+  GameObject& loaders = s.CreateObject("BikeNumberLoaders");
+  loaders.AddComponent<ChonHe>().UpdateDragInformation = true;
+  loaders.AddComponent<ChonHe_AI>().UpdateDragInformation = true;
+
+  GameObject& soundsObj = s.CreateObject("MenuSounds");
+  auto& snd = soundsObj.AddComponent<SoundOnClick>();
+  auto source = [&](const char* name, const char* clip) {
+    GameObject& o = s.CreateObject(name, &soundsObj);
+    auto& a = o.AddComponent<engine::AudioSource>();
+    a.clip = clip;
+    a.length = 0.3f;
+    return &o;
+  };
+  snd.BackSource = source("BackSource", "click_back");
+  snd.ChoseSource = source("ChoseSource", "click_choose");
+  snd.UseSource = source("UseSource", "click_use");
+  snd.MainMenu = source("MainMenuSource", "click_menu");
+  snd.ChonHe = source("ChonHeSource", "click_class");
+  snd.StartRace = source("StartRaceSource", "click_start");
+
+  GameObject& music = s.CreateObject("MenuMusic");
+  auto& musicSrc = music.AddComponent<engine::AudioSource>();
+  musicSrc.clip = "menu_music";
+  musicSrc.loop = true;
+  musicSrc.volume = 0.6f;
+  music.AddComponent<SoundOnStart>();
+
+  GameObject& showPoint = s.CreateObject("ShowPoint");
+  showPoint.transform().localPosition = {0, 0.7f, 0};
+  GameObject& camera = s.CreateObject("MenuCamera");
+  camera.transform().localPosition = {0, 1.8f, -6.0f};
+  camera.AddComponent<engine::Camera>().background = {22, 26, 38, 255};
+  camera.transform().LookAt(showPoint.transform());
+  GameObject& floor = s.CreateObject("ShowroomFloor");
+  floor.transform().localPosition = {0, -0.05f, 0};
+  auto& floorVis = floor.AddComponent<engine::Visual>();
+  floorVis.kind = "ground";
+  floorVis.size = {30, 0.1f, 30};
+  floorVis.color = {40, 44, 56, 255};
+
+  GameObject& canvas = s.CreateObject("Canvas");
+  canvas.AddComponent<engine::RectTransform>().stretch = true;
+
+  // --- main menu ---------------------------------------------------------------
+  GameObject& mainMenu = Screen(s, "MainMenuUI", &canvas);
+  TextAt(s, "menu_title", &mainMenu, kTop, {0, 60}, {1000, 140}, "DRAG BIKE", 110, kGold);
+  TextAt(s, "menu_level_caption", &mainMenu, kTopRight, {-200, 40}, {200, 70}, "LEVEL", 44, kDim);
+  GameObject& menuLevel = TextAt(s, "menu_level", &mainMenu, kTopRight, {-40, 40}, {150, 70}, "",
+                                 56, kGold);
+  menuLevel.AddComponent<LevelBoard>().LevelText = &menuLevel;
+
+  GameObject& menuButtons = s.CreateObject("menu_buttons", &mainMenu);
+  menuButtons.AddComponent<engine::RectTransform>().stretch = true;
+  GameObject& resetConfirm = s.CreateObject("reset_confirm", &mainMenu);
+  Rect(resetConfirm, kCentre, kCentre, {0, 0}, {900, 420});
+  resetConfirm.AddComponent<engine::Image>().color = kPanel;
+
+  // --- screens (built before their handlers, which refer to them) --------------
+  GameObject& champ = Screen(s, "ChampionRaceUI", &canvas);
+  GameObject& raceSet = Screen(s, "RaceSettingUI", &canvas);
+  GameObject& garage = Screen(s, "GarageUI", &canvas);
+  GameObject& rider = Screen(s, "ChangeCharacterUI", &canvas);
+  GameObject& tool = Screen(s, "ToolUI", &canvas);
+
+  // --- championship -------------------------------------------------------------
+  Title(s, "champ_title", &champ, "CHAMPIONSHIP");
+  TextAt(s, "champ_level_caption", &champ, kTop, {-80, 150}, {200, 70}, "LEVEL", 44, kDim);
+  GameObject& champLevel = TextAt(s, "champ_level", &champ, kTop, {80, 150}, {120, 70}, "", 56,
+                                  kGold);
+  champLevel.AddComponent<LevelBoard>().LevelText = &champLevel;
+  auto* champPlayerName =
+      TextAt(s, "champ_player_bike", &champ, kBottom, {-360, -260}, {600, 70}, "", 48)
+          .GetComponent<engine::Text>();
+  TextAt(s, "champ_vs", &champ, kBottom, {0, -260}, {120, 70}, "VS", 52, kGold);
+  auto* champAIName = TextAt(s, "champ_ai_bike", &champ, kBottom, {360, -260}, {600, 70}, "", 48)
+                          .GetComponent<engine::Text>();
+  GameObject& badge201 = TextAt(s, "Sprite201m", &champ, kTop, {0, 240}, {260, 80}, "201 m", 52);
+  badge201.AddComponent<engine::Image>().sprite = "badge";
+  GameObject& badge402 = TextAt(s, "Sprite402m", &champ, kTop, {0, 240}, {260, 80}, "402 m", 52);
+  badge402.AddComponent<engine::Image>().sprite = "badge";
+  BikeShow<ChonHe>(s, "ChampPlayerShow", &champ, {-1.6f, 0, 0}, false, champPlayerName, d);
+  BikeShow<ChonHe_AI>(s, "ChampAIShow", &champ, {1.6f, 0, 0}, true, champAIName, d);
+  ButtonAt(s, "champ_back", &champ, kTopLeft, {40, 40}, {260, 90}, "BACK", [&ui, &snd] {
+    snd.BackPlay();
+    ui.btn_Back_ChampionRace();
+  });
+  ButtonAt(s, "champ_start", &champ, kBottom, {0, -60}, {420, 120}, "START", [&ui, &snd] {
+    snd.StartRacePlay();
+    ui.btn_StartChampionMode();
+  });
+
+  // --- race settings ---------------------------------------------------------------
+  Title(s, "race_title", &raceSet, "RACE SETTINGS");
+  auto* aiName = TextAt(s, "ai_bike_name", &raceSet, kTop, {0, 330}, {700, 70}, "", 50)
+                     .GetComponent<engine::Text>();
+  TextAt(s, "ai_caption", &raceSet, kTop, {0, 150}, {400, 60}, "OPPONENT", 40, kDim);
+  auto& aiShow = BikeShow<ChonHe_AI>(s, "ShowXeAI", &raceSet, {0, 0, 0}, true, aiName, d);
+  RiderShow(s, aiShow.gameObject(), true, d);
+  ButtonAt(s, "ai_prev", &raceSet, kCentre, {-560, -40}, {120, 120}, "<", [&ui, &snd] {
+    snd.ChosePlay();
+    ui.ChangePreAI();
+  });
+  ButtonAt(s, "ai_next", &raceSet, kCentre, {560, -40}, {120, 120}, ">", [&ui, &snd] {
+    snd.ChosePlay();
+    ui.ChangeNextAI();
+  });
+  GameObject& aiPanelObj = s.CreateObject("ai_class_panel", &raceSet);
+  aiPanelObj.AddComponent<engine::RectTransform>().stretch = true;
+  auto& aiPanel = aiPanelObj.AddComponent<ChonHeAI_UI>();
+  {
+    const char* names[3] = {"ai_class_open", "ai_class_ogirinal", "ai_class_twostroke"};
+    const char* captions[3] = {"OPEN", "ORIGINAL", "2-STROKE"};
+    GameObject** slots[3] = {&aiPanel.OpenUI, &aiPanel.OgirinalUI, &aiPanel.TwostrokeUI};
+    void (ChonHeAI_UI::*ops[3])() = {&ChonHeAI_UI::enableOpenToggle,
+                                     &ChonHeAI_UI::enableOgirinalToggle,
+                                     &ChonHeAI_UI::enableTwoStrokeToggle};
+    for (int i = 0; i < 3; ++i) {
+      auto& t = ToggleAt(s, names[i], &aiPanelObj, kTop, {-330.0f + 330.0f * i, 220}, {300, 80},
+                         captions[i]);
+      *slots[i] = &t.gameObject();
+      auto op = ops[i];
+      t.onValueChanged.push_back([&aiPanel, op](bool) { (aiPanel.*op)(); });
+      t.onValueChanged.push_back(WhenOn([&snd] { snd.ChonHePlay(); }));
+    }
+  }
+  aiPanel.ChonheAIController = &aiShow.gameObject();
+  aiPanel.UIcontroller = &controllerObj;
+
+  TextAt(s, "dist_caption", &raceSet, kBottom, {-470, -275}, {460, 50}, "DISTANCE", 36, kDim);
+  TextAt(s, "level_caption", &raceSet, kBottom, {130, -275}, {640, 50}, "DIFFICULTY", 36, kDim);
+  auto& dist = raceSet.AddComponent<DistanceSettingUI>();
+  auto& near = ToggleAt(s, "dist_near", &raceSet, kBottom, {-590, -180}, {220, 80}, "201 m");
+  auto& far = ToggleAt(s, "dist_far", &raceSet, kBottom, {-350, -180}, {220, 80}, "402 m");
+  dist.NearDistanceUI = &near.gameObject();
+  dist.FarDistanceUI = &far.gameObject();
+  near.onValueChanged.push_back([&dist](bool) { dist.enableNearDistanceToggle(); });
+  far.onValueChanged.push_back([&dist](bool) { dist.enableFarDistanceToggle(); });
+  auto& lvl = raceSet.AddComponent<LevelSetting_UI>();
+  auto& easy = ToggleAt(s, "level_easy", &raceSet, kBottom, {-90, -180}, {200, 80}, "EASY");
+  auto& medium = ToggleAt(s, "level_medium", &raceSet, kBottom, {130, -180}, {200, 80}, "MEDIUM");
+  auto& hard = ToggleAt(s, "level_hard", &raceSet, kBottom, {350, -180}, {200, 80}, "HARD");
+  lvl.EazyUI = &easy.gameObject();
+  lvl.MediumUI = &medium.gameObject();
+  lvl.Hard_UI = &hard.gameObject();
+  easy.onValueChanged.push_back([&lvl](bool) { lvl.enableEazyToggle(); });
+  medium.onValueChanged.push_back([&lvl](bool) { lvl.enableMediumToggle(); });
+  hard.onValueChanged.push_back([&lvl](bool) { lvl.enableHardToggle(); });
+  for (auto* t : {&near, &far, &easy, &medium, &hard})
+    t->onValueChanged.push_back(WhenOn([&snd] { snd.ChosePlay(); }));
+  ButtonAt(s, "btn_start_race", &raceSet, kBottom, {-180, -40}, {320, 100}, "RACE", [&ui, &snd] {
+    snd.StartRacePlay();
+    ui.btn_StartRace();
+  });
+  ButtonAt(s, "btn_start_solo", &raceSet, kBottom, {180, -40}, {320, 100}, "SOLO", [&ui, &snd] {
+    snd.StartRacePlay();
+    ui.btn_StartSingleMode();
+  });
+
+  // --- garage ---------------------------------------------------------------------
+  Title(s, "garage_title", &garage, "GARAGE");
+  auto* garageName = TextAt(s, "garage_bike_name", &garage, kTop, {0, 250}, {700, 70}, "", 52)
+                         .GetComponent<engine::Text>();
+  auto& garageShow =
+      BikeShow<ChonHe>(s, "ShowXeGarageObject", &garage, {0, 0, 0}, false, garageName, d);
+  GameObject& garagePanelObj = s.CreateObject("garage_class_panel", &garage);
+  garagePanelObj.AddComponent<engine::RectTransform>().stretch = true;
+  auto& garagePanel = garagePanelObj.AddComponent<ChonHe_UI>();
+  garagePanel.ChonheController = &garageShow.gameObject();
+  garagePanel.UIcontroller = &controllerObj;
+
+  GameObject& perfObj = s.CreateObject("perf_panel", &garage);
+  Rect(perfObj, kBottomLeft, kBottomLeft, {40, -40}, {460, 270});
+  perfObj.AddComponent<engine::Image>().color = kPanel;
+  auto& perf = perfObj.AddComponent<OptionsBoxControllers>();
+  perf.PhantramCongtruGiatoc = d.PhantramCongtruGiatoc;
+  perf.PhantramCongtruMaxspeed = d.PhantramCongtruMaxspeed;
+  TextAt(s, "perf_gears_caption", &perfObj, kTopLeft, {20, 15}, {240, 55}, "GEARS", 36, kDim);
+  perf.GearText = &TextAt(s, "perf_gears", &perfObj, kTopLeft, {280, 15}, {120, 55}, "", 44);
+  TextAt(s, "perf_accel_caption", &perfObj, kTopLeft, {20, 85}, {420, 40}, "ACCELERATION", 30,
+         kDim);
+  perf.AcceleratorSlider =
+      &SliderAt(s, "perf_accel", &perfObj, kTopLeft, {20, 130}, {420, 30}, false).gameObject();
+  TextAt(s, "perf_speed_caption", &perfObj, kTopLeft, {20, 170}, {420, 40}, "TOP SPEED", 30,
+         kDim);
+  perf.MaxspeedSlider =
+      &SliderAt(s, "perf_speed", &perfObj, kTopLeft, {20, 215}, {420, 30}, false).gameObject();
+
+  {
+    const char* names[3] = {"garage_class_open", "garage_class_ogirinal", "garage_class_twostroke"};
+    const char* captions[3] = {"OPEN", "ORIGINAL", "2-STROKE"};
+    GameObject** slots[3] = {&garagePanel.OpenUI, &garagePanel.OgirinalUI,
+                             &garagePanel.TwostrokeUI};
+    void (ChonHe_UI::*ops[3])() = {&ChonHe_UI::enableOpenToggle, &ChonHe_UI::enableOgirinalToggle,
+                                   &ChonHe_UI::enableTwoStrokeToggle};
+    for (int i = 0; i < 3; ++i) {
+      auto& t = ToggleAt(s, names[i], &garagePanelObj, kTop, {-330.0f + 330.0f * i, 150},
+                         {300, 80}, captions[i]);
+      *slots[i] = &t.gameObject();
+      auto op = ops[i];
+      t.onValueChanged.push_back([&garagePanel, op](bool) { (garagePanel.*op)(); });
+      // The lock notice and the panel follow the new class.
+      t.onValueChanged.push_back(WhenOn([&ui, &perf, &snd] {
+        ui.CheckLevelCanUse();
+        perf.Refresh();
+        snd.ChonHePlay();
+      }));
+    }
+  }
+  ButtonAt(s, "garage_prev", &garage, kCentre, {-560, -40}, {120, 120}, "<", [&ui, &perf, &snd] {
+    snd.ChosePlay();
+    ui.PreGarageUI_Button();
+    perf.Refresh();
+  });
+  ButtonAt(s, "garage_next", &garage, kCentre, {560, -40}, {120, 120}, ">", [&ui, &perf, &snd] {
+    snd.ChosePlay();
+    ui.NextGarageUI_Button();
+    perf.Refresh();
+  });
+  auto& useBtn = ButtonAt(s, "garage_use", &garage, kBottomRight, {-40, -40}, {360, 110}, "USE",
+                          [&ui, &perf, &snd] {
+                            snd.UsePlay();
+                            ui.UseGarage_Button();
+                            perf.Refresh();
+                          });
+  GameObject& lock = s.CreateObject("garage_lock", &garage);
+  Rect(lock, kBottomRight, kBottomRight, {-40, -40}, {560, 110});
+  lock.AddComponent<engine::Image>().color = kAlert;
+  TextAt(s, "garage_lock_caption", &lock, kLeft, {20, 0}, {400, 80}, "LOCKED - REACH LEVEL", 36);
+  GameObject& lockLevel =
+      TextAt(s, "garage_lock_level", &lock, {1, 0.5f}, {-20, 0}, {110, 80}, "", 52, kGold);
+  lock.SetActive(false);
+
+  // --- rider screen --------------------------------------------------------------------
+  Title(s, "rider_title", &rider, "RIDER");
+  GameObject& riderShow = s.CreateObject("ShowNhanVatObject", &rider);
+  RiderShow(s, riderShow, false, d);
+  ButtonAt(s, "rider_prev", &rider, kCentre, {-560, -40}, {120, 120}, "<", [&ui, &snd] {
+    snd.ChosePlay();
+    ui.PreChangeCharacterUI_Button();
+  });
+  ButtonAt(s, "rider_next", &rider, kCentre, {560, -40}, {120, 120}, ">", [&ui, &snd] {
+    snd.ChosePlay();
+    ui.NextChangeCharacterUI_Button();
+  });
+  ButtonAt(s, "rider_use", &rider, kBottomRight, {-40, -40}, {360, 110}, "USE", [&ui, &snd] {
+    snd.UsePlay();
+    ui.UseChangeCharacter_Button();
+  });
+
+  // --- gear tuning -----------------------------------------------------------------------
+  Title(s, "tuning_title", &tool, "TUNING");
+  auto& toolShow = BikeShow<ChonHe>(s, "ShowXeToolUI", &tool, {0, 0, 0}, false, nullptr, d);
+  auto& gears = tool.AddComponent<ChonGear_ToolUI>();
+  GameObject& barObj = s.CreateObject("tuning_toolbar", &tool);
+  barObj.AddComponent<engine::RectTransform>().stretch = true;
+  auto& bar = barObj.AddComponent<DragToolbar>();
+  auto& slider = SliderAt(s, "tuning_slider", &barObj, kBottom, {0, -190}, {900, 60}, true);
+  bar.ToolSlider = &slider.gameObject();
+  slider.onValueChanged.push_back([&bar](float) { bar.OnValueChange(); });
+  TextAt(s, "tuning_slider_low", &barObj, kBottom, {-330, -270}, {300, 40}, "TOP SPEED", 30, kDim);
+  TextAt(s, "tuning_slider_high", &barObj, kBottom, {330, -270}, {300, 40}, "ACCELERATION", 30,
+         kDim);
+  GameObject& preview = s.CreateObject("tuning_preview", &tool);
+  Rect(preview, kLeft, kLeft, {40, 0}, {420, 300});
+  preview.AddComponent<engine::Image>().color = kPanel;
+  auto& opt = preview.AddComponent<ToolOptionController>();
+  opt.CongtruGiatoc = d.CongtruGiatoc;
+  opt.CongtruMaxspeed = d.CongtruMaxspeed;
+  TextAt(s, "tuning_gear_caption", &preview, kTopLeft, {20, 15}, {220, 60}, "GEAR", 40, kDim);
+  opt.GearText = &TextAt(s, "tuning_gear_label", &preview, kTopLeft, {260, 15}, {120, 60}, "", 52,
+                         kGold);
+  TextAt(s, "tuning_accel_caption", &preview, kTopLeft, {20, 95}, {380, 40}, "ACCELERATION", 30,
+         kDim);
+  opt.AcceleratorSlider =
+      &SliderAt(s, "tuning_accel_bar", &preview, kTopLeft, {20, 140}, {380, 30}, false)
+           .gameObject();
+  TextAt(s, "tuning_speed_caption", &preview, kTopLeft, {20, 190}, {380, 40}, "TOP SPEED", 30,
+         kDim);
+  opt.MaxspeedSlider =
+      &SliderAt(s, "tuning_speed_bar", &preview, kTopLeft, {20, 235}, {380, 30}, false)
+           .gameObject();
+  {
+    const char* captions[6] = {"I", "II", "III", "IV", "V", "VI"};
+    GameObject** slots[6] = {&gears.GearI_UI,  &gears.GearII_UI, &gears.GearIII_UI,
+                             &gears.GearIV_UI, &gears.GearV_UI,  &gears.GearVI_UI};
+    void (ChonGear_ToolUI::*ops[6])() = {
+        &ChonGear_ToolUI::enableGearI_Toggle,  &ChonGear_ToolUI::enableGearII_Toggle,
+        &ChonGear_ToolUI::enableGearIII_Toggle, &ChonGear_ToolUI::enableGearIV_Toggle,
+        &ChonGear_ToolUI::enableGearV_Toggle,  &ChonGear_ToolUI::enableGearVI_Toggle};
+    for (int i = 0; i < 6; ++i) {
+      std::string name = "tuning_gear" + std::to_string(i + 1);
+      auto& t = ToggleAt(s, name.c_str(), &tool, kTop, {-425.0f + 170.0f * i, 150}, {150, 90},
+                         captions[i]);
+      *slots[i] = &t.gameObject();
+      auto op = ops[i];
+      t.onValueChanged.push_back([&gears, op](bool) { (gears.*op)(); });
+      t.onValueChanged.push_back(WhenOn([&snd] { snd.ChosePlay(); }));
+    }
+  }
+  gears.ToolBar = &barObj;
+  gears.ToolOption = &preview;
+  ButtonAt(s, "tuning_reset", &tool, kBottomRight, {-40, -40}, {300, 100}, "RESET", [&bar, &snd] {
+    snd.UsePlay();
+    bar.ResetValue();
+  });
+  ButtonAt(s, "tuning_back", &tool, kTopLeft, {40, 40}, {260, 90}, "BACK", [&ui, &snd] {
+    snd.BackPlay();
+    ui.MainMenuON();
+  });
+
+  // --- shared back button -------------------------------------------------------------------
+  auto& back = ButtonAt(s, "btn_back", &canvas, kTopLeft, {40, 40}, {260, 90}, "BACK",
+                        [&ui, &snd, &garage, &rider] {
+                          snd.BackPlay();
+                          if (garage.activeSelf()) ui.btn_Garage_Back();
+                          else if (rider.activeSelf()) ui.btn_ChangeCharacter_Back();
+                          else ui.MainMenuON();
+                        });
+
+  // --- main-menu buttons --------------------------------------------------------------------
+  auto menuButton = [&](const char* name, const char* caption, float y, std::function<void()> f) {
+    ButtonAt(s, name, &menuButtons, kCentre, {0, y}, {560, 100}, caption, [&snd, f] {
+      snd.MainmenuPlay();
+      f();
+    });
+  };
+  menuButton("btn_race", "RACE", -230, [&ui, &dist, &lvl, &aiPanel, &s] {
+    ui.RaceSettingON();
+    dist.RefreshDistanceSetting();
+    // The toggles show the stored difficulty; anything they cannot show
+    // falls back to medium.
+    int level = s.game().store().GetInt(Keys::RaceLevel);
+    if (level >= 0 && level <= 2) lvl.enableToggle(level);
+    else lvl.RefreshLevelSetting();
+    if (aiPanel.OpenToggle) aiPanel.enableToggle(s.game().store().GetInt(Keys::HeAI));
+  });
+  menuButton("btn_championship", "CHAMPIONSHIP", -115, [&ui] { ui.ChampionRaceON(); });
+  menuButton("btn_garage", "GARAGE", 0, [&ui, &garagePanel, &perf] {
+    ui.GarageON();
+    garagePanel.EnableHePlayerToggle();
+    perf.Refresh();
+  });
+  menuButton("btn_rider", "RIDER", 115, [&ui] { ui.ChangeCharacterON(); });
+  menuButton("btn_tuning", "TUNING", 230, [&ui, &gears] {
+    ui.ToolUION();
+    gears.SetAmountToggle();  // the bike in use may have another gear count now
+    gears.enableToggle(0);
+  });
+  ButtonAt(s, "btn_reset", &menuButtons, kBottomLeft, {40, -40}, {420, 80}, "RESET PROGRESS",
+           [&snd, &resetConfirm, &menuButtons] {
+             snd.MainmenuPlay();
+             menuButtons.SetActive(false);
+             resetConfirm.SetActive(true);
+           });
+  TextAt(s, "reset_question", &resetConfirm, kTop, {0, 50}, {820, 140},
+         "ERASE ALL PROGRESS AND SETTINGS?", 46);
+  ButtonAt(s, "reset_yes", &resetConfirm, kBottom, {-200, -50}, {340, 110}, "RESET",
+           [&ui, &snd, &s] {
+             snd.UsePlay();
+             ui.CleanAllKey();
+             s.game().LoadScene("MenuGame");  // every screen starts again from the fresh store
+           });
+  ButtonAt(s, "reset_no", &resetConfirm, kBottom, {200, -50}, {340, 110}, "KEEP",
+           [&snd, &resetConfirm, &menuButtons] {
+             snd.BackPlay();
+             resetConfirm.SetActive(false);
+             menuButtons.SetActive(true);
+           });
+  resetConfirm.SetActive(false);
+
+  // --- controller references ------------------------------------------------------------------
+  ui.MainMenuUI = &mainMenu;
+  ui.ChampionRaceUI = &champ;
+  ui.Sprite201m = &badge201;
+  ui.Sprite402m = &badge402;
+  ui.RaceSettingUI = &raceSet;
+  ui.ShowXeAI = &aiShow.gameObject();
+  ui.GarageUI = &garage;
+  ui.ShowXeGarageObject = &garageShow.gameObject();
+  ui.GarageUseButton = &useBtn.gameObject();
+  ui.ActiveLevelUI = &lock;
+  ui.AcctiveLevelText = &lockLevel;
+  ui.ChangeCharacterUI = &rider;
+  ui.ShowNhanVatObject = &riderShow;
+  ui.BackButton = &back.gameObject();
+  ui.ToolUI = &tool;
+  ui.ShowXeToolUI = &toolShow.gameObject();
+
+  // Every screen but the main menu waits hidden; the controller's start
+  // switches to the main menu anyway.
+  for (GameObject* o : {&champ, &raceSet, &garage, &rider, &tool, &back.gameObject()})
+    o->SetActive(false);
+}

@@ -1,0 +1,234 @@
+// Screen switching, the back buttons, race starts, the difficulty stepper,
+// the reset, and the layout the front end draws and hit-tests.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "data/Keys.h"
+#include "data/Pelnox.h"
+#include "engine/time.h"
+#include "engine/visual.h"
+#include "menu/ChonNhanVat.h"
+#include "menu_fixture.h"
+
+namespace {
+
+using menu_test::MenuFixture;
+
+const char* const kRoots[] = {"MainMenuUI", "ChampionRaceUI", "RaceSettingUI",
+                              "GarageUI",   "ChangeCharacterUI", "ToolUI"};
+
+bool IsControl(const engine::GameObject& o) {
+  return o.GetComponent<engine::Button>() || o.GetComponent<engine::Toggle>() ||
+         o.GetComponent<engine::Slider>();
+}
+
+class MenuScreens : public MenuFixture {
+ protected:
+  std::string OnlyShownRoot() {
+    std::string shown;
+    for (const char* r : kRoots)
+      if (Obj(r).activeSelf()) shown += shown.empty() ? r : std::string(",") + r;
+    return shown;
+  }
+};
+
+TEST_F(MenuScreens, OpensOnTheMainMenuAtNormalSpeed) {
+  EXPECT_EQ(OnlyShownRoot(), "MainMenuUI");
+  EXPECT_FALSE(Shown("btn_back"));
+  // Coming back from a race in slow motion.
+  g.game.time().setTimeScale(0.03f);
+  g.game.LoadScene("MenuGame");
+  g.Ticks(1);
+  EXPECT_FLOAT_EQ(g.game.time().timeScale(), 1.0f);
+}
+
+TEST_F(MenuScreens, EachScreenShowsAloneAndItsBackLeadsHome) {
+  struct Case {
+    const char* open;
+    const char* root;
+    bool sharedBack;
+    const char* back;
+  } cases[] = {
+      {"btn_race", "RaceSettingUI", true, "btn_back"},
+      {"btn_championship", "ChampionRaceUI", false, "champ_back"},
+      {"btn_garage", "GarageUI", true, "btn_back"},
+      {"btn_rider", "ChangeCharacterUI", true, "btn_back"},
+      {"btn_tuning", "ToolUI", false, "tuning_back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open);
+    Tap(c.open);
+    EXPECT_EQ(OnlyShownRoot(), c.root);
+    EXPECT_EQ(Shown("btn_back"), c.sharedBack);
+    Tap(c.back);
+    EXPECT_EQ(OnlyShownRoot(), "MainMenuUI");
+    EXPECT_FALSE(Shown("btn_back"));
+  }
+}
+
+TEST_F(MenuScreens, RaceLevelStepperWrapsIntoOneToThree) {
+  struct Case {
+    int stored, step, expected;
+  } cases[] = {{3, +1, 1}, {1, -1, 3}, {0, +1, 1}, {2, +1, 3}, {0, -1, 3}, {2, -1, 1}};
+  for (const Case& c : cases) {
+    g.store.SetInt(Keys::RaceLevel, c.stored);
+    ui().btn_RaceLevel(c.step);
+    EXPECT_EQ(I(Keys::RaceLevel), c.expected) << c.stored << " " << c.step;
+  }
+}
+
+TEST_F(MenuScreens, PlainStartsWriteOnlyTheModeAndLoadTheRace) {
+  struct Case {
+    const char* start;
+    int mode;
+  } cases[] = {{"btn_start_race", 0}, {"btn_start_solo", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    g.game.LoadScene("MenuGame");
+    g.Ticks(1);
+    // A championship screen opened and left before must not leak into the start.
+    Tap("btn_championship");
+    Tap("champ_back");
+    Tap("btn_race");
+    Tap("dist_far");
+    Tap("level_hard");
+    g.store.SetInt(Keys::SingleMode, 2);
+    Tap(c.start);
+    EXPECT_EQ(g.scene().name(), "2k");
+    EXPECT_EQ(I(Keys::SingleMode), c.mode);
+    EXPECT_EQ(I(Keys::DuongChay), 1);
+    EXPECT_EQ(I(Keys::RaceLevel), 2);
+  }
+}
+
+TEST_F(MenuScreens, BothBikeRecordsHoldTheSelectedBikesWhenARaceStarts) {
+  // Browse to a bike and straight away start: the numbers must already follow.
+  g.store.SetInt(Keys::PlayerLevel, 30);
+  Tap("btn_garage");
+  Tap("garage_class_twostroke");
+  g.store.SetInt(Keys::XeDangChon2, 0);
+  Tap("garage_next");  // TwoStroke bike 1: seven slots, 73 / 4 in first gear
+  Tap("garage_use");
+  Tap("btn_back");
+  Tap("btn_race");
+  Tap("ai_class_open");
+  g.store.SetInt(Keys::XeDangChonAI0, 18);
+  Tap("ai_next");  // Open bike 19: five slots, 79 / 5.6
+  Tap("btn_start_race");
+  ASSERT_EQ(g.scene().name(), "2k");
+  EXPECT_EQ(I(Keys::SoCapSo), 7);
+  EXPECT_FLOAT_EQ(F(Keys::TocDoCaoNhatSo1), 73);
+  EXPECT_FLOAT_EQ(F(Keys::GiaTocSo6), 0.6f);
+  EXPECT_EQ(I(Keys::SoCapSoAI), 5);
+  EXPECT_FLOAT_EQ(F(Keys::TocDoCaoNhatSo1AI), 79);
+  EXPECT_FLOAT_EQ(F(Keys::GiaTocSo1AI), 5.6f);
+}
+
+TEST_F(MenuScreens, ResetAsksFirstAndKeepSavesEverything) {
+  g.store.SetInt(Keys::PlayerLevel, 7);
+  g.store.SetInt(Keys::CharDangChon, 3);
+  Tap("btn_reset");
+  EXPECT_TRUE(Shown("reset_confirm"));
+  EXPECT_FALSE(Shown("btn_race")) << "the menu under the question must not take taps";
+  Tap("reset_no");
+  EXPECT_EQ(I(Keys::PlayerLevel), 7);
+  EXPECT_TRUE(Shown("btn_race"));
+  Tap("btn_reset");
+  Tap("reset_yes");
+  g.Ticks(1);
+  EXPECT_EQ(I(Keys::PlayerLevel), 0);
+  EXPECT_EQ(I(Keys::CharDangChon), 0);
+  EXPECT_EQ(TextOf("menu_level"), "1");
+}
+
+TEST_F(MenuScreens, CountsMatchTheCatalogueAndShowModelsExist) {
+  UIControllers& u = ui();
+  EXPECT_EQ(u.TongSoXeOpen, Pelnox::BikeCount(0));
+  EXPECT_EQ(u.TongSoXeOgirinal, Pelnox::BikeCount(1));
+  EXPECT_EQ(u.TongSoXeTwoStroke, Pelnox::BikeCount(2));
+  EXPECT_EQ(u.TongSoXeTwoValve, 0);
+  EXPECT_GE(u.TongSoChar, 5);
+  for (const char* bike : {"Open 1", "Open 20", "Original 10", "Two-Stroke 9"}) {
+    auto* v = Obj(bike).GetComponent<engine::Visual>();
+    ASSERT_NE(v, nullptr) << bike;
+    EXPECT_EQ(v->kind, "bike");
+  }
+  EXPECT_EQ(g.scene().Find("Open 21"), nullptr);
+  auto* riders = Obj("ShowNhanVatObject").GetComponent<ChonNhanVat>();
+  ASSERT_NE(riders, nullptr);
+  EXPECT_EQ(riders->TongSoChar, u.TongSoChar);
+  for (int i = 0; i < riders->TongSoChar; ++i) {
+    auto* v = riders->ListChar[static_cast<size_t>(i)]->GetComponent<engine::Visual>();
+    EXPECT_EQ(v->kind, "rider");
+    EXPECT_EQ(v->variant, i);
+  }
+  EXPECT_NE(g.scene().FindComponent<engine::Camera>(), nullptr);
+}
+
+// Every control of every screen lies on screen and clear of the others, on
+// narrow and wide screens alike, and control names are unique.
+TEST_F(MenuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
+  std::set<std::string> names;
+  for (auto& o : g.scene().objects()) {
+    if (IsControl(*o)) {
+      EXPECT_TRUE(names.insert(o->name).second) << "two controls named " << o->name;
+    }
+  }
+  const char* openers[] = {nullptr, "btn_race", "btn_championship", "btn_garage", "btn_rider",
+                           "btn_tuning", "btn_reset"};
+  const float widths[] = {1440, 1920, 2400};  // 4:3, 16:9, 20:9 at 1080 high
+  g.store.SetInt(Keys::HePlayer, 2);
+  g.store.SetInt(Keys::XeDangChon2, 1);  // six gears: every gear toggle shows
+  g.Ticks(1);
+  for (const char* open : openers) {
+    if (open) Tap(open);
+    for (float w : widths) {
+      std::vector<std::pair<std::string, engine::Rect>> controls;
+      for (auto& o : g.scene().objects()) {
+        if (!o->activeInHierarchy() || !o->GetComponent<engine::RectTransform>()) continue;
+        engine::Rect r = engine::LayoutRect(*o, w, 1080);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w + 0.5f && r.y + r.h <= 1080.5f)
+            << o->name << " off screen at width " << w << " on " << (open ? open : "main");
+        if (IsControl(*o)) controls.emplace_back(o->name, r);
+      }
+      for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+          const engine::Rect& a = controls[i].second;
+          const engine::Rect& b = controls[j].second;
+          bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+          EXPECT_FALSE(overlap) << controls[i].first << " overlaps " << controls[j].first
+                                << " at width " << w;
+        }
+    }
+    if (open && std::string(open) == "btn_reset") {
+      Tap("reset_no");
+    } else if (open) {
+      ui().MainMenuON();
+    }
+    g.Ticks(1);
+  }
+}
+
+// The control list the driver's users read names real, tappable controls.
+TEST_F(MenuScreens, EveryDocumentedControlExists) {
+  std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/docs/menu-controls.md");
+  ASSERT_TRUE(in) << "docs/menu-controls.md missing";
+  std::regex row(R"(^\| `([a-z0-9_]+)` \|)");
+  int count = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, row)) continue;
+    std::string name = m[1];
+    ++count;
+    engine::GameObject* o = g.scene().Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_TRUE(IsControl(*o)) << name << " is not a control";
+  }
+  EXPECT_GT(count, 30);
+}
+
+}  // namespace
