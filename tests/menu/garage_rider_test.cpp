@@ -1,0 +1,170 @@
+// Garage browsing, the lock notice, the snapshot the back button restores,
+// and the rider screen's browse / use / back.
+#include <gtest/gtest.h>
+
+#include "data/Keys.h"
+#include "engine/visual.h"
+#include "menu_fixture.h"
+
+namespace {
+
+using menu_test::MenuFixture;
+
+class Garage : public MenuFixture {
+ protected:
+  void Open(int level, int he, int bike) {
+    g.store.SetInt(Keys::PlayerLevel, level);
+    g.store.SetInt(Keys::HePlayer, he);
+    g.store.SetInt(Keys::XeDangChonOf(he), bike);
+    Tap("btn_garage");
+  }
+};
+
+TEST_F(Garage, BrowsingWrapsInsideTheClass) {
+  struct Case {
+    int he, from;
+    const char* button;
+    int to;
+  } cases[] = {{1, 9, "garage_next", 0}, {1, 0, "garage_prev", 9}, {0, 19, "garage_next", 0},
+               {0, 0, "garage_prev", 19}, {2, 8, "garage_next", 0}, {2, 4, "garage_prev", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Open(30, c.he, c.from);
+    Tap(c.button);
+    EXPECT_EQ(I(Keys::XeDangChonOf(c.he)), c.to) << "class " << c.he << " from " << c.from;
+    EXPECT_EQ(I(Keys::HePlayer), c.he);
+    Tap("btn_back");
+  }
+}
+
+TEST_F(Garage, ShownModelAndNameFollowTheBrowsedBike) {
+  Open(30, 0, 3);
+  Tap("garage_next");
+  g.Ticks(1);
+  EXPECT_EQ(TextOf("garage_bike_name"), "Open 5");
+  engine::GameObject& garageShow = Obj("ShowXeGarageObject");
+  int shownBikes = 0;
+  for (auto* group : garageShow.children())
+    for (auto* model : group->children())
+      if (model->activeInHierarchy()) {
+        ++shownBikes;
+        EXPECT_EQ(model->name, "Open 5");
+      }
+  EXPECT_EQ(shownBikes, 1);
+}
+
+TEST_F(Garage, LockedBikesHideUseAndShowTheLevelToReach) {
+  struct Case {
+    int level, he, bike;
+    bool locked;
+    const char* reach;
+  } cases[] = {
+      {0, 0, 0, true, "4"},    // unlocks at 3
+      {3, 0, 0, false, ""},    // level equal to the unlock level
+      {0, 1, 1, false, ""},    // free from the start
+      {2, 2, 1, true, "7"},    // unlocks at 6
+      {15, 0, 19, true, "17"}, // unlocks at 16
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " class " << c.he << " bike " << c.bike);
+    Open(c.level, c.he, c.bike);
+    EXPECT_EQ(Shown("garage_use"), !c.locked);
+    EXPECT_EQ(Shown("garage_lock"), c.locked);
+    if (c.locked) {
+      EXPECT_EQ(TextOf("garage_lock_level"), c.reach);
+    }
+    Tap("btn_back");
+  }
+}
+
+TEST_F(Garage, BackPutsBackTheSnapshotUnlessUseWasPressed) {
+  Open(30, 0, 3);
+  Tap("garage_next");
+  Tap("garage_next");
+  Tap("btn_back");
+  EXPECT_EQ(I(Keys::XeDangChon0), 3);
+
+  g.store.SetFloat(Keys::DragTool2, 0.9f);
+  Tap("btn_garage");
+  Tap("garage_next");
+  Tap("garage_next");
+  Tap("garage_use");
+  for (int gear = 1; gear <= 6; ++gear) EXPECT_FLOAT_EQ(F(Keys::DragToolOf(gear)), 0.5f) << gear;
+  Tap("garage_next");
+  Tap("garage_next");
+  Tap("btn_back");
+  EXPECT_EQ(I(Keys::XeDangChon0), 5);
+}
+
+TEST_F(Garage, ClassChangedWithoutUseIsPutBackButTheOtherClassKeepsItsBrowse) {
+  Open(30, 0, 3);
+  Tap("garage_class_ogirinal");
+  EXPECT_EQ(I(Keys::HePlayer), 1);
+  Tap("garage_next");
+  Tap("btn_back");
+  EXPECT_EQ(I(Keys::HePlayer), 0);
+  EXPECT_EQ(I(Keys::XeDangChon0), 3);
+  EXPECT_EQ(I(Keys::XeDangChon1), 1);
+}
+
+TEST_F(Garage, LockNoticeFollowsAClassChange) {
+  Open(0, 1, 0);  // free bike
+  EXPECT_TRUE(Shown("garage_use"));
+  g.store.SetInt(Keys::XeDangChon2, 0);
+  Tap("garage_class_twostroke");  // TwoStroke bike 0 unlocks at 2
+  EXPECT_FALSE(Shown("garage_use"));
+  EXPECT_EQ(TextOf("garage_lock_level"), "3");
+}
+
+TEST_F(Garage, ClassTogglesShowTheStoredClassOnEntry) {
+  Open(30, 2, 0);
+  EXPECT_TRUE(ToggleOf("garage_class_twostroke").isOn());
+  EXPECT_FALSE(ToggleOf("garage_class_twostroke").interactable);
+  EXPECT_FALSE(ToggleOf("garage_class_open").isOn());
+  EXPECT_FALSE(ToggleOf("garage_class_ogirinal").isOn());
+}
+
+class Rider : public MenuFixture {};
+
+TEST_F(Rider, BrowseWrapsAndBackRestoresUnlessUsed) {
+  const int n = ui().TongSoChar;
+  g.store.SetInt(Keys::CharDangChon, n - 1);
+  Tap("btn_rider");
+  Tap("rider_next");
+  EXPECT_EQ(I(Keys::CharDangChon), 0);
+  Tap("rider_prev");
+  EXPECT_EQ(I(Keys::CharDangChon), n - 1);
+  Tap("btn_back");
+
+  g.store.SetInt(Keys::CharDangChon, 1);
+  Tap("btn_rider");
+  Tap("rider_next");
+  Tap("rider_next");
+  Tap("btn_back");
+  EXPECT_EQ(I(Keys::CharDangChon), 1);
+
+  Tap("btn_rider");
+  Tap("rider_next");
+  Tap("rider_next");
+  Tap("rider_use");
+  Tap("rider_next");
+  EXPECT_EQ(I(Keys::CharDangChon), 4);
+  Tap("btn_back");
+  EXPECT_EQ(I(Keys::CharDangChon), 3);
+}
+
+TEST_F(Rider, ShowsTheBrowsedRider) {
+  g.store.SetInt(Keys::CharDangChon, 0);
+  Tap("btn_rider");
+  Tap("rider_next");
+  g.Ticks(1);
+  int shown = 0;
+  for (auto* model : Obj("ShowNhanVatObject").children())
+    if (model->activeInHierarchy()) {
+      ++shown;
+      EXPECT_EQ(model->GetComponent<engine::Visual>()->variant, 1);
+    }
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
