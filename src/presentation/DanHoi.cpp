@@ -104,10 +104,14 @@ void DanHoi::SetVol(float vol) { Write("Vol", vol); }
 
 void DanHoi::BatAm() { SetVol(Vol); }
 
-void DanHoi::DestroyDanHoi() {
+void DanHoi::DestroyDanHoi() { scene().Destroy(&gameObject()); }
+
+void DanHoi::OnDestroy() {
+  // Removed during the race (not torn down with the scene): worth a trace line.
+  if (gameObject().alive()) return;
   if (auto* t = trace())
-    t->Emit("sound_set_removed", {engine::TraceField::Str("owner", Owner())});
-  scene().Destroy(&gameObject());
+    t->Emit("sound_set_removed",
+            {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("owner", Owner())});
 }
 
 float DanHoi::LayPhanTram(float Value, float PhanTramCanLay) {
@@ -135,7 +139,8 @@ void DanHoi::Write(const char* param, float value) {
   if (!Mixer->SetFloat(param, value)) return;
   if (auto* t = trace())
     t->Emit("mixer",
-            {engine::TraceField::Str("owner", Owner()), engine::TraceField::Str("param", param),
+            {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("owner", Owner()),
+             engine::TraceField::Str("param", param),
              engine::TraceField::Num("value", value)},
             "mixer");
 }
@@ -146,7 +151,8 @@ void DanHoi::PlayOneShot(engine::AudioSource* clip, const char* which) {
   if (auto* t = trace()) {
     float level = 0;
     if (Mixer) Mixer->GetFloat("Vol_AmPhu", level);
-    t->Emit("oneshot", {engine::TraceField::Str("owner", Owner()),
+    t->Emit("oneshot", {engine::TraceField::Num("t", time().time()),
+                        engine::TraceField::Str("owner", Owner()),
                         engine::TraceField::Str("sound", which),
                         engine::TraceField::Str("clip", clip->clip),
                         engine::TraceField::Num("level", level)});

@@ -42,6 +42,7 @@ class DanHoi : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void RemapRefs(const engine::CloneMap& map) override;
 
   void Net();

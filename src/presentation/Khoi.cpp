@@ -1,6 +1,7 @@
 #include "presentation/Khoi.h"
 
 #include "engine/game_object.h"
+#include "engine/game.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/scene.h"
@@ -33,10 +34,6 @@ void Khoi::Huy() {
   }
   BaseSize -= FadeSpeed;
   Par->startSize -= FadeSpeed;
-  if (auto* t = trace())
-    t->Emit("puff", {engine::TraceField::Str("owner", Owner()),
-                     engine::TraceField::Str("action", "fade"),
-                     engine::TraceField::Num("size", Par->startSize)});
   if (Par->startSize <= 0) Remove();
 }
 
@@ -49,7 +46,8 @@ std::string_view Khoi::Owner() const {
 void Khoi::Remove() {
   CancelInvoke("Huy");
   if (auto* t = trace())
-    t->Emit("puff", {engine::TraceField::Str("owner", Owner()),
+    t->Emit("puff", {engine::TraceField::Num("t", time().time()),
+                     engine::TraceField::Str("owner", Owner()),
                      engine::TraceField::Str("action", "removed")});
   scene().Destroy(&gameObject());
 }

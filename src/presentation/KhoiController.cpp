@@ -1,5 +1,6 @@
 #include "presentation/KhoiController.h"
 
+#include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/trace.h"
@@ -50,7 +51,8 @@ void KhoiController::Net() {
   puff.SetActive(true);
   netKhoi = puff.GetComponent<Khoi>();
   if (auto* t = trace())
-    t->Emit("puff", {engine::TraceField::Str("owner", gameObject().name),
+    t->Emit("puff", {engine::TraceField::Num("t", time().time()),
+                     engine::TraceField::Str("owner", gameObject().name),
                      engine::TraceField::Str("action", "made")});
 }
 

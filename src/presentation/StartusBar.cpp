@@ -82,7 +82,7 @@ void StartusBar::SetDasoResult(const std::string& result, engine::Color ogirinal
   if (auto* t = trace()) {
     using F = engine::TraceField;
     t->Emit("shift_result",
-            {F::Str("text", result), F::Int("r", ogirinalColor.r), F::Int("g", ogirinalColor.g),
+            {F::Num("t", time().time()), F::Str("text", result), F::Int("r", ogirinalColor.r), F::Int("g", ogirinalColor.g),
              F::Int("b", ogirinalColor.b), F::Int("a", ogirinalColor.a),
              F::Int("glow_r", lightColor.r), F::Int("glow_g", lightColor.g),
              F::Int("glow_b", lightColor.b), F::Int("glow_a", lightColor.a)});
@@ -93,14 +93,16 @@ void StartusBar::ThongBaoTangSpeedUp() {
   if (!TangSpeedUp) return;
   TangSpeedUp->SetActive(false);
   TangSpeedUp->SetActive(true);
-  if (auto* t = trace()) t->Emit("notice", {engine::TraceField::Str("kind", "speed_up")});
+  if (auto* t = trace()) t->Emit("notice", {engine::TraceField::Num("t", time().time()),
+                                                 engine::TraceField::Str("kind", "speed_up")});
 }
 
 void StartusBar::ThongBaoGiamSpeedUp() {
   if (!GiamSpeedUp) return;
   GiamSpeedUp->SetActive(false);
   GiamSpeedUp->SetActive(true);
-  if (auto* t = trace()) t->Emit("notice", {engine::TraceField::Str("kind", "speed_down")});
+  if (auto* t = trace()) t->Emit("notice", {engine::TraceField::Num("t", time().time()),
+                                                 engine::TraceField::Str("kind", "speed_down")});
 }
 
 float StartusBar::LayPhanTram(float Value, float PhanTramCanLay) {
