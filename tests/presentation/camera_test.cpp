@@ -48,7 +48,7 @@ struct CameraScene {
   void Opponent(float dz) { ai->transform().localPosition.z = player->transform().position().z + dz; }
 };
 
-TEST(RaceCamera, StillUntilTheLaunch) {
+TEST(presentationRaceCamera, StillUntilTheLaunch) {
   CameraScene t;
   t.Opponent(30);
   t.h.Ticks(50);
@@ -56,7 +56,7 @@ TEST(RaceCamera, StillUntilTheLaunch) {
   EXPECT_FLOAT_EQ(t.cam->ViTriHienTai, 1);
 }
 
-TEST(RaceCamera, OpeningSwingByWhereTheOpponentIs) {
+TEST(presentationRaceCamera, OpeningSwingByWhereTheOpponentIs) {
   struct Row {
     float opponentDz;    // opponent relative to the player, held still
     int frames;
@@ -82,7 +82,7 @@ TEST(RaceCamera, OpeningSwingByWhereTheOpponentIs) {
   }
 }
 
-TEST(RaceCamera, OrientationBlendsBetweenTheAnchors) {
+TEST(presentationRaceCamera, OrientationBlendsBetweenTheAnchors) {
   CameraScene t;
   t.Opponent(20);
   GameConTroller::BatDauChay = true;
@@ -95,7 +95,7 @@ TEST(RaceCamera, OrientationBlendsBetweenTheAnchors) {
   EXPECT_NEAR(std::atan2(f.x, f.z) * 180 / 3.14159265f, 45, 0.01f);
 }
 
-TEST(RaceCamera, RisingTargetIsTakenAtOnceFallingOneJumpsBackToTheStoredBlend) {
+TEST(presentationRaceCamera, RisingTargetIsTakenAtOnceFallingOneJumpsBackToTheStoredBlend) {
   CameraScene t;
   GameConTroller::BatDauChay = true;
   t.Opponent(0);
@@ -117,7 +117,7 @@ TEST(RaceCamera, RisingTargetIsTakenAtOnceFallingOneJumpsBackToTheStoredBlend) {
   EXPECT_NEAR(t.Blend(), stored - 65.0f / 256, 1e-4f);
 }
 
-TEST(RaceCamera, FollowsTheBikeAsItMoves) {
+TEST(presentationRaceCamera, FollowsTheBikeAsItMoves) {
   CameraScene t;
   GameConTroller::BatDauChay = true;
   t.Opponent(20);

@@ -48,7 +48,7 @@ struct FadeScene {
   void PlaceOpponent(engine::Vec3 p) { ai->transform().localPosition = p; }
 };
 
-TEST(DistanceVolume, BaseLevelIsTheSetsOwnLevelReadAfterItsStart) {
+TEST(presentationDistanceVolume, BaseLevelIsTheSetsOwnLevelReadAfterItsStart) {
   FadeScene t(true);
   EXPECT_GT(t.fade->executionOrder, t.aiSet->executionOrder);
   t.h.Ticks(1);
@@ -56,7 +56,7 @@ TEST(DistanceVolume, BaseLevelIsTheSetsOwnLevelReadAfterItsStart) {
   EXPECT_FLOAT_EQ(t.fade->DeltaAm, 21);
 }
 
-TEST(DistanceVolume, LevelFallsLinearlyWithTheGapUpToTheFarDistance) {
+TEST(presentationDistanceVolume, LevelFallsLinearlyWithTheGapUpToTheFarDistance) {
   struct Row {
     engine::Vec3 opponent;
     float vol, percent;
@@ -81,7 +81,7 @@ TEST(DistanceVolume, LevelFallsLinearlyWithTheGapUpToTheFarDistance) {
   EXPECT_FLOAT_EQ(Param(*t.playerSet, "Vol"), -3);
 }
 
-TEST(DistanceVolume, OpponentWithoutASetIsOnlyMeasured) {
+TEST(presentationDistanceVolume, OpponentWithoutASetIsOnlyMeasured) {
   FadeScene t(false);
   t.h.Ticks(1);
   EXPECT_FLOAT_EQ(t.fade->BaseVol, 5);  // scene value kept
@@ -91,7 +91,7 @@ TEST(DistanceVolume, OpponentWithoutASetIsOnlyMeasured) {
   EXPECT_FLOAT_EQ(Param(*t.playerSet, "Vol"), -3);
 }
 
-TEST(DistanceVolume, StopsWritingOnceTheSetIsGone) {
+TEST(presentationDistanceVolume, StopsWritingOnceTheSetIsGone) {
   FadeScene t(true);
   t.h.Ticks(1);
   t.PlaceOpponent({0, 0, 60});

@@ -69,7 +69,7 @@ struct ExhaustScene {
   }
 };
 
-TEST(Exhaust, RegistersAndTheReadyStepShowsIdle) {
+TEST(presentationExhaust, RegistersAndTheReadyStepShowsIdle) {
   ExhaustScene t;
   t.h.Ticks(1);
   EXPECT_EQ(t.pct->khoiControl, t.k);
@@ -78,7 +78,7 @@ TEST(Exhaust, RegistersAndTheReadyStepShowsIdle) {
   EXPECT_EQ(t.Looks(), "idle 0 puffs");
 }
 
-TEST(Exhaust, OnePuffPerBlipAndANewOneWhileTheLastFades) {
+TEST(presentationExhaust, OnePuffPerBlipAndANewOneWhileTheLastFades) {
   ExhaustScene t;
   t.h.Seconds(0.25);
   t.Frames(40, [&] { t.k->Net(); });
@@ -110,7 +110,7 @@ TEST(Exhaust, OnePuffPerBlipAndANewOneWhileTheLastFades) {
   EXPECT_EQ(removed, 1);
 }
 
-TEST(Exhaust, ReleaseWithoutAPuffChangesNothing) {
+TEST(presentationExhaust, ReleaseWithoutAPuffChangesNothing) {
   ExhaustScene t;
   t.h.Ticks(1);
   t.run->SetActive(true);  // whatever the looks are
@@ -118,7 +118,7 @@ TEST(Exhaust, ReleaseWithoutAPuffChangesNothing) {
   EXPECT_EQ(t.Looks(), "run 0 puffs");
 }
 
-TEST(Exhaust, LaunchWithALivePuffKeepsThePuffGoing) {
+TEST(presentationExhaust, LaunchWithALivePuffKeepsThePuffGoing) {
   ExhaustScene t;
   t.h.Seconds(0.25);
   t.Frames(5, [&] { t.k->Net(); });
@@ -130,7 +130,7 @@ TEST(Exhaust, LaunchWithALivePuffKeepsThePuffGoing) {
   EXPECT_FLOAT_EQ(puff->GetComponent<engine::ParticleSystem>()->startSize, 1.0f);
 }
 
-TEST(PuffFade, StepsEveryTenthOfASecondThenTheLastStepRemovesIt) {
+TEST(presentationPuffFade, StepsEveryTenthOfASecondThenTheLastStepRemovesIt) {
   struct Row {
     float size, fade;
     std::vector<float> steps;  // start size after each step that leaves the puff
@@ -185,7 +185,7 @@ TEST(PuffFade, StepsEveryTenthOfASecondThenTheLastStepRemovesIt) {
   }
 }
 
-TEST(PuffFade, FadeSpeedThatCannotFadeRemovesThePuffWithAMessage) {
+TEST(presentationPuffFade, FadeSpeedThatCannotFadeRemovesThePuffWithAMessage) {
   testing_support::HeadlessGame h;
   Khoi* khoi = nullptr;
   h.Load("s", [&](engine::Scene& s) {
@@ -243,7 +243,7 @@ float Pitch(const engine::GameObject& w) {
   return std::atan2(-f.y, f.z) * 180.0f / 3.14159265f;
 }
 
-TEST(Wheels, StillAtRestAndAHundredDegreesPerSecondPerSpeedUnit) {
+TEST(presentationWheels, StillAtRestAndAHundredDegreesPerSecondPerSpeedUnit) {
   // Frames of 1/100 s.
   struct Row {
     float speed, bonus;
@@ -283,7 +283,7 @@ TEST(Wheels, StillAtRestAndAHundredDegreesPerSecondPerSpeedUnit) {
   }
 }
 
-TEST(Wheels, OpponentWheelsFollowTheOpponentsSpeed) {
+TEST(presentationWheels, OpponentWheelsFollowTheOpponentsSpeed) {
   WheelScene t;
   t.act->TocDoHienTai = 0.9f;
   t.h.Ticks(100);  // turning from the first frame

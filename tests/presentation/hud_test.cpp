@@ -49,7 +49,7 @@ struct HudScene {
   }
 };
 
-TEST(RaceHud, WiredToThePlayersBike) {
+TEST(presentationRaceHud, WiredToThePlayersBike) {
   HudScene t;
   ASSERT_NE(t.hud, nullptr);
   t.h.Ticks(1);
@@ -60,7 +60,7 @@ TEST(RaceHud, WiredToThePlayersBike) {
   EXPECT_FLOAT_EQ(t.hud->KhoangGiam, 80 - 0.55f * 80);
 }
 
-TEST(RaceHud, BarsBeforeTheLaunchPreviewRevsTopSpeedAndCharge) {
+TEST(presentationRaceHud, BarsBeforeTheLaunchPreviewRevsTopSpeedAndCharge) {
   HudScene t;
   t.h.Ticks(1);
   struct Row {
@@ -86,7 +86,7 @@ TEST(RaceHud, BarsBeforeTheLaunchPreviewRevsTopSpeedAndCharge) {
   }
 }
 
-TEST(RaceHud, AfterTheLaunchOnlyTheFirstBarFollowsShiftProgress) {
+TEST(presentationRaceHud, AfterTheLaunchOnlyTheFirstBarFollowsShiftProgress) {
   HudScene t;
   t.pct->Xoc = 60;
   t.pct->delayDeBa = 0.7f;
@@ -110,7 +110,7 @@ TEST(RaceHud, AfterTheLaunchOnlyTheFirstBarFollowsShiftProgress) {
   }
 }
 
-TEST(RaceHud, BarsGrowFromTheirLeftEnd) {
+TEST(presentationRaceHud, BarsGrowFromTheirLeftEnd) {
   HudScene t;
   t.pct->Xoc = 100;
   t.h.Ticks(1);
@@ -124,7 +124,7 @@ TEST(RaceHud, BarsGrowFromTheirLeftEnd) {
   EXPECT_FLOAT_EQ(quarter.h, full.h);
 }
 
-TEST(RaceHud, GearAndSpeedLabels) {
+TEST(presentationRaceHud, GearAndSpeedLabels) {
   HudScene t;
   struct Row {
     int gear;
@@ -144,7 +144,7 @@ TEST(RaceHud, GearAndSpeedLabels) {
   }
 }
 
-TEST(RaceHud, ShiftResultShowsAnewOnEveryShift) {
+TEST(presentationRaceHud, ShiftResultShowsAnewOnEveryShift) {
   HudScene t;
   t.h.Ticks(1);
   engine::GameObject* group = t.h.scene().Find("DasoResult");
@@ -178,7 +178,7 @@ TEST(RaceHud, ShiftResultShowsAnewOnEveryShift) {
   EXPECT_EQ(shown[0]->nums.at("g"), 253);
 }
 
-TEST(RaceHud, NoticesReplayEvenWhileShowing) {
+TEST(presentationRaceHud, NoticesReplayEvenWhileShowing) {
   HudScene t;
   t.h.Ticks(1);
   engine::GameObject* up = t.h.scene().Find("TangSpeedUp");

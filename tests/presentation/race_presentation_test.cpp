@@ -103,7 +103,7 @@ struct Race {
   }
 };
 
-TEST(RacePresentation, OneTemplatePerCatalogueBikeSoundingByClassAndBike) {
+TEST(presentationRaceScene, OneTemplatePerCatalogueBikeSoundingByClassAndBike) {
   testing_support::HeadlessGame h;
   PresetRace(h.store, 0, 0, 0, 1);
   h.Load("2k", BuildRaceScene);
@@ -165,7 +165,7 @@ TEST(RacePresentation, OneTemplatePerCatalogueBikeSoundingByClassAndBike) {
   }
 }
 
-TEST(RacePresentation, EveryCatalogueBikeGetsItsOwnSet) {
+TEST(presentationRaceScene, EveryCatalogueBikeGetsItsOwnSet) {
   for (int he = 0; he < 3; ++he)
     for (int xe = 0; xe < Pelnox::BikeCount(he); ++xe) {
       testing_support::HeadlessGame h;
@@ -187,7 +187,7 @@ TEST(RacePresentation, EveryCatalogueBikeGetsItsOwnSet) {
     }
 }
 
-TEST(RacePresentation, AWholeRaceShowsEveryPartAtWork) {
+TEST(presentationRaceScene, AWholeRaceShowsEveryPartAtWork) {
   Race r(0, 7, 2, 1);
   auto* cam = r.h.scene().FindComponent<CameraController>();
   ASSERT_NE(cam, nullptr);
@@ -258,7 +258,7 @@ TEST(RacePresentation, AWholeRaceShowsEveryPartAtWork) {
   EXPECT_EQ(r.Count("billboard"), 1);
 }
 
-TEST(RacePresentation, PlayerClassOutsideTheTablesRacesOnWithoutEngineSound) {
+TEST(presentationRaceScene, PlayerClassOutsideTheTablesRacesOnWithoutEngineSound) {
   Race r(7, 0, 2, 0);
   EXPECT_EQ(r.pct->danHoi, nullptr);
   ASSERT_NE(r.act->danHoi, nullptr);

@@ -49,7 +49,7 @@ struct RiderScene {
   }
 };
 
-TEST(Rider, RegistersWithItsOwnBikeWhenItStarts) {
+TEST(presentationRider, RegistersWithItsOwnBikeWhenItStarts) {
   RiderScene t;
   EXPECT_EQ(t.pct->CharHienTai, nullptr);  // until it starts, the bike sees no rider
   t.h.Ticks(1);
@@ -60,7 +60,7 @@ TEST(Rider, RegistersWithItsOwnBikeWhenItStarts) {
   EXPECT_EQ(t.playerRider->CharAni, t.ani);
 }
 
-TEST(Rider, WrongKindOfBikeLeavesTheRiderUnregistered) {
+TEST(presentationRider, WrongKindOfBikeLeavesTheRiderUnregistered) {
   testing_support::HeadlessGame h;
   AIcontroller* act = nullptr;
   Character* c = nullptr;
@@ -79,7 +79,7 @@ TEST(Rider, WrongKindOfBikeLeavesTheRiderUnregistered) {
   h.Ticks(20);
 }
 
-TEST(Rider, EachOperationSetsItsParameter) {
+TEST(presentationRider, EachOperationSetsItsParameter) {
   RiderScene t;
   t.h.Ticks(1);
   Character& c = *t.playerRider;
@@ -106,7 +106,7 @@ TEST(Rider, EachOperationSetsItsParameter) {
   EXPECT_FALSE(t.aiRider->gameObject().GetComponent<engine::Animator>()->GetBool("DeBa"));
 }
 
-TEST(Rider, ShiftPulseFallsBackAfterATenthOfASecond) {
+TEST(presentationRider, ShiftPulseFallsBackAfterATenthOfASecond) {
   RiderScene t;
   t.h.game.time().setTick(1.0 / 128);
   t.h.Ticks(1);

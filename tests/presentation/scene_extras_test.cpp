@@ -18,7 +18,7 @@ FPSdisplay* LoadOverlay(testing_support::HeadlessGame& h) {
   return fps;
 }
 
-TEST(FrameTimeOverlay, SteadySixtyReadsSixteenPointSevenAtAnyTimeScale) {
+TEST(presentationFrameTimeOverlay, SteadySixtyReadsSixteenPointSevenAtAnyTimeScale) {
   for (float scale : {1.0f, 0.1f, 0.0f}) {
     testing_support::HeadlessGame h;
     h.game.time().setTick(1.0 / 60);
@@ -36,7 +36,7 @@ TEST(FrameTimeOverlay, SteadySixtyReadsSixteenPointSevenAtAnyTimeScale) {
   }
 }
 
-TEST(FrameTimeOverlay, TopLeftStripSizedByScreenHeight) {
+TEST(presentationFrameTimeOverlay, TopLeftStripSizedByScreenHeight) {
   testing_support::HeadlessGame h;
   h.game.time().setTick(1.0 / 30);
   LoadOverlay(h);
@@ -70,7 +70,7 @@ TEST(FrameTimeOverlay, TopLeftStripSizedByScreenHeight) {
 
 // ---- scenery row -----------------------------------------------------------
 
-TEST(SceneryRow, CopiesAlongWorldZAndTheObjectEndsTheRow) {
+TEST(presentationSceneryRow, CopiesAlongWorldZAndTheObjectEndsTheRow) {
   struct Row {
     int count;
     float spacing;
@@ -147,7 +147,7 @@ std::vector<int> Shown(const Boards& b) {
   return out;
 }
 
-TEST(BillboardDraw, EveryBillboardComesUpAboutEquallyOverManyLoads) {
+TEST(presentationBillboardDraw, EveryBillboardComesUpAboutEquallyOverManyLoads) {
   testing_support::HeadlessGame h;
   Boards b;
   h.game.RegisterScene("boards", [&](engine::Scene& s) { b = BuildBoards(s, 5, 5); });
@@ -166,7 +166,7 @@ TEST(BillboardDraw, EveryBillboardComesUpAboutEquallyOverManyLoads) {
   }
 }
 
-TEST(BillboardDraw, ListEdges) {
+TEST(presentationBillboardDraw, ListEdges) {
   struct Row {
     int count, tongSo;
     std::vector<int> empty;

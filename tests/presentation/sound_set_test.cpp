@@ -42,7 +42,7 @@ struct SetScene {
   }
 };
 
-TEST(SoundSet, SceneStartWritesLoopsOffThenIdleThenMaster) {
+TEST(presentationSoundSet, SceneStartWritesLoopsOffThenIdleThenMaster) {
   SetScene t;
   t.h.Ticks(1);
   std::vector<std::pair<std::string, float>> want = {
@@ -55,7 +55,7 @@ TEST(SoundSet, SceneStartWritesLoopsOffThenIdleThenMaster) {
         << loop;
 }
 
-TEST(SoundSet, FirstRevFramePrimesAndEveryWriteLagsOneFrame) {
+TEST(presentationSoundSet, FirstRevFramePrimesAndEveryWriteLagsOneFrame) {
   SetScene t;
   t.h.Ticks(1);
   t.log.Clear();
@@ -85,7 +85,7 @@ TEST(SoundSet, FirstRevFramePrimesAndEveryWriteLagsOneFrame) {
   EXPECT_LT(*std::max_element(vol.begin(), vol.begin() + 60), -5.0f);
 }
 
-TEST(SoundSet, PitchRisesTwoPerSecondWhateverTheLevelRate) {
+TEST(presentationSoundSet, PitchRisesTwoPerSecondWhateverTheLevelRate) {
   pres_test::SetNumbers slow;
   slow.TocDoNet = 1;
   SetScene t(slow);
@@ -98,7 +98,7 @@ TEST(SoundSet, PitchRisesTwoPerSecondWhateverTheLevelRate) {
   EXPECT_FLOAT_EQ(t.log.Of("Vol_Net")[32], -20 + 32 * 1.0f / 128);
 }
 
-TEST(SoundSet, ReleaseOneShotPlaysOncePerBlip) {
+TEST(presentationSoundSet, ReleaseOneShotPlaysOncePerBlip) {
   SetScene t;
   t.h.Ticks(1);
   engine::AudioSource* release = t.set->ThongGaClip;
@@ -130,7 +130,7 @@ TEST(SoundSet, ReleaseOneShotPlaysOncePerBlip) {
   EXPECT_EQ(t.set->VeDichClip->playCount(), 0u);
 }
 
-TEST(SoundSet, RunningLoopClampsItsShareOfTopSpeed) {
+TEST(presentationSoundSet, RunningLoopClampsItsShareOfTopSpeed) {
   SetScene t;
   t.h.Ticks(1);
   struct Row {
@@ -149,7 +149,7 @@ TEST(SoundSet, RunningLoopClampsItsShareOfTopSpeed) {
   EXPECT_FALSE(t.set->net);
 }
 
-TEST(SoundSet, ShiftPitchLastsOneSpeedStepAtNormalFrameTimes) {
+TEST(presentationSoundSet, ShiftPitchLastsOneSpeedStepAtNormalFrameTimes) {
   // At 1/128 s the countdown loses 750/128 = 5.9 per step: one step at PitchDaSo.
   // In slow motion (a quarter of that) it loses 1.46 per step: three steps.
   struct Row {
@@ -175,7 +175,7 @@ TEST(SoundSet, ShiftPitchLastsOneSpeedStepAtNormalFrameTimes) {
   }
 }
 
-TEST(SoundSet, LaunchFinishAndSilenceAfterTheLine) {
+TEST(presentationSoundSet, LaunchFinishAndSilenceAfterTheLine) {
   SetScene t;
   t.h.Ticks(1);
   t.log.Clear();
@@ -206,7 +206,7 @@ TEST(SoundSet, LaunchFinishAndSilenceAfterTheLine) {
   EXPECT_FALSE(o.FindChild("VeDich")->alive());
 }
 
-TEST(SoundSet, MissingMasterReadsZeroAndMissingPartsAreSkipped) {
+TEST(presentationSoundSet, MissingMasterReadsZeroAndMissingPartsAreSkipped) {
   testing_support::HeadlessGame h;
   DanHoi* bare = nullptr;
   h.Load("s", [&](engine::Scene& s) {
@@ -271,7 +271,7 @@ struct ChooserScene {
   }
 };
 
-TEST(SoundSetChoice, EachRiderGetsACopyOfItsOwnClassAndBike) {
+TEST(presentationSoundSetChoice, EachRiderGetsACopyOfItsOwnClassAndBike) {
   struct Row {
     int hePlayer, xePlayer, heAI, xeAI;
     const char* playerSet;  // template name, or null for no set
@@ -322,7 +322,7 @@ TEST(SoundSetChoice, EachRiderGetsACopyOfItsOwnClassAndBike) {
   }
 }
 
-TEST(SoundSetChoice, TwoCopiesOfOneTemplateSoundApart) {
+TEST(presentationSoundSetChoice, TwoCopiesOfOneTemplateSoundApart) {
   ChooserScene t(0, 1, 0, 1);
   t.h.Ticks(1);
   ASSERT_NE(t.pct->danHoi, nullptr);
