@@ -1,0 +1,261 @@
+// `shot`: renders one frame of a scene offscreen with SDL's software renderer
+// and writes it as PNG; no display needed. The input script is the same as
+// `dragbike run --inputs`. With --bench it also times the drawing of frames.
+#ifdef DRAGBIKE_HAVE_SDL
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/commands.h"
+#include "app/input_script.h"
+#include "data/Keys.h"
+#include "data/Pelnox.h"
+#include "engine/game.h"
+#include "engine/local_adverts.h"
+#include "engine/log.h"
+#include "engine/settings_store.h"
+#include "platform/sdl/offscreen.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+struct ShotOptions {
+  std::string scene = kStartupScene;
+  std::string inputs;
+  std::string out;
+  std::string store;
+  double at = 0;
+  int w = 1280, h = 720;
+  unsigned long long seed = 1;
+  bool overlay = false;
+  int bench = 0;
+};
+
+void Usage(std::FILE* f) {
+  std::fprintf(f,
+               "usage: dragbike shot --out FILE.png [--scene NAME] [--inputs FILE] [--at SECONDS]\n"
+               "                     [--size WxH] [--store FILE] [--seed N] [--overlay] [--bench N]\n"
+               "  --scene    scene to load (default %s; the menu is MenuGame, the race 2k)\n"
+               "  --inputs   control script, one \"<seconds> press|release|tap|set <control> [v]\" a line\n"
+               "  --at       game seconds (unscaled) to run before the frame is drawn (default 0)\n"
+               "  --size     image size in pixels (default 1280x720)\n"
+               "  --store    settings file to use (default: a fresh store in memory)\n"
+               "  --overlay  draw the immediate overlay (frame-time label)\n"
+               "  --bench    draw N more frames, ticking on, and print the mean draw time\n",
+               kStartupScene);
+}
+
+bool ParseDouble(const char* s, double& v) {
+  char* end = nullptr;
+  v = std::strtod(s, &end);
+  return end && *end == '\0' && end != s;
+}
+
+bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char*& v) {
+      if (i + 1 >= argc) {
+        err = a + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      std::exit(0);
+    } else if (a == "--overlay") {
+      o.overlay = true;
+    } else if (a == "--scene") {
+      if (!value(v)) return false;
+      o.scene = v;
+    } else if (a == "--inputs") {
+      if (!value(v)) return false;
+      o.inputs = v;
+    } else if (a == "--out") {
+      if (!value(v)) return false;
+      o.out = v;
+    } else if (a == "--store") {
+      if (!value(v)) return false;
+      o.store = v;
+    } else if (a == "--at") {
+      if (!value(v)) return false;
+      if (!ParseDouble(v, o.at) || o.at < 0 || o.at > 3600) {
+        err = "--at: '" + std::string(v) + "' is not a time in seconds (0 .. 3600)";
+        return false;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) {
+        err = "--size: '" + std::string(v) + "' is not WIDTHxHEIGHT (for example 1280x720)";
+        return false;
+      }
+      o.w = w;
+      o.h = h;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      o.seed = std::strtoull(v, &end, 10);
+      if (!end || *end || end == v) {
+        err = "--seed: '" + std::string(v) + "' is not a whole number";
+        return false;
+      }
+    } else if (a == "--bench") {
+      if (!value(v)) return false;
+      double n = 0;
+      if (!ParseDouble(v, n) || n < 1 || n > 100000) {
+        err = "--bench: '" + std::string(v) + "' is not a frame count (1 .. 100000)";
+        return false;
+      }
+      o.bench = static_cast<int>(n);
+    } else {
+      err = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (o.out.empty()) {
+    err = "--out FILE.png is required";
+    return false;
+  }
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return !in.bad();
+}
+
+bool Written(const engine::SettingsStore& store, std::string_view key) {
+  for (const auto& e : store.Entries())
+    if (e.key == key) return true;
+  return false;
+}
+
+// A store that never saw the menu has no bikes: give it the garage's first
+// bike for both riders, as the headless race does.
+void PresetFreshStore(engine::SettingsStore& store) {
+  if (!Written(store, Keys::SoCapSo)) Pelnox::SetOpenDragBike(store, 1, 0);
+  if (!Written(store, Keys::SoCapSoAI)) Pelnox::SetOpenDragBike(store, 0, 0);
+  if (!Written(store, Keys::DragToolOf(1)))
+    for (int g = 1; g <= 6; ++g) store.SetFloat(Keys::DragToolOf(g), 0.5f);
+}
+
+int RunShotCommand(int argc, char** argv) {
+  ShotOptions o;
+  std::string err;
+  if (!Parse(argc, argv, o, err)) {
+    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
+    Usage(stderr);
+    return 2;
+  }
+  std::vector<input_script::Event> events;
+  if (!o.inputs.empty()) {
+    std::string text;
+    if (!ReadFile(o.inputs, text)) {
+      std::fprintf(stderr, "dragbike shot: --inputs: cannot read '%s'\n", o.inputs.c_str());
+      return 2;
+    }
+    auto parsed = input_script::Parse(text);
+    if (!parsed.ok()) {
+      std::fprintf(stderr, "dragbike shot: %s: %s\n", o.inputs.c_str(), parsed.error.c_str());
+      return 2;
+    }
+    events = std::move(parsed.events);
+  }
+
+  engine::StderrLog log;
+  std::unique_ptr<engine::SettingsStore> store;
+  if (o.store.empty()) store = std::make_unique<engine::MemorySettingsStore>();
+  else store = engine::OpenSqliteSettingsStore(o.store, log);
+  PresetFreshStore(*store);
+  engine::LocalAdverts adverts;
+  engine::Game game(*store, log, adverts, o.seed);
+  RegisterGameScenes(game);
+  if (!game.HasScene(o.scene)) {
+    std::fprintf(stderr, "dragbike shot: no scene named '%s' (try %s, MenuGame or 2k)\n",
+                 o.scene.c_str(), kStartupScene);
+    return 2;
+  }
+
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  sdlfront::Offscreen screen;
+  if (!screen.Open(o.w, o.h, err)) {
+    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
+    return 1;
+  }
+
+  game.LoadScene(o.scene);
+  input_script::Player player(std::move(events));
+  player.onApply = [&](const input_script::Event& e, bool found, double now) {
+    if (!found)
+      std::fprintf(stderr, "dragbike shot: line %d: no control named '%s' in scene '%s' at %.3f s\n",
+                   e.line, e.control.c_str(), game.scene() ? game.scene()->name().c_str() : "",
+                   now);
+  };
+  // Smoke is simulated by the renderer, so it is stepped as a 60 Hz display would.
+  double nextEffects = 0;
+  auto tick = [&] {
+    player.Before(game);
+    game.Tick();
+    if (game.time().unscaledTime() >= nextEffects) {
+      screen.renderer().StepEffects(game);
+      nextEffects += 1.0 / 60;
+    }
+  };
+  while (game.time().unscaledTime() + 1e-9 < o.at) tick();
+
+  sdlfront::FrameOptions fo;
+  fo.overlay = o.overlay;
+  screen.Render(game, fo);
+  if (!screen.SavePng(o.out, err)) {
+    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
+    return 1;
+  }
+  std::printf("%s: %dx%d, scene %s at %.2f s, %d triangles\n", o.out.c_str(), o.w, o.h,
+              game.scene() ? game.scene()->name().c_str() : "-", game.time().unscaledTime(),
+              screen.renderer().lastTriangles());
+
+  if (o.bench > 0) {
+    using Clock = std::chrono::steady_clock;
+    double total = 0, worst = 0;
+    long long tris = 0;
+    for (int i = 0; i < o.bench; ++i) {
+      tick();
+      tick();  // two 1/120 s ticks per 60 Hz frame
+      auto t0 = Clock::now();
+      screen.Render(game, fo);
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      total += ms;
+      worst = std::max(worst, ms);
+      tris += screen.renderer().lastTriangles();
+    }
+    std::printf("bench: %d frames at %dx%d (software renderer): mean %.2f ms, worst %.2f ms, "
+                "%lld triangles a frame\n",
+                o.bench, o.w, o.h, total / o.bench, worst, tris / o.bench);
+  }
+  game.Shutdown();
+  return 0;
+}
+
+}  // namespace
+
+static CommandRegistration shotCommand("shot", "render one frame offscreen to a PNG",
+                                       &RunShotCommand);
+
+#endif  // DRAGBIKE_HAVE_SDL

@@ -1,0 +1,66 @@
+#include "platform/sdl/offscreen.h"
+
+#include "platform/sdl/png_writer.h"
+
+namespace sdlfront {
+
+Offscreen::~Offscreen() {
+  renderer_.reset();
+  text_.SetRenderer(nullptr);
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool Offscreen::Open(int width, int height, std::string& error) {
+  if (width < 16 || height < 16 || width > 8192 || height > 8192) {
+    error = "image size " + std::to_string(width) + "x" + std::to_string(height) +
+            " is outside 16x16 .. 8192x8192";
+    return false;
+  }
+  if (!text_.Open(error)) return false;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) {
+    error = std::string("cannot make an image surface: ") + SDL_GetError();
+    return false;
+  }
+  sdl_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!sdl_) {
+    error = std::string("cannot start the software renderer: ") + SDL_GetError();
+    return false;
+  }
+  w_ = width;
+  h_ = height;
+  renderer_ = std::make_unique<Renderer>(sdl_, text_);
+  return true;
+}
+
+void Offscreen::Render(engine::Game& game, const FrameOptions& options) {
+  renderer_->Draw(game, options);
+  SDL_RenderFlush(sdl_);
+  fresh_ = false;
+}
+
+const std::vector<std::uint8_t>& Offscreen::Pixels() {
+  if (!fresh_) {
+    rgba_.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4);
+    SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
+                      SDL_PIXELFORMAT_RGBA32, rgba_.data(), w_ * 4);
+    // The frame is opaque whatever blending left in the alpha channel.
+    for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+    fresh_ = true;
+  }
+  return rgba_;
+}
+
+engine::Color Offscreen::PixelAt(int x, int y) {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_) return {0, 0, 0, 0};
+  const auto& p = Pixels();
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4;
+  return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+bool Offscreen::SavePng(const std::string& path, std::string& error) {
+  return WritePng(path, w_, h_, Pixels().data(), error);
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,50 @@
+// Drawing without a display: SDL's software renderer into a memory surface,
+// read back as RGBA or written as PNG.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/text.h"
+
+namespace engine {
+class Game;
+}
+
+namespace sdlfront {
+
+class Offscreen {
+ public:
+  Offscreen() = default;
+  ~Offscreen();
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+
+  bool Open(int width, int height, std::string& error);
+  Renderer& renderer() { return *renderer_; }
+  // Draws one frame of the game's current scene.
+  void Render(engine::Game& game, const FrameOptions& options = {});
+  // The last frame as RGBA bytes, rows top to bottom.
+  const std::vector<std::uint8_t>& Pixels();
+  engine::Color PixelAt(int x, int y);
+  bool SavePng(const std::string& path, std::string& error);
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  int w_ = 0, h_ = 0;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  TextCache text_;
+  std::unique_ptr<Renderer> renderer_;
+  std::vector<std::uint8_t> rgba_;
+  bool fresh_ = false;
+};
+
+}  // namespace sdlfront

@@ -1,0 +1,293 @@
+// The screen layer: every shown RectTransform object in hierarchy order,
+// the immediate overlay and the advert.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/game.h"
+#include "engine/gui.h"
+#include "engine/local_adverts.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/text.h"
+#include "platform/sdl/ui_walk.h"
+
+namespace sdlfront {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Rect;
+
+namespace {
+
+Color Mul(Color c, float k) {
+  auto ch = [k](std::uint8_t v) {
+    return static_cast<std::uint8_t>(std::clamp(static_cast<float>(v) * k, 0.0f, 255.0f));
+  };
+  return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+Color Alpha(Color c, float k) {
+  c.a = static_cast<std::uint8_t>(std::clamp(static_cast<float>(c.a) * k, 0.0f, 255.0f));
+  return c;
+}
+Color Mix(Color a, Color b, float t) {
+  auto m = [t](std::uint8_t x, std::uint8_t y) {
+    return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - x) * t);
+  };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+SDL_Color Sdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+constexpr Color kAccent{255, 200, 40, 255};
+constexpr float kAppearSeconds = 0.25f;
+
+// The immediate overlay drawn with the renderer's text.
+class OverlayGui : public engine::Gui {
+ public:
+  OverlayGui(Renderer& r, int w, int h) : r_(r), w_(w), h_(h) {}
+  int ScreenWidth() const override { return w_; }
+  int ScreenHeight() const override { return h_; }
+  void Label(engine::GuiRect rect, std::string_view text, const engine::GuiStyle& style) override {
+    Color c{static_cast<std::uint8_t>(std::clamp(style.textColor.r, 0.0f, 1.0f) * 255),
+            static_cast<std::uint8_t>(std::clamp(style.textColor.g, 0.0f, 1.0f) * 255),
+            static_cast<std::uint8_t>(std::clamp(style.textColor.b, 0.0f, 1.0f) * 255),
+            static_cast<std::uint8_t>(std::clamp(style.textColor.a, 0.0f, 1.0f) * 255)};
+    float px = style.fontSize > 0 ? static_cast<float>(style.fontSize) : static_cast<float>(h_) * 0.03f;
+    engine::TextAlign align = engine::TextAlign::Left;
+    if (style.alignment == engine::GuiAlign::UpperCenter ||
+        style.alignment == engine::GuiAlign::MiddleCenter)
+      align = engine::TextAlign::Center;
+    if (style.alignment == engine::GuiAlign::UpperRight) align = engine::TextAlign::Right;
+    // Upper alignments hang the text from the rectangle's top edge, as an
+    // immediate-mode label does even when the text is taller than its rect.
+    bool upper = style.alignment != engine::GuiAlign::MiddleLeft &&
+                 style.alignment != engine::GuiAlign::MiddleCenter;
+    Rect r{static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+           upper ? px * 1.25f : static_cast<float>(rect.h)};
+    r_.DrawText(text, r, px, c, align, false, false);
+  }
+
+ private:
+  Renderer& r_;
+  int w_, h_;
+};
+
+}  // namespace
+
+void Renderer::FillRect(Rect r, Color c) {
+  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  SDL_FRect f{r.x, r.y, r.w, r.h};
+  SDL_RenderFillRectF(sdl_, &f);
+}
+
+void Renderer::Outline(Rect r, float t, Color c) {
+  FillRect({r.x, r.y, r.w, t}, c);
+  FillRect({r.x, r.y + r.h - t, r.w, t}, c);
+  FillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+  FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Renderer::FillRound(Rect r, float radius, Color c) {
+  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+  radius = std::min({radius, r.w / 2, r.h / 2});
+  if (radius < 1.5f) return FillRect(r, c);
+  constexpr int kSeg = 6;
+  batch_.clear();
+  SDL_Color sc = Sdl(c);
+  float cxs[4] = {r.x + r.w - radius, r.x + radius, r.x + radius, r.x + r.w - radius};
+  float cys[4] = {r.y + radius, r.y + radius, r.y + r.h - radius, r.y + r.h - radius};
+  float mx = r.x + r.w / 2, my = r.y + r.h / 2;
+  // A fan from the centre round the rounded outline.
+  SDL_FPoint pts[4 * (kSeg + 1)];
+  int n = 0;
+  for (int q = 0; q < 4; ++q)
+    for (int i = 0; i <= kSeg; ++i) {
+      float a = (static_cast<float>(q) + static_cast<float>(i) / kSeg) * 1.5707963f;
+      pts[n++] = {cxs[q] + std::cos(a) * radius, cys[q] - std::sin(a) * radius};
+    }
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint& a = pts[i];
+    const SDL_FPoint& b = pts[(i + 1) % n];
+    batch_.push_back({{mx, my}, sc, {0, 0}});
+    batch_.push_back({a, sc, {0, 0}});
+    batch_.push_back({b, sc, {0, 0}});
+  }
+  SDL_RenderGeometry(sdl_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+  batch_.clear();
+}
+
+void Renderer::FillEllipse(Rect r, Color c) {
+  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+  constexpr int kSeg = 40;
+  batch_.clear();
+  SDL_Color sc = Sdl(c);
+  float mx = r.x + r.w / 2, my = r.y + r.h / 2;
+  for (int i = 0; i < kSeg; ++i) {
+    float a0 = 6.2831853f * static_cast<float>(i) / kSeg, a1 = 6.2831853f * static_cast<float>(i + 1) / kSeg;
+    batch_.push_back({{mx, my}, sc, {0, 0}});
+    batch_.push_back({{mx + std::cos(a0) * r.w / 2, my + std::sin(a0) * r.h / 2}, sc, {0, 0}});
+    batch_.push_back({{mx + std::cos(a1) * r.w / 2, my + std::sin(a1) * r.h / 2}, sc, {0, 0}});
+  }
+  SDL_RenderGeometry(sdl_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+  batch_.clear();
+}
+
+void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine::TextAlign align,
+                        bool bold, bool fit) {
+  if (text.empty() || c.a == 0 || px < 1) return;
+  int ipx = static_cast<int>(std::lround(px));
+  int tw = 0, th = 0;
+  if (fit && text_->Measure(text, ipx, bold, tw, th) && r.w > 0 && tw > r.w) {
+    // Too wide for its rectangle: shrink rather than spill over a neighbour.
+    ipx = std::max(6, static_cast<int>(static_cast<float>(ipx) * r.w / static_cast<float>(tw)));
+  }
+  TextCache::Entry e = text_->Get(text, ipx, bold);
+  if (!e.texture) return;
+  float w = static_cast<float>(e.w), h = static_cast<float>(e.h);
+  float x = r.x;
+  if (align == engine::TextAlign::Center) x = r.x + (r.w - w) / 2;
+  if (align == engine::TextAlign::Right) x = r.x + r.w - w;
+  float y = r.y + (r.h - h) / 2;
+  SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(e.texture, c.a);
+  SDL_FRect dst{std::round(x), std::round(y), w, h};
+  SDL_RenderCopyF(sdl_, e.texture, nullptr, &dst);
+}
+
+void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float k = engine::UiScale(fh);
+  ForEachShown(scene, [&](GameObject& o, int) {
+    auto* rt = o.GetComponent<engine::RectTransform>();
+    if (!rt) return;
+    // Restart a short pop-in each time an object is shown again.
+    Appear& ap = appear_[&o];
+    if (ap.activations != o.activations()) {
+      if (ap.activations != 0) ap.since = now;
+      ap.activations = o.activations();
+    }
+    float pop = 1;
+    for (const GameObject* p = &o; p; p = p->parent()) {
+      auto it = appear_.find(p);
+      if (it != appear_.end() && now - it->second.since < kAppearSeconds) {
+        float t = static_cast<float>((now - it->second.since) / kAppearSeconds);
+        pop = std::max(pop, 1.0f + 0.35f * (1 - t) * (1 - t));
+      }
+      if (p != &o && p->GetComponent<engine::RectTransform>() == nullptr) break;
+    }
+
+    Rect r = engine::LayoutRect(o, fw, fh);
+    auto* img = o.GetComponent<engine::Image>();
+    auto* btn = o.GetComponent<engine::Button>();
+    auto* tog = o.GetComponent<engine::Toggle>();
+    auto* sld = o.GetComponent<engine::Slider>();
+    auto* txt = o.GetComponent<engine::Text>();
+
+    // A toggle that is on and cannot be tapped is the chosen one, not a locked one.
+    bool locked = (btn && !btn->interactable) || (tog && !tog->interactable && !tog->isOn());
+    if (img && img->enabled) {
+      Color c = img->color;
+      if (btn && btn->pressed()) c = Mul(c, 0.65f);
+      if (tog && tog->isOn()) c = Mix(c, kAccent, 0.55f);
+      if (locked) c = Alpha(Mul(c, 0.6f), 0.8f);
+      // A bar whose "Nhay" is raised flashes.
+      if (auto* a = o.GetComponent<engine::Animator>())
+        if (a->GetBool("Nhay") && std::fmod(now, 0.2) < 0.1) c = Mix(c, {255, 255, 255, 255}, 0.6f);
+      const std::string& sp = img->sprite;
+      float rad = std::min(r.w, r.h);
+      if (sp == "round") {
+        FillEllipse({r.x + 3 * k, r.y + 6 * k, r.w, r.h}, {0, 0, 0, 70});
+        FillEllipse(r, c);
+        Rect inner{r.x + r.w * 0.08f, r.y + r.h * 0.08f, r.w * 0.84f, r.h * 0.84f};
+        FillEllipse(inner, Mul(c, 1.15f));
+      } else if (sp == "panel" || sp == "badge") {
+        FillRound(r, rad * 0.22f, c);
+        if (sp == "badge") {
+          FillRound({r.x + 3 * k, r.y + 3 * k, r.w - 6 * k, r.h - 6 * k}, rad * 0.2f, Mul(c, 0.8f));
+        }
+      } else if (sp == "slider" || sp == "bar") {
+        FillRound(r, r.h * 0.5f, c);
+      } else {
+        FillRect(r, c);
+      }
+      if (tog && tog->isOn()) Outline(r, std::max(2.0f, 4 * k), kAccent);
+    }
+    if (sld) {
+      float v = std::clamp(sld->value(), 0.0f, 1.0f);
+      Rect track = r;
+      Color fill = sld->interactable ? Color{60, 190, 255, 255} : Color{255, 190, 40, 255};
+      float inset = std::min(r.h * 0.2f, 6 * k);
+      Rect f{track.x + inset, track.y + inset, (track.w - 2 * inset) * v, track.h - 2 * inset};
+      FillRound(f, f.h * 0.5f, fill);
+      if (sld->interactable) {
+        float hs = r.h * 1.5f;
+        Rect handle{track.x + inset + (track.w - 2 * inset) * v - hs / 2, track.y + r.h / 2 - hs / 2, hs, hs};
+        FillEllipse({handle.x + 2 * k, handle.y + 4 * k, hs, hs}, {0, 0, 0, 80});
+        FillEllipse(handle, {240, 240, 245, 255});
+        FillEllipse({handle.x + hs * 0.3f, handle.y + hs * 0.3f, hs * 0.4f, hs * 0.4f}, fill);
+      }
+    }
+    if (locked && (tog || btn)) {
+      // A small padlock in the corner.
+      float s = std::min(r.h * 0.35f, 40 * k);
+      Rect body{r.x + r.w - s * 1.3f, r.y + r.h - s * 1.2f, s, s * 0.75f};
+      Outline({body.x + s * 0.2f, body.y - s * 0.45f, s * 0.6f, s * 0.6f}, std::max(1.5f, s * 0.12f),
+              {230, 230, 230, 230});
+      FillRect(body, {230, 230, 230, 230});
+    }
+    if (txt && txt->enabled && !txt->text.empty()) {
+      Color c = txt->color;
+      if (locked) c = Alpha(c, 0.55f);
+      float px = txt->fontSize * k * pop;
+      Rect tr = r;
+      if (pop > 1) {
+        tr = {r.x - r.w * (pop - 1) / 2, r.y - r.h * (pop - 1) / 2, r.w * pop, r.h * pop};
+      }
+      DrawText(txt->text, tr, px, c, txt->align, txt->bold);
+    }
+  });
+}
+
+void Renderer::DrawOverlay(engine::Game& game, int w, int h, const FrameOptions& options) {
+  OverlayGui gui(*this, w, h);
+  game.DrawGui(gui);
+  if (options.realFrameSeconds > 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "frame %.1f ms, %d triangles", options.realFrameSeconds * 1000,
+                  lastTriangles_);
+    float px = static_cast<float>(h) * 0.028f;
+    FillRect({0, static_cast<float>(h) - px * 1.6f, px * 16, px * 1.6f}, {0, 0, 0, 140});
+    DrawText(buf, {px * 0.4f, static_cast<float>(h) - px * 1.6f, px * 16, px * 1.6f}, px,
+             {255, 255, 255, 255}, engine::TextAlign::Left, false, false);
+  }
+}
+
+void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  std::string body = "DRAG BIKE PRO - more bikes, more tracks";
+  std::string unit;
+  if (auto* local = dynamic_cast<engine::LocalAdverts*>(&game.adverts())) {
+    if (!local->shownText().empty()) body = std::string(local->shownText());
+    unit = std::string(local->shownUnit());
+  }
+  FillRect({0, 0, fw, fh}, {8, 10, 18, 245});
+  Rect card{fw * 0.12f, fh * 0.18f, fw * 0.76f, fh * 0.64f};
+  FillRound(card, fh * 0.04f, {250, 200, 40, 255});
+  FillRound({card.x + fh * 0.01f, card.y + fh * 0.01f, card.w - fh * 0.02f, card.h - fh * 0.02f},
+            fh * 0.035f, {30, 34, 50, 255});
+  DrawText("ADVERTISEMENT", {card.x, card.y + fh * 0.04f, card.w, fh * 0.06f}, fh * 0.04f,
+           {250, 200, 40, 255}, engine::TextAlign::Center, true);
+  DrawText(body, {card.x + fh * 0.04f, card.y + card.h * 0.35f, card.w - fh * 0.08f, fh * 0.12f},
+           fh * 0.07f, {255, 255, 255, 255}, engine::TextAlign::Center, true);
+  if (!unit.empty())
+    DrawText(unit, {card.x, card.y + card.h - fh * 0.1f, card.w, fh * 0.06f}, fh * 0.03f,
+             {150, 160, 180, 255}, engine::TextAlign::Center, false);
+  Rect x = AdvertCloseRect(w, h);
+  FillEllipse(x, {240, 240, 240, 255});
+  DrawText("X", x, x.h * 0.6f, {20, 20, 30, 255}, engine::TextAlign::Center, true, false);
+}
+
+}  // namespace sdlfront

@@ -1,0 +1,34 @@
+#include "platform/sdl/view.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/visual.h"
+
+namespace sdlfront {
+
+View View::Make(engine::Vec3 position, engine::Quat rotation, float fovDeg, float nearZ,
+                float farZ, int width, int height) {
+  View v;
+  v.position = position;
+  v.toCamera = rotation.Normalized().Inverse();
+  if (fovDeg < 1) fovDeg = 1;
+  if (fovDeg > 170) fovDeg = 170;
+  float half = fovDeg * 0.5f * 3.14159265f / 180.0f;
+  v.width = width < 1 ? 1 : width;
+  v.height = height < 1 ? 1 : height;
+  v.focal = static_cast<float>(v.height) * 0.5f / std::tan(half);
+  v.cx = static_cast<float>(v.width) * 0.5f;
+  v.cy = static_cast<float>(v.height) * 0.5f;
+  v.nearZ = nearZ > 0.01f ? nearZ : 0.01f;
+  v.farZ = farZ > v.nearZ ? farZ : v.nearZ + 1;
+  return v;
+}
+
+View View::FromCamera(const engine::Camera& camera, int width, int height) {
+  const engine::Transform& t = camera.gameObject().transform();
+  return Make(t.position(), t.rotation(), camera.fieldOfView, camera.nearPlane, camera.farPlane,
+              width, height);
+}
+
+}  // namespace sdlfront
