@@ -38,9 +38,12 @@ void ChonHe_AI::Update() {
 }
 
 void ChonHe_AI::Refresh() {
-  HideGroups();
+  // The stored class's group is kept shown rather than hidden and shown again.
   int k = store().GetInt(Keys::HeAI);
-  if (k >= 0 && k <= 3 && He[static_cast<size_t>(k)]) He[static_cast<size_t>(k)]->SetActive(true);
+  engine::GameObject* keep = k >= 0 && k <= 3 ? He[static_cast<size_t>(k)] : nullptr;
+  for (auto* g : He)
+    if (g && g != keep) g->SetActive(false);
+  if (keep) keep->SetActive(true);
 }
 
 void ChonHe_AI::RefreshInDrag() {

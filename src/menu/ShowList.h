@@ -1,6 +1,6 @@
-// Steps every show-model picker shares: hide the first `count` entries of a
-// list, show one entry, and read an entry's name. Empty slots are skipped and
-// an index outside the list shows nothing.
+// Steps every show-model picker shares: show one entry of a list with the
+// rest of its first `count` entries hidden. Empty slots are skipped and an
+// index outside the list shows nothing.
 #pragma once
 
 #include <string>
@@ -15,14 +15,16 @@ inline engine::GameObject* Entry(const std::vector<engine::GameObject*>& list, i
   return list[static_cast<size_t>(index)];
 }
 
-inline void HideFirst(const std::vector<engine::GameObject*>& list, int count) {
-  for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i)
-    if (auto* o = list[static_cast<size_t>(i)]) o->SetActive(false);
-}
-
+// Same end state as hiding all then showing one, but the shown entry is never
+// hidden in between: pickers run every frame and a hide-show flicker would
+// restart the model's appear animation each time.
 inline void ShowOnly(const std::vector<engine::GameObject*>& list, int count, int index) {
-  HideFirst(list, count);
-  if (auto* o = Entry(list, index)) o->SetActive(true);
+  engine::GameObject* keep = Entry(list, index);
+  for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i) {
+    engine::GameObject* o = list[static_cast<size_t>(i)];
+    if (o && o != keep) o->SetActive(false);
+  }
+  if (keep) keep->SetActive(true);
 }
 
 }  // namespace menu_show

@@ -43,14 +43,22 @@ TEST_F(Garage, ShownModelAndNameFollowTheBrowsedBike) {
   g.Ticks(1);
   EXPECT_EQ(TextOf("garage_bike_name"), "Open 5");
   engine::GameObject& garageShow = Obj("ShowXeGarageObject");
+  engine::GameObject* shown = nullptr;
   int shownBikes = 0;
   for (auto* group : garageShow.children())
     for (auto* model : group->children())
       if (model->activeInHierarchy()) {
         ++shownBikes;
-        EXPECT_EQ(model->name, "Open 5");
+        shown = model;
       }
-  EXPECT_EQ(shownBikes, 1);
+  ASSERT_EQ(shownBikes, 1);
+  EXPECT_EQ(shown->name, "Open 5");
+  // Re-shown every frame, yet never hidden in between (no appear-replay flicker).
+  unsigned before = shown->activations();
+  unsigned groupBefore = shown->parent()->activations();
+  g.Ticks(10);
+  EXPECT_EQ(shown->activations(), before);
+  EXPECT_EQ(shown->parent()->activations(), groupBefore);
 }
 
 TEST_F(Garage, LockedBikesHideUseAndShowTheLevelToReach) {
