@@ -297,7 +297,8 @@ GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill
   return bar;
 }
 
-// Top of the screen: the race controls take the bottom corners.
+// Top of the screen, under the frame-time line: the race controls take the
+// bottom corners.
 void AddHud(Scene& s, RaceSceneParts& parts) {
   GameObject& hud = Child(s, "StatusBar", parts.gameplayUI);
   hud.AddComponent<engine::RectTransform>().stretch = true;
@@ -309,10 +310,10 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   Rect(speed, {1, 0}, {1, 0}, {-360, 45}, {380, 110});
   Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
-  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 40, {0, 220, 255, 255});
+  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 80, {0, 220, 255, 255});
   revs.AddComponent<engine::Animator>().AddBool("Nhay");
-  GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", 80, {255, 200, 0, 255});
-  GameObject& delay = Bar(s, hud, "sliDelay", 120, {120, 255, 90, 255});
+  GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", 120, {255, 200, 0, 255});
+  GameObject& delay = Bar(s, hud, "sliDelay", 160, {120, 255, 90, 255});
 
   GameObject& result = Child(s, "DasoResult", &hud);
   Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
