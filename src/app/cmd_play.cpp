@@ -1,0 +1,81 @@
+// `play` (the default): the game in a window. See docs/frontend.md for keys.
+#ifdef DRAGBIKE_HAVE_SDL
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/commands.h"
+#include "platform/sdl/frontend.h"
+
+namespace {
+
+void Usage(std::FILE* f) {
+  std::fprintf(f,
+               "usage: dragbike [play] [--size WxH] [--fullscreen] [--mute] [--store FILE]\n"
+               "                [--seed N] [--overlay] [--frames N]\n"
+               "  --size        window size (default 1280x720); the window can be resized\n"
+               "  --store       settings file (default settings.db in the per-user folder)\n"
+               "  --seed        fixed seed for the game's random draws (default: new each start)\n"
+               "  --overlay     start with the frame-time overlay shown (F1 toggles it)\n"
+               "  --frames      quit after N frames (smoke tests)\n");
+}
+
+int RunPlayCommand(int argc, char** argv) {
+  sdlfront::PlayOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--overlay") {
+      o.overlay = true;
+    } else if (a == "--size" && hasValue) {
+      const char* v = argv[++i];
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+          w < 160 || h < 120 || w > 16384 || h > 16384) {
+        std::fprintf(stderr, "dragbike play: --size: '%s' is not WIDTHxHEIGHT (for example 1280x720)\n", v);
+        return 2;
+      }
+      o.width = w;
+      o.height = h;
+    } else if (a == "--store" && hasValue) {
+      o.storePath = argv[++i];
+    } else if ((a == "--seed" || a == "--frames") && hasValue) {
+      const char* v = argv[++i];
+      char* end = nullptr;
+      long long n = std::strtoll(v, &end, 10);
+      if (!end || *end || end == v || n < 0) {
+        std::fprintf(stderr, "dragbike play: %s: '%s' is not a whole number >= 0\n", a.c_str(), v);
+        return 2;
+      }
+      if (a == "--seed") {
+        o.seed = static_cast<std::uint64_t>(n);
+        o.seedGiven = true;
+      } else {
+        o.frames = n;
+      }
+    } else {
+      std::fprintf(stderr, "dragbike play: unknown option or missing value '%s'\n", a.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+  return sdlfront::RunWindowed(o);
+}
+
+}  // namespace
+
+static DefaultCommand playIsDefault("play", 10);
+static CommandRegistration playCommand("play", "the game in a window (the default)",
+                                       &RunPlayCommand);
+
+#endif  // DRAGBIKE_HAVE_SDL
