@@ -31,12 +31,7 @@ void GameConTroller::Awake() {
 
 void GameConTroller::Start() {
   time().setTimeScale(1);  // undoes the last race's slow motion or pause
-  if (Player1) Player1_ctl = Player1->GetComponent<PlayerController>();
-  if (AI) AI_ctl = AI->GetComponent<AIcontroller>();
-  if (SpeedText) speedText = SpeedText->GetComponent<engine::Text>();
-  if (TimeText) timeText = TimeText->GetComponent<engine::Text>();
-  if (DenTinhHieu) denTinhHieu = DenTinhHieu->GetComponent<::DenTinhHieu>();
-  if (ADinGame) adingame = ADinGame->GetComponent<InterstitialAD>();
+  Resolve();
 
   if (store().GetInt(Keys::SingleMode) == 1) Show(AI, false);
   if (store().GetInt(Keys::DuongChay) == 1 && VachDich && FarDistanceObject) {
@@ -46,9 +41,21 @@ void GameConTroller::Start() {
   }
 }
 
+// Control events of a tick land before that tick's start steps, so the clutch
+// can reach PlayerReady before Start has run.
+void GameConTroller::Resolve() {
+  if (Player1 && !Player1_ctl) Player1_ctl = Player1->GetComponent<PlayerController>();
+  if (AI && !AI_ctl) AI_ctl = AI->GetComponent<AIcontroller>();
+  if (SpeedText && !speedText) speedText = SpeedText->GetComponent<engine::Text>();
+  if (TimeText && !timeText) timeText = TimeText->GetComponent<engine::Text>();
+  if (DenTinhHieu && !denTinhHieu) denTinhHieu = DenTinhHieu->GetComponent<::DenTinhHieu>();
+  if (ADinGame && !adingame) adingame = ADinGame->GetComponent<InterstitialAD>();
+}
+
 void GameConTroller::PlayerReady() {
   // One countdown per race, even if the clutch reports a second press.
   if (BatDauDemNguoc) return;
+  Resolve();
   BatDauDemNguoc = true;
   if (AI_ctl) AI_ctl->ChoPhepXoc = true;
   ThoiGianDemNguoc = random().Range(8, 13);

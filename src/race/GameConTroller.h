@@ -67,6 +67,7 @@ class GameConTroller : public engine::Component {
   bool PlayerBiggerAI();
 
  private:
+  void Resolve();
   engine::Routine DemNguoc();
   void ShowLights(int value);
   bool AdvertLoaded() const;

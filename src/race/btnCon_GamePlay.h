@@ -25,4 +25,7 @@ class btnCon_GamePlay : public engine::Component {
   // Bound to the control's press and release.
   void OnPress();
   void OnRelease();
+
+ private:
+  void Resolve();
 };

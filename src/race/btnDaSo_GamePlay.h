@@ -17,4 +17,7 @@ class btnDaSo_GamePlay : public engine::Component {
   void Start() override;
   void OnPress() {}  // pressing does nothing
   void OnRelease();
+
+ private:
+  void Resolve();
 };

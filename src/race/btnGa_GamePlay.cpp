@@ -4,8 +4,11 @@
 #include "engine/input.h"
 #include "race/PlayerController.h"
 
-void btnGa_GamePlay::Start() {
-  if (playerController) pct = playerController->GetComponent<PlayerController>();
+void btnGa_GamePlay::Start() { Resolve(); }
+
+// A press can land before this tick's start steps.
+void btnGa_GamePlay::Resolve() {
+  if (!pct && playerController) pct = playerController->GetComponent<PlayerController>();
 }
 
 void btnGa_GamePlay::Update() {
@@ -15,9 +18,11 @@ void btnGa_GamePlay::Update() {
 }
 
 void btnGa_GamePlay::OnPress() {
+  Resolve();
   if (!IsTesting && pct) pct->IsNetPress = true;
 }
 
 void btnGa_GamePlay::OnRelease() {
+  Resolve();
   if (!IsTesting && pct) pct->IsNetPress = false;
 }

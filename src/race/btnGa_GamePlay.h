@@ -19,4 +19,7 @@ class btnGa_GamePlay : public engine::Component {
   void Update() override;
   void OnPress();
   void OnRelease();
+
+ private:
+  void Resolve();
 };

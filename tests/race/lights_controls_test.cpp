@@ -131,3 +131,19 @@ TEST(raceControls, ThrottleTestModeTakesTheSpaceBarInsteadOfTheTouch) {
   rig.Tick();
   EXPECT_FALSE(rig.player().IsNetPress);
 }
+
+TEST(raceControls, AClutchPressInTheScenesFirstTickStillStartsTheRace) {
+  // Control events land before that tick's start steps.
+  Rig rig;
+  rig.Preset({});
+  rig.game.LoadScene("2k");
+  rig.Press("clutch");
+  rig.Tick();
+  EXPECT_TRUE(rig.Shown("throttle"));
+  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::BatDauDem; }, 6));
+  EXPECT_TRUE(rig.ai().ChoPhepXoc);
+  EXPECT_EQ(rig.trace.Of("launch", "ai").size(), 1u) << "the opponent still launches";
+  rig.Release("clutch");
+  rig.Tick();
+  EXPECT_EQ(rig.trace.Of("launch", "player").size(), 1u);
+}
