@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "data/Keys.h"
@@ -216,13 +215,14 @@ TEST_F(MenuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
 TEST_F(MenuScreens, EveryDocumentedControlExists) {
   std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/docs/menu-controls.md");
   ASSERT_TRUE(in) << "docs/menu-controls.md missing";
-  std::regex row(R"(^\| `([a-z0-9_]+)` \|)");
   int count = 0;
   std::string line;
   while (std::getline(in, line)) {
-    std::smatch m;
-    if (!std::regex_search(line, m, row)) continue;
-    std::string name = m[1];
+    // Table rows of controls start with "| `name` |".
+    if (line.rfind("| `", 0) != 0) continue;
+    size_t end = line.find('`', 3);
+    if (end == std::string::npos) continue;
+    std::string name = line.substr(3, end - 3);
     ++count;
     engine::GameObject* o = g.scene().Find(name);
     ASSERT_NE(o, nullptr) << name;
