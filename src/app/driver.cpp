@@ -515,6 +515,8 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
       sceneName = scene->name();
       sink.NewScene();
       decidedHere = false;
+      // A restarted race is run to its own result.
+      if (scene->FindComponent<GameConTroller>()) lastDecisionAt = -1;
       if (sink.printing())
         JsonLine("scene").Num("t", game.time().time()).Str("name", sceneName).Print(out);
     }
@@ -611,8 +613,8 @@ void Bot::Tap(engine::Game& game, const char* control) {
 void Bot::Before(engine::Game& game) {
   engine::Scene* scene = game.scene();
   if (!scene) return;
-  if (scene != scene_) {
-    scene_ = scene;
+  if (game.sceneLoads() != sceneLoad_) {
+    sceneLoad_ = game.sceneLoads();
     phase_ = Phase::Wait;
     sceneStart_ = game.time().time();
     lamp3At_ = goAt_ = -1;

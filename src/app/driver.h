@@ -74,7 +74,7 @@ class Bot {
   double launchRevs_;    // rev level aimed for at the launch
   float shiftTarget_;    // shift progress to release at, this gear
   Phase phase_ = Phase::Wait;
-  const void* scene_ = nullptr;  // scene the plan belongs to
+  int sceneLoad_ = -1;   // scene load the plan belongs to (a reload may reuse the address)
   double sceneStart_ = 0;
   double lamp3At_ = -1;   // game time the "3" lamp was first seen
   double goAt_ = -1;      // game time the go lamp was first seen
