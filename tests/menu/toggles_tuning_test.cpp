@@ -15,6 +15,8 @@
 #include "menu/ChonHeAI_UI.h"
 #include "menu/ChonHe_AI.h"
 #include "menu/ChonHe_UI.h"
+#include "menu/ChonXe.h"
+#include "menu/ChonXeAI.h"
 #include "menu/DistanceSettingUI.h"
 #include "menu/LevelSetting_UI.h"
 #include "menu/OptionsBoxControllers.h"
@@ -209,6 +211,60 @@ TEST(Pickers, PlayerAndOpponentLoadersWriteOnlyTheirRecord) {
       EXPECT_NE(v.key, other.SoCapSo) << "the other record was written";
     EXPECT_EQ(g.store.Find(other.TocDoCaoNhatSo[1]), nullptr);
   }
+}
+
+// The class-neutral pickers, on lists of three models.
+TEST(Pickers, ClassFieldPickerAndTheOpponentListFollowTheStore) {
+  struct Case {
+    int heXe;
+    bool forAI;
+    int stored;
+    int shown;          // -1: nothing shown
+    const char* label;  // after a frame; "old" is what the scene set
+    int slots;          // loaded record's gear slots, 0: nothing loaded
+  } cases[] = {{1, false, 2, 2, "m2", 6}, {2, true, 1, 1, "m1", 7}, {5, false, 1, -1, "old", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heXe);
+    testing_support::HeadlessGame g;
+    if (c.heXe >= 0 && c.heXe <= 3)
+      g.store.SetInt(c.forAI ? Keys::XeDangChonAIOf(c.heXe) : Keys::XeDangChonOf(c.heXe), c.stored);
+    ChonXe* picker = nullptr;
+    g.Load("MenuGame", [&](engine::Scene& s) {
+      auto& o = s.CreateObject("picker");
+      picker = &o.AddComponent<ChonXe>();
+      picker->HeXe = c.heXe;
+      picker->ForAI = c.forAI;
+      picker->Loop = picker->UpdateDragInf = picker->RefeshDragName = true;
+      picker->TenXeText = &s.CreateObject("label").AddComponent<engine::Text>();
+      picker->TenXeText->text = "old";
+      picker->TongSoXe = 3;
+      picker->ListXe.assign(3, nullptr);
+      for (int i = 0; i < 3; ++i)
+        picker->ListXe[static_cast<size_t>(i)] = &s.CreateObject("m" + std::to_string(i), &o);
+    });
+    g.Ticks(1);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(picker->ListXe[static_cast<size_t>(i)]->activeSelf(), i == c.shown) << i;
+    EXPECT_EQ(picker->TenXeText->text, c.label);
+    const Keys::BikeRecordKeys& rec = c.forAI ? Keys::AIRecord() : Keys::PlayerRecord();
+    EXPECT_EQ(g.store.GetInt(rec.SoCapSo), c.slots);
+  }
+  // ChonXeAI shows the opponent's bike of the opponent's class.
+  testing_support::HeadlessGame g;
+  g.store.SetInt(Keys::HeAI, 2);
+  g.store.SetInt(Keys::XeDangChonAI2, 1);
+  ChonXeAI* ai = nullptr;
+  g.Load("MenuGame", [&](engine::Scene& s) {
+    auto& o = s.CreateObject("ai");
+    ai = &o.AddComponent<ChonXeAI>();
+    ai->TongSoXe = 3;
+    ai->ListXe.assign(3, nullptr);
+    for (int i = 0; i < 3; ++i) ai->ListXe[static_cast<size_t>(i)] = &s.CreateObject("a", &o);
+  });
+  g.Ticks(1);
+  EXPECT_FALSE(ai->ListXe[0]->activeSelf());
+  EXPECT_TRUE(ai->ListXe[1]->activeSelf());
+  EXPECT_FALSE(ai->ListXe[2]->activeSelf());
 }
 
 // The panel on a bike put straight into the store (class 9: no catalogue load).
