@@ -101,4 +101,24 @@ echo "12 tap back" >> "$tmp/back.txt"
 result="$("$bin" run --player 0:19 --opponent 1:0 --inputs "$tmp/back.txt" --trace | tail -n 1)"
 [ "$(field "$result" scene)" = '"MenuGame"' ] || fail "back to the menu: $result"
 [ "$(field "$result" banner)" = '"WIN_UI"' ] || fail "the race result is kept: $result"
+# Script times run on the unscaled clock: a paused game can still be resumed.
+# A tap presses, and releases on the next tick (the pause acts on release).
+printf '1.0 press clutch\n1.5 tap pause\n3.5 tap resume\n' > "$tmp/pause.txt"
+"$bin" run --inputs "$tmp/pause.txt" --frames 600 --trace > "$tmp/pause.jsonl"
+python3 - "$tmp/pause.jsonl" <<'PY' || fail "pause by script"
+import json, sys
+ev = [json.loads(l) for l in open(sys.argv[1])]
+pauses = [e for e in ev if e["event"] == "pause"]
+assert [p["paused"] for p in pauses] == [True, False], pauses
+tick = 1 / 120
+assert 1.5 + tick - 1e-6 <= pauses[0]["t"] <= 1.5 + 2 * tick + 1e-6, pauses[0]
+assert abs(pauses[1]["t"] - pauses[0]["t"]) < 1e-9, "game time stood still while paused"
+inputs = [e for e in ev if e["event"] == "input"]
+assert [i["control"] for i in inputs] == ["clutch", "pause", "resume"], inputs
+lights = [e for e in ev if e["event"] == "lights"]
+assert lights and all(not (pauses[0]["t"] < l["t"] < pauses[1]["t"]) for l in lights)
+last = ev[-1]
+assert last["event"] == "result" and last["ticks"] == 600 and last["banner"] is None, last
+assert abs(last["seconds"] - 5.0) < 1e-6 and abs(last["game_time"] - (5.0 - 2.0)) < 0.02, last
+PY
 echo "ok"
