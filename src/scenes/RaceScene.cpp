@@ -29,7 +29,7 @@ using engine::Vec3;
 // Designer numbers of the race scene, all in one place. Distances are scene
 // units: the speed read-out is km/h and bikes move that many units a second,
 // so one unit is 1/3.6 m.
-struct RaceDesign {
+struct RaceNumbers {
   float unitsPerMetre = 3.6f;
   float playerLaneX = -2.2f;
   float aiLaneX = 2.2f;
@@ -57,7 +57,7 @@ struct RaceDesign {
   const char* advertUnit = "race-interstitial";
 };
 
-constexpr RaceDesign kDesign{};
+constexpr RaceNumbers kNumbers{};
 
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kPanel{10, 14, 24, 210};
@@ -121,7 +121,7 @@ struct Bike {
 };
 
 Bike MakeBike(engine::Scene& s, const char* name, float laneX, Color paint) {
-  const RaceDesign& d = kDesign;
+  const RaceNumbers& d = kNumbers;
   GameObject& root = Obj(s, name, nullptr, {laneX, 0, d.bikeZ});
   auto& body = root.AddComponent<engine::Body>();
   body.kinematic = true;  // moved by its controller
@@ -149,7 +149,7 @@ Bike MakeBike(engine::Scene& s, const char* name, float laneX, Color paint) {
 }  // namespace
 
 void BuildRaceScene(engine::Scene& scene) {
-  const RaceDesign& d = kDesign;
+  const RaceNumbers& d = kNumbers;
   const float nearZ = d.startLineZ + d.nearDistanceM * d.unitsPerMetre;  // 723.6 past the line
   const float farZ = d.startLineZ + d.farDistanceM * d.unitsPerMetre;    // 1447.2 past the line
   RaceSceneParts parts;

@@ -40,7 +40,7 @@ using race_rig::Rig;
 
 namespace {
 
-// Counts, without allocating, the trace events that may allocate by design:
+// Counts, without allocating, the trace events that may allocate:
 // an exhaust puff copied from its template when a blip starts.
 class OneOffCounter : public engine::TraceSink {
  public:

@@ -25,7 +25,7 @@ std::uint64_t SeedForSteps(int n) {
 
 }  // namespace
 
-TEST(raceCountdown, LightsRunFromNToZeroAndGoComesAfterTheDesignedWait) {
+TEST(raceCountdown, LightsRunFromNToZeroAndGoComesAfterTheCountdownsWait) {
   struct Case {
     int n;
     double wait;  // clutch press to go lamp

@@ -190,7 +190,7 @@ class Rig {
     return true;
   }
 
-  // The launch the design's trade-off rewards: throttle held to build the
+  // The launch the trade-off rewards: throttle held to build the
   // charge, revs let down to zero, then the clutch goes. With `early` the
   // clutch goes before the go lamp (a false start), else 0.15 s after it.
   void GoodLaunch(bool early) {
