@@ -19,7 +19,7 @@ TraceSink* Component::trace() const { return game().trace(); }
 
 void Component::Invoke(const char* name, float delay, std::function<void()> fn) {
   if (destroyed_) return;
-  scene().AddTimer(this, name, game().time().time() + (delay > 0 ? delay : 0), -1, std::move(fn));
+  scene().AddTimer(this, name, delay, -1, std::move(fn));
 }
 
 void Component::InvokeRepeating(const char* name, float first, float interval,
@@ -27,8 +27,7 @@ void Component::InvokeRepeating(const char* name, float first, float interval,
   if (destroyed_) return;
   // A zero interval would spin forever within one tick.
   double step = interval > 1e-4f ? interval : 1e-4;
-  scene().AddTimer(this, name, game().time().time() + (first > 0 ? first : 0), step,
-                   std::move(fn));
+  scene().AddTimer(this, name, first, step, std::move(fn));
 }
 
 void Component::CancelInvoke(const char* name) { scene().CancelTimers(this, name); }

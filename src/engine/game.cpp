@@ -106,6 +106,7 @@ void Game::Tick() {
   if (!scene_) return;
   inTick_ = true;
   time_.Advance();
+  scene_->BeginTick(time_.frameCount());
   adverts_->Tick(time_.unscaledDeltaTime());
   ApplyEvents();
   scene_->RunStarts();

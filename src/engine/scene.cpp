@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/game.h"
 #include "engine/gui.h"
@@ -10,7 +11,11 @@
 namespace engine {
 
 namespace {
-constexpr double kDueEpsilon = 1e-9;  // clock sums of the tick are not exact
+constexpr double kDueEpsilon = 1e-7;  // clock sums of the tick are not exact
+
+// Delays arrive as floats (0.1f is 0.1000000015): round them to the microsecond
+// so a 0.1 s call lands on the tick a designer expects.
+double Seconds(double s) { return std::round(s * 1e6) / 1e6; }
 
 bool Overlap(Vec3 amin, Vec3 amax, Vec3 bmin, Vec3 bmax) {
   return amin.x <= bmax.x && amax.x >= bmin.x && amin.y <= bmax.y && amax.y >= bmin.y &&
@@ -133,13 +138,15 @@ void Scene::RunUpdates() {
   }
 }
 
-void Scene::AddTimer(Component* owner, const char* name, double due, double interval,
+void Scene::AddTimer(Component* owner, const char* name, double delay, double interval,
                      std::function<void()> fn) {
-  timers_.push_back(
-      {owner, name, due, interval, std::move(fn), nullptr, currentTick_, nextSeq_++, false});
+  double due = game_->time().time() + Seconds(delay > 0 ? delay : 0);
+  timers_.push_back({owner, name, due, interval < 0 ? interval : Seconds(interval), std::move(fn),
+                     nullptr, currentTick_, nextSeq_++, false});
 }
 
-void Scene::AddRoutineWait(Routine::Handle h, double due) {
+void Scene::AddRoutineWait(Routine::Handle h, double delay) {
+  double due = game_->time().time() + Seconds(delay > 0 ? delay : 0);
   timers_.push_back({h.promise().owner, nullptr, due, -1, {}, h, currentTick_, nextSeq_++, false});
 }
 
@@ -171,12 +178,10 @@ void Scene::StartRoutine(Component* owner, Routine routine) {
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) {
-  Scene* s = h.promise().scene;
-  s->AddRoutineWait(h, s->game().time().time() + (seconds > 0 ? seconds : 0));
+  h.promise().scene->AddRoutineWait(h, seconds);
 }
 
 void Scene::RunTimers(long long tick, double now) {
-  currentTick_ = tick;
   for (;;) {
     size_t best = timers_.size();
     for (size_t i = 0; i < timers_.size(); ++i) {

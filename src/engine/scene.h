@@ -52,6 +52,7 @@ class Scene {
 
   // --- driven by Game::Tick -------------------------------------------------
   void Activate();        // wakes everything built so far
+  void BeginTick(long long tick) { currentTick_ = tick; }
   void RunStarts();
   void RunUpdates();
   void RunTimers(long long tick, double now);
@@ -60,9 +61,10 @@ class Scene {
   void DrawGui(Gui& gui);
 
   // --- used by Component ----------------------------------------------------
-  void AddTimer(Component* owner, const char* name, double due, double interval,
+  // `delay` from now on the scaled clock; `interval` < 0 for a one-shot call.
+  void AddTimer(Component* owner, const char* name, double delay, double interval,
                 std::function<void()> fn);
-  void AddRoutineWait(Routine::Handle h, double due);
+  void AddRoutineWait(Routine::Handle h, double delay);
   void CancelTimers(Component* owner, const char* name);  // name null: all
   bool HasTimer(const Component* owner, const char* name) const;
   void StartRoutine(Component* owner, Routine routine);

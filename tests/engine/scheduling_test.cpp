@@ -130,3 +130,28 @@ TEST(Routines, DieWithTheirComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SelfScheduler : engine::Component {
+  long long scheduledAt = -1, ranAt = -1, pulseAt = -1;
+  void Update() override {
+    if (scheduledAt >= 0) return;
+    scheduledAt = time().frameCount();
+    Invoke<&SelfScheduler::Ran>("Ran", 0.0f);
+    Invoke<&SelfScheduler::Pulse>("Pulse", 0.1f);
+  }
+  void Ran() { ranAt = time().frameCount(); }
+  void Pulse() { pulseAt = time().frameCount(); }
+};
+
+TEST(TimedCalls, ScheduledDuringAFrameRunNextFrameAndFloatDelaysLandOnTheirTick) {
+  testing_support::HeadlessGame h;
+  SelfScheduler* s = nullptr;
+  h.Load("s", [&](engine::Scene& sc) { s = &sc.CreateObject("o").AddComponent<SelfScheduler>(); });
+  h.Ticks(20);
+  EXPECT_EQ(s->ranAt, s->scheduledAt + 1);
+  EXPECT_EQ(s->pulseAt, s->scheduledAt + 12) << "0.1f s is 12 ticks of 1/120 s, not 13";
+}
+
+}  // namespace
