@@ -45,7 +45,8 @@ long long OneRace(engine::Game& game) {
     if (goAt >= 0 && clutch->activeSelf() && now >= goAt + 0.2) game.ReleaseControl(*clutch);
     if (GameConTroller::BatDauChay && shift->activeSelf()) {
       auto* b = shift->GetComponent<engine::Button>();
-      if (!b->pressed()) game.PressControl(*shift);
+      if (!b->pressed())
+        game.PressControl(*shift);
       else if (pc->PhanTramTocDoHienTai >= 85 && pc->PhanTramTocDoHienTai < 100)
         game.ReleaseControl(*shift);
     }

@@ -33,11 +33,21 @@ void AppendEscaped(std::string& s, std::string_view v) {
   s += '"';
   for (char c : v) {
     switch (c) {
-      case '"': s += "\\\""; break;
-      case '\\': s += "\\\\"; break;
-      case '\n': s += "\\n"; break;
-      case '\t': s += "\\t"; break;
-      case '\r': s += "\\r"; break;
+      case '"':
+        s += "\\\"";
+        break;
+      case '\\':
+        s += "\\\\";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      case '\t':
+        s += "\\t";
+        break;
+      case '\r':
+        s += "\\r";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char buf[8];
@@ -81,18 +91,42 @@ class JsonLine {
     s_ += ':';
     return *this;
   }
-  JsonLine& Num(std::string_view k, double v) { Key(k); AppendNumber(s_, v); return *this; }
-  JsonLine& Int(std::string_view k, long long v) { Key(k); s_ += std::to_string(v); return *this; }
-  JsonLine& Bool(std::string_view k, bool v) { Key(k); s_ += v ? "true" : "false"; return *this; }
-  JsonLine& Str(std::string_view k, std::string_view v) { Key(k); AppendEscaped(s_, v); return *this; }
-  JsonLine& Null(std::string_view k) { Key(k); s_ += "null"; return *this; }
+  JsonLine& Num(std::string_view k, double v) {
+    Key(k);
+    AppendNumber(s_, v);
+    return *this;
+  }
+  JsonLine& Int(std::string_view k, long long v) {
+    Key(k);
+    s_ += std::to_string(v);
+    return *this;
+  }
+  JsonLine& Bool(std::string_view k, bool v) {
+    Key(k);
+    s_ += v ? "true" : "false";
+    return *this;
+  }
+  JsonLine& Str(std::string_view k, std::string_view v) {
+    Key(k);
+    AppendEscaped(s_, v);
+    return *this;
+  }
+  JsonLine& Null(std::string_view k) {
+    Key(k);
+    s_ += "null";
+    return *this;
+  }
   JsonLine& OptStr(std::string_view k, const std::optional<std::string>& v) {
     return v ? Str(k, *v) : Null(k);
   }
   JsonLine& OptNum(std::string_view k, const std::optional<double>& v) {
     return v ? Num(k, *v) : Null(k);
   }
-  JsonLine& Raw(std::string_view k, std::string_view json) { Key(k); s_ += json; return *this; }
+  JsonLine& Raw(std::string_view k, std::string_view json) {
+    Key(k);
+    s_ += json;
+    return *this;
+  }
   void Print(std::FILE* out) {
     s_ += "}\n";
     std::fputs(s_.c_str(), out);
@@ -116,11 +150,21 @@ class DriverSink : public engine::TraceSink {
     JsonLine line(event);
     for (const auto& f : fields) {
       switch (f.kind) {
-        case engine::TraceField::Kind::Num: line.Num(f.key, f.num); break;
-        case engine::TraceField::Kind::Int: line.Int(f.key, f.i); break;
-        case engine::TraceField::Kind::Bool: line.Bool(f.key, f.b); break;
-        case engine::TraceField::Kind::Str: line.Str(f.key, f.s); break;
-        case engine::TraceField::Kind::Null: line.Null(f.key); break;
+        case engine::TraceField::Kind::Num:
+          line.Num(f.key, f.num);
+          break;
+        case engine::TraceField::Kind::Int:
+          line.Int(f.key, f.i);
+          break;
+        case engine::TraceField::Kind::Bool:
+          line.Bool(f.key, f.b);
+          break;
+        case engine::TraceField::Kind::Str:
+          line.Str(f.key, f.s);
+          break;
+        case engine::TraceField::Kind::Null:
+          line.Null(f.key);
+          break;
       }
     }
     line.Print(out_);
@@ -176,9 +220,12 @@ ResultSnapshot Snapshot(engine::Scene& scene, const DriverSink& sink) {
   r.falseStart = gct->DeBaLoi;
   const bool menuShown = gct->MenuUI && gct->MenuUI->activeInHierarchy();
   auto shown = [&](engine::GameObject* o) { return menuShown && o && o->activeSelf(); };
-  if (shown(gct->WIN_UI)) r.banner = "WIN_UI";
-  else if (shown(gct->AIWIN_UI)) r.banner = "AIWIN_UI";
-  else if (shown(gct->FAILED_UI)) r.banner = "FAILED_UI";
+  if (shown(gct->WIN_UI))
+    r.banner = "WIN_UI";
+  else if (shown(gct->AIWIN_UI))
+    r.banner = "AIWIN_UI";
+  else if (shown(gct->FAILED_UI))
+    r.banner = "FAILED_UI";
   if (r.decided) {
     if (gct->speedText) r.speedText = gct->speedText->text;
     if (gct->timeText) r.timeText = gct->timeText->text;
@@ -206,10 +253,18 @@ ResultSnapshot Snapshot(engine::Scene& scene, const DriverSink& sink) {
 
 void LoadBike(engine::SettingsStore& store, std::uint8_t object, int he, int xe) {
   switch (he) {
-    case 0: Pelnox::SetOpenDragBike(store, object, xe); break;
-    case 1: Pelnox::SetOgirinalDragBike(store, object, xe); break;
-    case 2: Pelnox::SetTwoStrokeDragBike(store, object, xe); break;
-    default: Pelnox::SetTwoValveDragBike(store, object, xe); break;
+    case 0:
+      Pelnox::SetOpenDragBike(store, object, xe);
+      break;
+    case 1:
+      Pelnox::SetOgirinalDragBike(store, object, xe);
+      break;
+    case 2:
+      Pelnox::SetTwoStrokeDragBike(store, object, xe);
+      break;
+    default:
+      Pelnox::SetTwoValveDragBike(store, object, xe);
+      break;
   }
 }
 
@@ -254,17 +309,17 @@ std::string StoreJson(const engine::SettingsStore& store) {
     first = false;
     AppendEscaped(s, e.key);
     s += ':';
-    if (e.kind == engine::StoredValue::Kind::Int) s += std::to_string(e.i);
-    else AppendNumber(s, e.f);
+    if (e.kind == engine::StoredValue::Kind::Int)
+      s += std::to_string(e.i);
+    else
+      AppendNumber(s, e.f);
   }
   return s + "}";
 }
 
 // Stands in for the menu scene until the menus are built, so that "back"
 // still leaves the race.
-void BuildPlaceholderMenu(engine::Scene& scene) {
-  scene.CreateObject("MenuPlaceholder");
-}
+void BuildPlaceholderMenu(engine::Scene& scene) { scene.CreateObject("MenuPlaceholder"); }
 
 // -------------------------------------------------------------- options ----
 
@@ -295,8 +350,7 @@ bool ParseBike(std::string_view opt, std::string_view v, int& he, int& xe, std::
   const int count = Pelnox::BikeCount(static_cast<int>(c));
   if (b < 0 || b >= count) {
     error = std::string(opt) + ": class " + std::to_string(c) + " (" + kClassNames[c] + ") has " +
-            (count == 0 ? std::string("no bikes")
-                        : "bikes 0.." + std::to_string(count - 1)) +
+            (count == 0 ? std::string("no bikes") : "bikes 0.." + std::to_string(count - 1)) +
             ", not " + std::to_string(b);
     return false;
   }
@@ -400,15 +454,22 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         return false;
     } else if (arg == "--mode") {
       if (!need()) return false;
-      if (value == "race") o.mode = 0;
-      else if (value == "solo") o.mode = 1;
-      else if (value == "championship") o.mode = 2;
-      else return bad("a mode (race, solo or championship)");
+      if (value == "race")
+        o.mode = 0;
+      else if (value == "solo")
+        o.mode = 1;
+      else if (value == "championship")
+        o.mode = 2;
+      else
+        return bad("a mode (race, solo or championship)");
     } else if (arg == "--distance") {
       if (!need()) return false;
-      if (value == "near") o.distance = 0;
-      else if (value == "far") o.distance = 1;
-      else return bad("a distance (near or far)");
+      if (value == "near")
+        o.distance = 0;
+      else if (value == "far")
+        o.distance = 1;
+      else
+        return bad("a distance (near or far)");
     } else if (arg == "--difficulty") {
       if (!need()) return false;
       if (!ParseInt(value, n) || n < 0 || n > 3) return bad("a difficulty (0, 1, 2 or 3)");
@@ -469,8 +530,10 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
 
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
-  if (o.storePath.empty()) store = std::make_unique<engine::MemorySettingsStore>();
-  else store = engine::OpenSqliteSettingsStore(o.storePath, log);
+  if (o.storePath.empty())
+    store = std::make_unique<engine::MemorySettingsStore>();
+  else
+    store = engine::OpenSqliteSettingsStore(o.storePath, log);
   engine::NoAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   game.time().setTick(o.tick);
@@ -552,8 +615,10 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (o.dumpStore) JsonLine("store").Raw("values", StoreJson(game.store())).Print(out);
 
   const char* winner = nullptr;
-  if (last.banner == "WIN_UI" || last.banner == "FAILED_UI") winner = "player";
-  else if (last.banner == "AIWIN_UI") winner = "ai";
+  if (last.banner == "WIN_UI" || last.banner == "FAILED_UI")
+    winner = "player";
+  else if (last.banner == "AIWIN_UI")
+    winner = "ai";
   JsonLine result("result");
   result.OptStr("banner", last.banner)
       .OptStr("speed_text", last.speedText)
@@ -564,8 +629,10 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
       .Int("PlayerLevel", game.store().GetInt(Keys::PlayerLevel))
       .Int("ADcount", game.store().GetInt(Keys::ADcount))
       .Bool("decided", last.decided);
-  if (winner) result.Str("winner", winner);
-  else result.Null("winner");
+  if (winner)
+    result.Str("winner", winner);
+  else
+    result.Null("winner");
   result.Num("player_speed", last.playerSpeed)
       .Num("player_bonus", last.playerBonus)
       .Int("player_gear", last.playerGear)
@@ -594,8 +661,8 @@ Bot::Bot(double skill, std::uint64_t seed)
     : skill_(std::clamp(skill, 0.0, 1.0)), rng_(seed ^ 0x9e3779b97f4a7c15ull) {
   const float loose = static_cast<float>(1 - skill_);
   reaction_ = std::max(0.1, Lerp(0.45, 0.13, skill_) + rng_.Range(0.0f, 0.1f * loose + 0.02f));
-  launchRevs_ = std::clamp(Lerp(65, 5, skill_) + rng_.Range(-10.0f * loose, 10.0f * loose), 0.0,
-                           100.0);
+  launchRevs_ =
+      std::clamp(Lerp(65, 5, skill_) + rng_.Range(-10.0f * loose, 10.0f * loose), 0.0, 100.0);
   shiftTarget_ = NextShiftTarget();
 }
 
@@ -658,13 +725,18 @@ void Bot::Before(engine::Game& game) {
       }
       bool want = true;
       if (easing_) {
-        if (pc->Xoc > launchRevs_ + 3) want = false;
-        else if (pc->Xoc < launchRevs_ - 3) want = true;
-        else want = throttleDown_;
+        if (pc->Xoc > launchRevs_ + 3)
+          want = false;
+        else if (pc->Xoc < launchRevs_ - 3)
+          want = true;
+        else
+          want = throttleDown_;
       }
       if (want != throttleDown_) {
-        if (want) press("throttle");
-        else release("throttle");
+        if (want)
+          press("throttle");
+        else
+          release("throttle");
         throttleDown_ = want;
       }
       if (goAt_ >= 0 && now >= goAt_ + reaction_) {

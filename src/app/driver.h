@@ -19,20 +19,20 @@ struct RunOptions {
   std::string storePath;  // empty: a fresh in-memory store
   std::uint64_t seed = 1;
   double tick = engine::Time::kDefaultTick;
-  int playerClass = -1, playerBike = -1;      // -1: not given
+  int playerClass = -1, playerBike = -1;  // -1: not given
   int opponentClass = -1, opponentBike = -1;
-  int mode = -1;                              // "SingleMode"
-  int distance = -1;                          // "DuongChay"
-  int difficulty = -1;                        // "RaceLevel"
-  std::vector<float> tuning;                  // empty, one value, or per gear
-  std::string inputsPath;                     // "-" is stdin
-  double botSkill = -1;                       // < 0: no bot
+  int mode = -1;              // "SingleMode"
+  int distance = -1;          // "DuongChay"
+  int difficulty = -1;        // "RaceLevel"
+  std::vector<float> tuning;  // empty, one value, or per gear
+  std::string inputsPath;     // "-" is stdin
+  double botSkill = -1;       // < 0: no bot
   std::string scene = "2k";
-  long long frames = -1;                      // tick cap; < 0: until the result + tail
-  double tail = 1.5;                          // game seconds run on after the result
-  double limit = 300;                         // game seconds without a result before giving up
+  long long frames = -1;  // tick cap; < 0: until the result + tail
+  double tail = 1.5;      // game seconds run on after the result
+  double limit = 300;     // game seconds without a result before giving up
   bool trace = false;
-  bool traceAll = false;                      // also the many mixer writes
+  bool traceAll = false;  // also the many mixer writes
   bool dumpStore = false;
   bool help = false;
 };
@@ -70,16 +70,16 @@ class Bot {
 
   double skill_;
   engine::Random rng_;
-  double reaction_;      // s after the go lamp
-  double launchRevs_;    // rev level aimed for at the launch
-  float shiftTarget_;    // shift progress to release at, this gear
+  double reaction_;    // s after the go lamp
+  double launchRevs_;  // rev level aimed for at the launch
+  float shiftTarget_;  // shift progress to release at, this gear
   Phase phase_ = Phase::Wait;
-  int sceneLoad_ = -1;   // scene load the plan belongs to (a reload may reuse the address)
+  int sceneLoad_ = -1;  // scene load the plan belongs to (a reload may reuse the address)
   double sceneStart_ = 0;
-  double lamp3At_ = -1;   // game time the "3" lamp was first seen
-  double goAt_ = -1;      // game time the go lamp was first seen
+  double lamp3At_ = -1;  // game time the "3" lamp was first seen
+  double goAt_ = -1;     // game time the go lamp was first seen
   bool throttleDown_ = false;
-  bool easing_ = false;   // past the point where the revs are let fall
-  int shiftedFrom_ = 0;   // gear a shift was sent from
+  bool easing_ = false;  // past the point where the revs are let fall
+  int shiftedFrom_ = 0;  // gear a shift was sent from
   const char* pendingRelease_ = nullptr;
 };

@@ -35,11 +35,16 @@ bool ParseNumber(std::string_view s, double& out) {
 }
 
 bool ParseVerb(std::string_view s, Verb& v) {
-  if (s == "press") v = Verb::Press;
-  else if (s == "release") v = Verb::Release;
-  else if (s == "tap") v = Verb::Tap;
-  else if (s == "set") v = Verb::Set;
-  else return false;
+  if (s == "press")
+    v = Verb::Press;
+  else if (s == "release")
+    v = Verb::Release;
+  else if (s == "tap")
+    v = Verb::Tap;
+  else if (s == "set")
+    v = Verb::Set;
+  else
+    return false;
   return true;
 }
 
@@ -54,10 +59,14 @@ ParseResult Fail(int line, const std::string& why) {
 
 const char* VerbName(Verb v) {
   switch (v) {
-    case Verb::Press: return "press";
-    case Verb::Release: return "release";
-    case Verb::Tap: return "tap";
-    case Verb::Set: return "set";
+    case Verb::Press:
+      return "press";
+    case Verb::Release:
+      return "release";
+    case Verb::Tap:
+      return "tap";
+    case Verb::Set:
+      return "set";
   }
   return "?";
 }
@@ -68,8 +77,8 @@ ParseResult Parse(std::string_view text) {
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.size() - pos
-                                                                          : nl - pos);
+    std::string_view line =
+        text.substr(pos, nl == std::string_view::npos ? text.size() - pos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -125,13 +134,19 @@ std::size_t Player::Before(engine::Game& game) {
     if (onApply) onApply(e, o != nullptr, tickEnd);
     if (!o) continue;
     switch (e.verb) {
-      case Verb::Press: game.PressControl(*o); break;
-      case Verb::Release: game.ReleaseControl(*o); break;
+      case Verb::Press:
+        game.PressControl(*o);
+        break;
+      case Verb::Release:
+        game.ReleaseControl(*o);
+        break;
       case Verb::Tap:
         game.PressControl(*o);
         pendingRelease_.push_back(e.control);
         break;
-      case Verb::Set: game.SetSlider(*o, e.value); break;
+      case Verb::Set:
+        game.SetSlider(*o, e.value);
+        break;
     }
     ++queued;
   }

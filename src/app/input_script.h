@@ -20,7 +20,7 @@ namespace input_script {
 enum class Verb { Press, Release, Tap, Set };
 
 struct Event {
-  double time = 0;      // game seconds (unscaled)
+  double time = 0;  // game seconds (unscaled)
   Verb verb = Verb::Press;
   std::string control;  // scene-object name
   float value = 0;      // for Set

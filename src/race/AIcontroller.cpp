@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/Keys.h"
-#include "data/PhanTram.h"
 #include "data/Pelnox.h"
+#include "data/PhanTram.h"
 #include "engine/animator.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
@@ -104,7 +104,8 @@ void AIcontroller::RefreshXocOption() {
       MucXocLyTuong = random().Range(20.0f, 30.0f);
       ThoiGianChoXoc = random().Range(0.3f, 0.4f);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -113,22 +114,30 @@ void AIcontroller::DeBa() {
   const float M = XeHienTai.MaxSpeedKhiXoc;
   T1 = T1 - Xoc * (T1 * (1 - M) / 100) / 100;
   switch (store().GetInt(Keys::RaceLevel)) {
-    case 0: TocDoHienTai = 0.75f * XeHienTai.TocDoDeBa; break;
-    case 1: TocDoHienTai = 0.9f * XeHienTai.TocDoDeBa; break;
-    case 2: TocDoHienTai = 0.97f * XeHienTai.TocDoDeBa; break;
-    case 3: TocDoHienTai = 0.75f * XeHienTai.TocDoDeBa; break;
-    default: break;
+    case 0:
+      TocDoHienTai = 0.75f * XeHienTai.TocDoDeBa;
+      break;
+    case 1:
+      TocDoHienTai = 0.9f * XeHienTai.TocDoDeBa;
+      break;
+    case 2:
+      TocDoHienTai = 0.97f * XeHienTai.TocDoDeBa;
+      break;
+    case 3:
+      TocDoHienTai = 0.75f * XeHienTai.TocDoDeBa;
+      break;
+    default:
+      break;
   }
   if (danHoi) {
     danHoi->BatDeBa(Xoc / 100);
     danHoi->TatGaAnti();
   }
   if (auto* tr = trace())
-    tr->Emit("launch", {engine::TraceField::Num("t", time().time()),
-                        engine::TraceField::Str("bike", "ai"),
-                        engine::TraceField::Num("revs", Xoc),
-                        engine::TraceField::Num("speed", TocDoHienTai),
-                        engine::TraceField::Num("gear1_top", T1)});
+    tr->Emit("launch",
+             {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "ai"),
+              engine::TraceField::Num("revs", Xoc), engine::TraceField::Num("speed", TocDoHienTai),
+              engine::TraceField::Num("gear1_top", T1)});
   // The first step runs now, then every 0.1 s of game time.
   TangTocDo();
   InvokeRepeating<&AIcontroller::TangTocDo>("TangTocDo", 0.1f, 0.1f);
@@ -161,11 +170,20 @@ void AIcontroller::TangTocDo() {
   if (PhanTramTocDoHienTai >= 100 && !ChoDaSo) {
     float delay = -1;
     switch (store().GetInt(Keys::RaceLevel)) {
-      case 0: delay = random().Range(0.3f, 0.45f); break;
-      case 1: delay = random().Range(0.2f, 0.3f); break;
-      case 2: delay = random().Range(0.0f, 0.1f); break;
-      case 3: delay = random().Range(0.0f, 0.05f); break;
-      default: break;
+      case 0:
+        delay = random().Range(0.3f, 0.45f);
+        break;
+      case 1:
+        delay = random().Range(0.2f, 0.3f);
+        break;
+      case 2:
+        delay = random().Range(0.0f, 0.1f);
+        break;
+      case 3:
+        delay = random().Range(0.0f, 0.05f);
+        break;
+      default:
+        break;
     }
     if (delay >= 0) {
       Invoke<&AIcontroller::DaSo>("DaSo", delay);
@@ -173,15 +191,16 @@ void AIcontroller::TangTocDo() {
     }
   }
   if (danHoi) {
-    if (CanDich) danHoi->TatChay();
-    else danHoi->Chay(PhanTramTocDoThat / 100);
+    if (CanDich)
+      danHoi->TatChay();
+    else
+      danHoi->Chay(PhanTramTocDoThat / 100);
   }
   if (auto* t = trace())
     t->Emit("step",
             {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "ai"),
              engine::TraceField::Int("gear", CapSoHienTai),
-             engine::TraceField::Num("speed", TocDoHienTai),
-             engine::TraceField::Num("bonus", 0.0),
+             engine::TraceField::Num("speed", TocDoHienTai), engine::TraceField::Num("bonus", 0.0),
              engine::TraceField::Num("progress", PhanTramTocDoHienTai),
              engine::TraceField::Num("real", PhanTramTocDoThat)},
             "step");
@@ -201,16 +220,25 @@ void AIcontroller::DaSo() {
     bool lieDown = false;
     bool kick = true;
     switch (store().GetInt(Keys::RaceLevel)) {
-      case 0: break;
-      case 1: lieDown = random().Range(1, 9) <= 3 && CapSoHienTai >= 4; break;
+      case 0:
+        break;
+      case 1:
+        lieDown = random().Range(1, 9) <= 3 && CapSoHienTai >= 4;
+        break;
       case 2:
-      case 3: lieDown = random().Range(1, 9) <= 5 && CapSoHienTai >= 4; break;
-      default: kick = false; break;
+      case 3:
+        lieDown = random().Range(1, 9) <= 5 && CapSoHienTai >= 4;
+        break;
+      default:
+        kick = false;
+        break;
     }
     if (CharHienTai) {
       if (lieDown) {
-        if (CharHienTai->IsNamXoe()) CharHienTai->DaSo();
-        else CharHienTai->NamXoe();
+        if (CharHienTai->IsNamXoe())
+          CharHienTai->DaSo();
+        else
+          CharHienTai->NamXoe();
       } else if (kick) {
         CharHienTai->DaSo();
       }
@@ -218,10 +246,10 @@ void AIcontroller::DaSo() {
   }
   ChoDaSo = false;
   if (auto* t = trace())
-    t->Emit("shift", {engine::TraceField::Num("t", time().time()),
-                      engine::TraceField::Str("bike", "ai"), engine::TraceField::Int("from", from),
-                      engine::TraceField::Int("to", CapSoHienTai),
-                      engine::TraceField::Null("result")});
+    t->Emit("shift",
+            {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "ai"),
+             engine::TraceField::Int("from", from), engine::TraceField::Int("to", CapSoHienTai),
+             engine::TraceField::Null("result")});
 }
 
 void AIcontroller::BocDau() {
@@ -240,18 +268,18 @@ void AIcontroller::SetNullFX() {
 void AIcontroller::OnContactBegin(engine::GameObject& other) {
   if (other.name == "Vach_XuatPhat") {
     if (auto* t = trace())
-      t->Emit("contact", {engine::TraceField::Num("t", time().time()),
-                          engine::TraceField::Str("bike", "ai"),
-                          engine::TraceField::Str("line", "Vach_XuatPhat"),
-                          engine::TraceField::Bool("before_go", !GameConTroller::BatDauDem)});
+      t->Emit("contact",
+              {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "ai"),
+               engine::TraceField::Str("line", "Vach_XuatPhat"),
+               engine::TraceField::Bool("before_go", !GameConTroller::BatDauDem)});
     if (!GameConTroller::BatDauDem && gct) gct->DeLoi();
   }
   if (other.name == "Vach_Dich") {
     if (auto* t = trace())
-      t->Emit("contact", {engine::TraceField::Num("t", time().time()),
-                          engine::TraceField::Str("bike", "ai"),
-                          engine::TraceField::Str("line", "Vach_Dich"),
-                          engine::TraceField::Num("speed", TocDoHienTai)});
+      t->Emit("contact",
+              {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "ai"),
+               engine::TraceField::Str("line", "Vach_Dich"),
+               engine::TraceField::Num("speed", TocDoHienTai)});
     if (gct) gct->AIVeDich();
     CanDich = true;
     if (danHoi) danHoi->BatVeDich(PhanTramTocDoThat / 100);

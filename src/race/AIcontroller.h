@@ -27,26 +27,26 @@ class AIcontroller : public engine::Component {
   engine::Body* DHrig = nullptr;
   // Race state.
   int CapSoHienTai = 1;
-  float Xoc = 0;                       // rev level 0..100
-  float delayDeBa = 0;                 // copy of the record's DelayDeBa
+  float Xoc = 0;        // rev level 0..100
+  float delayDeBa = 0;  // copy of the record's DelayDeBa
   float TocDoHienTai = 0;
   float GiaTocHienTai = 0;
   float TocDoDaSo = 0;
   float KhoangCachTDCN = 0;
   float KhoangCachTDHT = 0;
-  float PhanTramTocDoHienTai = 0;      // shift progress, %
+  float PhanTramTocDoHienTai = 0;  // shift progress, %
   float PhanTramTocDoThat = 0;
-  DragBike XeHienTai;                  // this race's copy of the opponent's bike
+  DragBike XeHienTai;  // this race's copy of the opponent's bike
   DanHoi* danHoi = nullptr;
   KhoiController* khoiControl = nullptr;
   Character* CharHienTai = nullptr;
-  float MucXocLyTuong = 0;             // rev target of the current blip
-  float ThoiGianChoXoc = 1;            // rev pause left, s
-  bool ChoPhepXoc = false;             // revving allowed (clutch pressed)
+  float MucXocLyTuong = 0;   // rev target of the current blip
+  float ThoiGianChoXoc = 1;  // rev pause left, s
+  bool ChoPhepXoc = false;   // revving allowed (clutch pressed)
   bool CanDich = false;
-  bool KichHoatGiaToc = false;         // not used
-  bool ChoDaSo = false;                // a shift is scheduled
-  float ThoiGianChoDaSo = 0;           // not used
+  bool KichHoatGiaToc = false;  // not used
+  bool ChoDaSo = false;         // a shift is scheduled
+  float ThoiGianChoDaSo = 0;    // not used
   bool IsDaSo = false;
 
   void Awake() override;

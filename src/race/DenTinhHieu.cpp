@@ -21,10 +21,18 @@ void DenTinhHieu::Giayhientai(int value) {
       Light(Den0);
       StartRoutine(waitAndDisableAll(0.5f));
       break;
-    case 1: Light(Den1); break;
-    case 2: Light(Den2); break;
-    case 3: Light(Den3); break;
-    default: Light(Den4); break;  // 4 or more, or negative
+    case 1:
+      Light(Den1);
+      break;
+    case 2:
+      Light(Den2);
+      break;
+    case 3:
+      Light(Den3);
+      break;
+    default:
+      Light(Den4);
+      break;  // 4 or more, or negative
   }
 }
 

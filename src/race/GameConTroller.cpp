@@ -65,8 +65,8 @@ void GameConTroller::PlayerReady() {
 void GameConTroller::ShowLights(int value) {
   if (denTinhHieu) denTinhHieu->Giayhientai(value);
   if (auto* t = trace())
-    t->Emit("lights", {engine::TraceField::Num("t", time().time()),
-                       engine::TraceField::Int("value", value)});
+    t->Emit("lights",
+            {engine::TraceField::Num("t", time().time()), engine::TraceField::Int("value", value)});
 }
 
 engine::Routine GameConTroller::DemNguoc() {
@@ -128,9 +128,9 @@ void GameConTroller::AIVeDich() {
   DaCoKetQua = true;
   Invoke<&GameConTroller::DisableFXsound>("DisableFXsound", 1.1f);
   if (auto* t = trace())
-    t->Emit("finish", {engine::TraceField::Num("t", time().time()),
-                       engine::TraceField::Str("winner", "ai"),
-                       engine::TraceField::Bool("false_start", DeBaLoi)});
+    t->Emit("finish",
+            {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("winner", "ai"),
+             engine::TraceField::Bool("false_start", DeBaLoi)});
 }
 
 void GameConTroller::DeLoi() {

@@ -50,7 +50,7 @@ class GameConTroller : public engine::Component {
   float ThoiGianChayPlayer1 = 0;  // player's race time, s
   float ThoiGianChayAI = 0;       // opponent's race time, s
   bool GamePause = false;
-  bool DeBaLoi = false;           // false start recorded
+  bool DeBaLoi = false;  // false start recorded
 
   void Awake() override;
   void Start() override;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/Keys.h"
-#include "data/PhanTram.h"
 #include "data/Pelnox.h"
+#include "data/PhanTram.h"
 #include "engine/animator.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
@@ -95,37 +95,53 @@ void PlayerController::XulyTool() {
 
 float PlayerController::LayMucxocTheoHe() {
   switch (store().GetInt(Keys::HePlayer)) {
-    case 0: return 230;
-    case 1: return 180;
-    case 2: return 210;
-    default: return 0;
+    case 0:
+      return 230;
+    case 1:
+      return 180;
+    case 2:
+      return 210;
+    default:
+      return 0;
   }
 }
 
 float PlayerController::LayHesoTraGaTheoHe() {
   switch (store().GetInt(Keys::HePlayer)) {
-    case 0: return 0.88f;
-    case 1: return 0.6f;
-    case 2: return 0.8f;
-    default: return 0;
+    case 0:
+      return 0.88f;
+    case 1:
+      return 0.6f;
+    case 2:
+      return 0.8f;
+    default:
+      return 0;
   }
 }
 
 float PlayerController::LayHesoTraDelayTheoHe() {
   switch (store().GetInt(Keys::HePlayer)) {
-    case 0: return 0.8f;
-    case 1: return 0.5f;
-    case 2: return 0.65f;
-    default: return 0;
+    case 0:
+      return 0.8f;
+    case 1:
+      return 0.5f;
+    case 2:
+      return 0.65f;
+    default:
+      return 0;
   }
 }
 
 float PlayerController::LayTocdoaoTheoHe() {
   switch (store().GetInt(Keys::HePlayer)) {
-    case 0: return 3;
-    case 1: return 5;
-    case 2: return 7;
-    default: return 0;
+    case 0:
+      return 3;
+    case 1:
+      return 5;
+    case 2:
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -167,18 +183,20 @@ void PlayerController::TangTocDo() {
     TocDoHienTai = T;
   }
   if (danHoi) {
-    if (CanDich) danHoi->TatChay();
-    else danHoi->Chay(PhanTramTocDoThat / 100);
+    if (CanDich)
+      danHoi->TatChay();
+    else
+      danHoi->Chay(PhanTramTocDoThat / 100);
   }
   if (auto* t = trace())
-    t->Emit("step",
-            {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "player"),
-             engine::TraceField::Int("gear", CapSoHienTai),
-             engine::TraceField::Num("speed", TocDoHienTai),
-             engine::TraceField::Num("bonus", TocDoAo),
-             engine::TraceField::Num("progress", PhanTramTocDoHienTai),
-             engine::TraceField::Num("real", PhanTramTocDoThat)},
-            "step");
+    t->Emit(
+        "step",
+        {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "player"),
+         engine::TraceField::Int("gear", CapSoHienTai),
+         engine::TraceField::Num("speed", TocDoHienTai), engine::TraceField::Num("bonus", TocDoAo),
+         engine::TraceField::Num("progress", PhanTramTocDoHienTai),
+         engine::TraceField::Num("real", PhanTramTocDoThat)},
+        "step");
 }
 
 void PlayerController::SetNullFX() {
@@ -208,11 +226,11 @@ void PlayerController::DeBa() {
   if (khoiControl) khoiControl->Chay();
   if (CharHienTai) CharHienTai->DeBa();
   if (auto* tr = trace())
-    tr->Emit("launch", {engine::TraceField::Num("t", time().time()),
-                        engine::TraceField::Str("bike", "player"),
-                        engine::TraceField::Num("revs", Xoc),
-                        engine::TraceField::Num("charge", delayDeBa),
-                        engine::TraceField::Num("gear1_top", T1)});
+    tr->Emit(
+        "launch",
+        {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "player"),
+         engine::TraceField::Num("revs", Xoc), engine::TraceField::Num("charge", delayDeBa),
+         engine::TraceField::Num("gear1_top", T1)});
 }
 
 void PlayerController::DaSo() {
@@ -252,19 +270,19 @@ void PlayerController::DaSo() {
   TocDoDaSo = TocDoHienTai;
   if (danHoi) danHoi->daSo();
   if (CharHienTai) {
-    if (CapSoHienTai >= 3) CharHienTai->DaSo();
-    else CharHienTai->Chay();
+    if (CapSoHienTai >= 3)
+      CharHienTai->DaSo();
+    else
+      CharHienTai->Chay();
   }
   if (auto* t = trace()) {
-    const engine::TraceField res = result ? engine::TraceField::Str("result", result)
-                                          : engine::TraceField::Null("result");
-    t->Emit("shift", {engine::TraceField::Num("t", time().time()),
-                      engine::TraceField::Str("bike", "player"),
-                      engine::TraceField::Int("from", from),
-                      engine::TraceField::Int("to", CapSoHienTai), res,
-                      engine::TraceField::Num("progress", p),
-                      engine::TraceField::Num("bonus", TocDoAo),
-                      engine::TraceField::Int("streak", PerfectCount)});
+    const engine::TraceField res =
+        result ? engine::TraceField::Str("result", result) : engine::TraceField::Null("result");
+    t->Emit("shift",
+            {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "player"),
+             engine::TraceField::Int("from", from), engine::TraceField::Int("to", CapSoHienTai),
+             res, engine::TraceField::Num("progress", p), engine::TraceField::Num("bonus", TocDoAo),
+             engine::TraceField::Int("streak", PerfectCount)});
   }
 }
 

@@ -21,40 +21,40 @@ class PlayerController : public engine::Component {
   // Scene wiring (set by the builder).
   engine::GameObject* GameControlObject = nullptr;
   GameConTroller* gct = nullptr;
-  engine::GameObject* AI = nullptr;          // not used by this component
-  engine::GameObject* ShowOject = nullptr;   // visible bike model
+  engine::GameObject* AI = nullptr;         // not used by this component
+  engine::GameObject* ShowOject = nullptr;  // visible bike model
   engine::Animator* SobjectAni = nullptr;
-  engine::GameObject* DiemHuong = nullptr;   // aim point the model faces
+  engine::GameObject* DiemHuong = nullptr;  // aim point the model faces
   engine::Body* DHrig = nullptr;
   engine::GameObject* Statusbar = nullptr;
   StartusBar* statusBar = nullptr;
   float PhantramCongtruGiatoc = 0;    // % gain swing of a fully turned gear tool
   float PhantramCongtruMaxspeed = 0;  // % top-speed swing of a fully turned gear tool
   // Race state.
-  int CapSoHienTai = 1;               // current gear
-  float Xoc = 0;                      // rev level 0..100
-  float delayDeBa = 0;                // launch charge 0..3
+  int CapSoHienTai = 1;  // current gear
+  float Xoc = 0;         // rev level 0..100
+  float delayDeBa = 0;   // launch charge 0..3
   float TocDoHienTai = 0;
-  float GiaTocHienTai = 0;            // gain of the last speed step
-  float TocDoDaSo = 0;                // speed at the last shift
-  float KhoangCachTDCN = 0;           // gear top speed - TocDoDaSo
-  float KhoangCachTDHT = 0;           // current speed - TocDoDaSo
-  float PhanTramTocDoHienTai = 0;     // shift progress, %
-  float PhanTramTocDoThat = 0;        // speed as % of the gear's top speed
-  DragBike XeHienTai;                 // this race's copy of the player's bike
-  DanHoi* danHoi = nullptr;           // engine-sound set, given by its chooser
+  float GiaTocHienTai = 0;                // gain of the last speed step
+  float TocDoDaSo = 0;                    // speed at the last shift
+  float KhoangCachTDCN = 0;               // gear top speed - TocDoDaSo
+  float KhoangCachTDHT = 0;               // current speed - TocDoDaSo
+  float PhanTramTocDoHienTai = 0;         // shift progress, %
+  float PhanTramTocDoThat = 0;            // speed as % of the gear's top speed
+  DragBike XeHienTai;                     // this race's copy of the player's bike
+  DanHoi* danHoi = nullptr;               // engine-sound set, given by its chooser
   KhoiController* khoiControl = nullptr;  // registers itself
   Character* CharHienTai = nullptr;       // registers itself
   bool win = false;
-  bool CanDich = false;               // touched the finish line
-  bool KichHoatGiaToc = false;        // not used
-  bool IsNetPress = false;            // throttle held
-  float MucXocGa = 0;                 // rev rise per second (class)
-  float HesoTraGa = 0;                // rev fall factor (class)
-  float HesoTraDelay = 0;             // launch-charge fall factor (class)
-  int PerfectCount = 0;               // consecutive PERFECT shifts
-  float TocDoAo = 0;                  // shift bonus
-  bool IsDaSo = false;                // shifted at least once
+  bool CanDich = false;         // touched the finish line
+  bool KichHoatGiaToc = false;  // not used
+  bool IsNetPress = false;      // throttle held
+  float MucXocGa = 0;           // rev rise per second (class)
+  float HesoTraGa = 0;          // rev fall factor (class)
+  float HesoTraDelay = 0;       // launch-charge fall factor (class)
+  int PerfectCount = 0;         // consecutive PERFECT shifts
+  float TocDoAo = 0;            // shift bonus
+  bool IsDaSo = false;          // shifted at least once
 
   void Awake() override;
   void Start() override;

@@ -19,7 +19,7 @@ class btnCon_GamePlay : public engine::Component {
   engine::GameObject* btnDaso = nullptr;  // shift control
   GameConTroller* gct = nullptr;
   PlayerController* pct = nullptr;
-  engine::Animator* ani = nullptr;        // the clutch's own animator ("Idle")
+  engine::Animator* ani = nullptr;  // the clutch's own animator ("Idle")
 
   void Start() override;
   // Bound to the control's press and release.

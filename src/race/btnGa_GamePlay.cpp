@@ -13,8 +13,10 @@ void btnGa_GamePlay::Resolve() {
 
 void btnGa_GamePlay::Update() {
   if (!IsTesting || !pct) return;
-  if (input().GetKeyDown(engine::Key::Space)) pct->IsNetPress = true;
-  else if (input().GetKeyUp(engine::Key::Space)) pct->IsNetPress = false;
+  if (input().GetKeyDown(engine::Key::Space))
+    pct->IsNetPress = true;
+  else if (input().GetKeyUp(engine::Key::Space))
+    pct->IsNetPress = false;
 }
 
 void btnGa_GamePlay::OnPress() {

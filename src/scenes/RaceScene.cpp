@@ -33,15 +33,15 @@ struct RaceNumbers {
   float unitsPerMetre = 3.6f;
   float playerLaneX = -2.2f;
   float aiLaneX = 2.2f;
-  float bikeZ = 0.0f;             // both bikes stand here, facing +z
+  float bikeZ = 0.0f;  // both bikes stand here, facing +z
   Vec3 bikeBoxCenter{0, 0.6f, 0};
   Vec3 bikeBoxSize{0.8f, 1.2f, 2.0f};  // front edge 1 unit ahead of the bike
-  float startLineZ = 1.6f;        // just ahead of both front wheels
-  float nearDistanceM = 201.0f;   // finish "Vach_Dich" past the start line
-  float farDistanceM = 402.0f;    // FarDistanceObject past the start line
+  float startLineZ = 1.6f;             // just ahead of both front wheels
+  float nearDistanceM = 201.0f;        // finish "Vach_Dich" past the start line
+  float farDistanceM = 402.0f;         // FarDistanceObject past the start line
   Vec3 lineBox{12.0f, 4.0f, 0.2f};
   float stripWidth = 10.0f;
-  float stripLengthM = 480.0f;    // runs on past the far finish
+  float stripLengthM = 480.0f;  // runs on past the far finish
   float markerEveryM = 50.0f;
   float markerX = 6.5f;
   // Gear tools: a fully turned tool moves the gear's gain by 20 % and its top
@@ -52,7 +52,7 @@ struct RaceNumbers {
   // and is back on its rest height within about 0.2 s.
   Vec3 aimOffset{0, 0, 6.0f};
   float aimGravity = 400.0f;
-  Vec3 treePos{0, 0, 6.0f};       // start-light tree, between the lanes
+  Vec3 treePos{0, 0, 6.0f};  // start-light tree, between the lanes
   Vec3 cameraOffset{0, 2.6f, -7.0f};
   const char* advertUnit = "race-interstitial";
 };
@@ -198,13 +198,16 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& tree = Obj(scene, "DenTinhHieu", nullptr, d.treePos);
   Look(tree, "tree_post", {30, 30, 34, 255}, {0.3f, 3.2f, 0.3f});
   auto& lights = tree.AddComponent<DenTinhHieu>();
-  const Color lampColors[5] = {
-      {255, 40, 30, 255}, {255, 190, 0, 255}, {255, 190, 0, 255}, {255, 190, 0, 255},
-      {40, 255, 60, 255}};
+  const Color lampColors[5] = {{255, 40, 30, 255},
+                               {255, 190, 0, 255},
+                               {255, 190, 0, 255},
+                               {255, 190, 0, 255},
+                               {40, 255, 60, 255}};
   const char* lampNames[5] = {"Den4", "Den3", "Den2", "Den1", "Den0"};
   GameObject* lamps[5];
   for (int i = 0; i < 5; ++i) {
-    GameObject& lamp = Obj(scene, lampNames[i], &tree, {0, 3.0f - 0.55f * static_cast<float>(i), 0});
+    GameObject& lamp =
+        Obj(scene, lampNames[i], &tree, {0, 3.0f - 0.55f * static_cast<float>(i), 0});
     Look(lamp, "lamp", lampColors[i], {0.4f, 0.4f, 0.2f});
     lamp.SetActive(false);
     lamps[i] = &lamp;
@@ -232,9 +235,9 @@ void BuildRaceScene(engine::Scene& scene) {
   ac.ShowOject = ai.model;
   ac.DiemHuong = ai.aim;
 
-  GameObject& camera = Obj(scene, "Main Camera", nullptr,
-                           {d.playerLaneX + d.cameraOffset.x, d.cameraOffset.y,
-                            d.bikeZ + d.cameraOffset.z});
+  GameObject& camera =
+      Obj(scene, "Main Camera", nullptr,
+          {d.playerLaneX + d.cameraOffset.x, d.cameraOffset.y, d.bikeZ + d.cameraOffset.z});
   camera.AddComponent<engine::Camera>();
 
   GameObject& ads = Obj(scene, "ADinGame", nullptr);
@@ -250,8 +253,8 @@ void BuildRaceScene(engine::Scene& scene) {
   clutch.AddComponent<engine::Animator>().AddBool("Idle");
   auto& con = clutch.AddComponent<btnCon_GamePlay>();
 
-  auto& throttleBtn = Control(scene, "throttle", &gameplay, {1, 1}, {1, 1}, {-60, -60},
-                              {330, 330}, "THROTTLE", {200, 70, 40, 235});
+  auto& throttleBtn = Control(scene, "throttle", &gameplay, {1, 1}, {1, 1}, {-60, -60}, {330, 330},
+                              "THROTTLE", {200, 70, 40, 235});
   GameObject& throttle = throttleBtn.gameObject();
   auto& ga = throttle.AddComponent<btnGa_GamePlay>();
   throttle.SetActive(false);
@@ -262,8 +265,8 @@ void BuildRaceScene(engine::Scene& scene) {
   auto& daso = shift.AddComponent<btnDaSo_GamePlay>();
   shift.SetActive(false);
 
-  auto& pauseBtn = Control(scene, "pause", &gameplay, {1, 0}, {1, 0}, {-30, 30}, {120, 120},
-                           "II", kButton, "panel");
+  auto& pauseBtn = Control(scene, "pause", &gameplay, {1, 0}, {1, 0}, {-30, 30}, {120, 120}, "II",
+                           kButton, "panel");
 
   auto& resumeBtn = Control(scene, "resume", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                             {420, 160}, "RESUME", kButton, "panel");
@@ -328,8 +331,8 @@ void BuildRaceScene(engine::Scene& scene) {
   levelBoard.SetActive(false);
   auto& restartBtn = Control(scene, "restart", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {-250, 0},
                              {400, 140}, "RESTART", kButton, "panel");
-  auto& backBtn = Control(scene, "back", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {250, 0},
-                          {400, 140}, "MENU", kButton, "panel");
+  auto& backBtn = Control(scene, "back", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {250, 0}, {400, 140},
+                          "MENU", kButton, "panel");
   restartBtn.onRelease.push_back([&gct] { gct.btn_Restart(); });
   backBtn.onRelease.push_back([&gct] { gct.btn_Back2MainMenu(); });
 

@@ -28,9 +28,10 @@ TEST(raceAILaunch, SpeedAndShiftDelayFollowTheDifficulty) {
     double delayLo, delayHi;
     size_t scheduleStep;  // 0-based step that reads >= 100 % and schedules the shift
   };
-  const Case cases[] = {
-      {0, 0.75f, 0.3, 0.45, 6}, {1, 0.9f, 0.2, 0.3, 4}, {2, 0.97f, 0.0, 0.1, 4},
-      {3, 0.75f, 0.0, 0.05, 6}};
+  const Case cases[] = {{0, 0.75f, 0.3, 0.45, 6},
+                        {1, 0.9f, 0.2, 0.3, 4},
+                        {2, 0.97f, 0.0, 0.1, 4},
+                        {3, 0.75f, 0.0, 0.05, 6}};
   for (const Case& c : cases) {
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(testing::Message() << "level " << c.level << " seed " << seed);

@@ -69,8 +69,10 @@ Window Watch(Rig& rig, OneOffCounter& events, double seconds) {
     const long long puffs = events.puffs;
     rig.Tick();
     ++w.ticks;
-    if (events.puffs != puffs) ++w.eventTicks;
-    else w.stray += gNews.load() - news;
+    if (events.puffs != puffs)
+      ++w.eventTicks;
+    else
+      w.stray += gNews.load() - news;
   }
   return w;
 }

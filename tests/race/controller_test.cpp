@@ -5,8 +5,8 @@
 #include "engine/format.h"
 #include "race/race_rig.h"
 
-using race_rig::Rig;
 using race_rig::RaceSetup;
+using race_rig::Rig;
 
 namespace {
 
@@ -177,8 +177,10 @@ TEST(raceChampionship, AWinRaisesTheLevelByOneAndHidesRestartALossChangesNothing
     s.mode = 2;
     rig.store.SetInt(Keys::PlayerLevel, 4);
     rig.Start(s);
-    if (win) rig.gct().VeDich();
-    else rig.gct().AIVeDich();
+    if (win)
+      rig.gct().VeDich();
+    else
+      rig.gct().AIVeDich();
     rig.Run(1);
     EXPECT_EQ(rig.store.GetInt(Keys::PlayerLevel), win ? 5 : 4);
     EXPECT_EQ(rig.Shown("LevelBoard"), win);
@@ -211,12 +213,9 @@ TEST(raceExit, AdvertCounterOnRestartAndBack) {
     const char* scene;  // loaded when it leaves
   };
   const Case cases[] = {
-      {"restart", 3, false, 2, true, "2k"},
-      {"restart", 0, true, 5, false, nullptr},
-      {"restart", 0, false, 0, true, "2k"},
-      {"back", 3, false, 2, true, "MenuGame"},
-      {"back", 0, true, 5, false, nullptr},
-      {"back", 0, false, 0, true, "MenuGame"},
+      {"restart", 3, false, 2, true, "2k"}, {"restart", 0, true, 5, false, nullptr},
+      {"restart", 0, false, 0, true, "2k"}, {"back", 3, false, 2, true, "MenuGame"},
+      {"back", 0, true, 5, false, nullptr}, {"back", 0, false, 0, true, "MenuGame"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.control) + " at ADcount " + std::to_string(c.adCount) +

@@ -26,7 +26,7 @@ TEST(raceLights, OneLampPerValue) {
   rig.Start({});
   DenTinhHieu& d = rig.lights();
   EXPECT_STREQ(Lit(d), "none");
-  const std::pair<int, const char*> cases[] = {{13, "Den4"}, {4, "Den4"}, {3, "Den3"}, {2, "Den2"},
+  const std::pair<int, const char*> cases[] = {{13, "Den4"}, {4, "Den4"},  {3, "Den3"}, {2, "Den2"},
                                                {1, "Den1"},  {-1, "Den4"}, {0, "Den0"}};
   for (auto [n, lamp] : cases) {
     d.Giayhientai(n);

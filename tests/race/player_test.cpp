@@ -109,19 +109,15 @@ TEST(racePlayerShift, JudgementBoundaries) {
     const char* text;  // null: no result shown
     float bonusAfter;
     int streakAfter;
-    float lift;        // aim-point velocity after the shift; 0 none
+    float lift;  // aim-point velocity after the shift; 0 none
     const char* notice;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {85, 0, 0, "PERFECT", 3, 1, 40, "speed_up"},
-      {99.99f, 3, 1, "PERFECT", 6, 2, 40, "speed_up"},
-      {100, 6, 2, "late", 0, 0, 20, "speed_down"},
-      {130, 0, 2, "late", 0, 0, 20, nullptr},
-      {50, 6, 2, "early", 6, 0, 0, nullptr},
-      {84.99f, 6, 2, "early", 6, 0, 0, nullptr},
-      {49.9f, 6, 2, nullptr, 6, 2, 0, nullptr},
-      {0, 6, 2, nullptr, 6, 2, 0, nullptr},
+      {85, 0, 0, "PERFECT", 3, 1, 40, "speed_up"}, {99.99f, 3, 1, "PERFECT", 6, 2, 40, "speed_up"},
+      {100, 6, 2, "late", 0, 0, 20, "speed_down"}, {130, 0, 2, "late", 0, 0, 20, nullptr},
+      {50, 6, 2, "early", 6, 0, 0, nullptr},       {84.99f, 6, 2, "early", 6, 0, 0, nullptr},
+      {49.9f, 6, 2, nullptr, 6, 2, 0, nullptr},    {0, 6, 2, nullptr, 6, 2, 0, nullptr},
       {nan, 6, 2, nullptr, 6, 2, 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -187,7 +183,7 @@ TEST(racePlayerShift, BonusDoublesWithEachPerfectAndTheRiderLiesDownOnTheThird) 
     bool lyingDown;
   };
   const Step steps[] = {
-      {90, "PERFECT", 3, 40, false}, {90, "PERFECT", 6, 40, false}, {90, "PERFECT", 12, 0, true},
+      {90, "PERFECT", 3, 40, false}, {90, "PERFECT", 6, 40, false},  {90, "PERFECT", 12, 0, true},
       {70, "early", 12, 0, false},   {90, "PERFECT", 24, 40, false},
   };
   for (size_t i = 0; i < 5; ++i) {
@@ -259,8 +255,8 @@ TEST(racePlayerTuning, ToolValuesSwingGainAndTopSpeedOfTheUsedGearsOnly) {
     float tool;
     float gainFactor, topFactor;  // with the scene's 20 % and 10 %
   };
-  const Case cases[] = {{0, 0.8f, 1.1f}, {0.25f, 0.9f, 1.05f}, {0.5f, 1, 1}, {0.75f, 1.1f, 0.95f},
-                        {1, 1.2f, 0.9f}};
+  const Case cases[] = {
+      {0, 0.8f, 1.1f}, {0.25f, 0.9f, 1.05f}, {0.5f, 1, 1}, {0.75f, 1.1f, 0.95f}, {1, 1.2f, 0.9f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     Rig rig;
@@ -303,8 +299,8 @@ TEST(racePlayerRevving, RevsAndChargeFollowTheThrottleByClass) {
     int he;
     float rise, fallFactor, chargeFall;
   };
-  const Case cases[] = {{0, 230, 0.88f, 0.8f}, {1, 180, 0.6f, 0.5f}, {2, 210, 0.8f, 0.65f},
-                        {3, 0, 0, 0}};
+  const Case cases[] = {
+      {0, 230, 0.88f, 0.8f}, {1, 180, 0.6f, 0.5f}, {2, 210, 0.8f, 0.65f}, {3, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.he);
     Rig rig;

@@ -3,14 +3,14 @@
 // the trace the race components emit.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "data/Keys.h"
 #include "data/Pelnox.h"
@@ -77,11 +77,21 @@ class Recorder : public engine::TraceSink {
     for (const auto& f : fields) {
       using K = engine::TraceField::Kind;
       switch (f.kind) {
-        case K::Num: r.num[f.key] = f.num; break;
-        case K::Int: r.num[f.key] = static_cast<double>(f.i); break;
-        case K::Bool: r.str[f.key] = f.b ? "true" : "false"; break;
-        case K::Str: r.str[f.key] = std::string(f.s); break;
-        case K::Null: r.str[f.key] = "null"; break;
+        case K::Num:
+          r.num[f.key] = f.num;
+          break;
+        case K::Int:
+          r.num[f.key] = static_cast<double>(f.i);
+          break;
+        case K::Bool:
+          r.str[f.key] = f.b ? "true" : "false";
+          break;
+        case K::Str:
+          r.str[f.key] = std::string(f.s);
+          break;
+        case K::Null:
+          r.str[f.key] = "null";
+          break;
       }
     }
     records.push_back(std::move(r));
@@ -110,10 +120,18 @@ struct RaceSetup {
 
 inline void LoadBike(engine::SettingsStore& s, std::uint8_t object, int he, int xe) {
   switch (he) {
-    case 0: Pelnox::SetOpenDragBike(s, object, xe); break;
-    case 1: Pelnox::SetOgirinalDragBike(s, object, xe); break;
-    case 2: Pelnox::SetTwoStrokeDragBike(s, object, xe); break;
-    default: Pelnox::SetTwoValveDragBike(s, object, xe); break;
+    case 0:
+      Pelnox::SetOpenDragBike(s, object, xe);
+      break;
+    case 1:
+      Pelnox::SetOgirinalDragBike(s, object, xe);
+      break;
+    case 2:
+      Pelnox::SetTwoStrokeDragBike(s, object, xe);
+      break;
+    default:
+      Pelnox::SetTwoValveDragBike(s, object, xe);
+      break;
   }
 }
 
