@@ -45,11 +45,12 @@ void DistanceSettingUI::disableAllToggle() {
 
 void DistanceSettingUI::enableToggle(int id) {
   disableAllToggle();
+  // Set quietly and enabled once: a refresh is not a player's tap.
   if (id == 0 && NearDistanceToggle) {
-    NearDistanceToggle->SetIsOn(true);  // its bound handler does the rest
+    NearDistanceToggle->SetIsOnWithoutNotify(true);
     enableNearDistanceToggle();
   } else if (id == 1 && FarDistanceToggle) {
-    FarDistanceToggle->SetIsOn(true);
+    FarDistanceToggle->SetIsOnWithoutNotify(true);
     enableFarDistanceToggle();
   }
 }

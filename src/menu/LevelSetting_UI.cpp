@@ -48,7 +48,7 @@ void LevelSetting_UI::enableToggle(int id) {
   disableAllToggle();
   engine::Toggle* chosen = id == 0 ? EazyToggle : id == 1 ? MediumToggle : id == 2 ? HardToggle : nullptr;
   if (!chosen) return;
-  chosen->SetIsOn(true);  // its bound handler does the rest
+  chosen->SetIsOnWithoutNotify(true);  // a refresh is not a player's tap
   Enable(chosen, id);
 }
 

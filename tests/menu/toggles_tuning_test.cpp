@@ -341,9 +341,15 @@ TEST_F(Panel, OddGearCountShowsEmptyBars) {
 class Sounds : public Toggles {};
 
 TEST_F(Sounds, RepeatedClickRestartsOneSourceAndOthersOverlap) {
-  Tap("btn_garage");
   auto& snd = *g.scene().FindComponent<SoundOnClick>();
+  Tap("btn_race");  // its toggles are set from the store: no choose clicks
   EXPECT_EQ(snd.MainmenuAudio->playCount(), 1u);
+  EXPECT_EQ(snd.ChoseAudio->playCount(), 0u);
+  EXPECT_EQ(snd.ChonHeAudio->playCount(), 0u);
+  Tap("btn_back");
+  Tap("btn_garage");
+  EXPECT_EQ(snd.MainmenuAudio->playCount(), 2u);
+  EXPECT_EQ(snd.ChonHeAudio->playCount(), 0u);
   Tap("garage_next");
   Tap("garage_next");
   Tap("garage_use");
@@ -353,7 +359,7 @@ TEST_F(Sounds, RepeatedClickRestartsOneSourceAndOthersOverlap) {
   EXPECT_TRUE(snd.UseAudio->isPlaying());
   EXPECT_EQ(snd.ChoseAudio->clip, "click_choose");
   Tap("btn_back");
-  EXPECT_EQ(snd.BackAdudio->playCount(), 1u);
+  EXPECT_EQ(snd.BackAdudio->playCount(), 2u);
   auto* music = Obj("MenuMusic").GetComponent<engine::AudioSource>();
   EXPECT_EQ(music->playCount(), 1u);
   EXPECT_TRUE(music->loop);
