@@ -683,7 +683,7 @@ void Bot::Before(engine::Game& game) {
   if (game.sceneLoads() != sceneLoad_) {
     sceneLoad_ = game.sceneLoads();
     phase_ = Phase::Wait;
-    sceneStart_ = game.time().time();
+    sceneStartTick_ = game.time().frameCount();
     lamp3At_ = goAt_ = -1;
     throttleDown_ = easing_ = false;
     shiftedFrom_ = 0;
@@ -705,7 +705,8 @@ void Bot::Before(engine::Game& game) {
 
   switch (phase_) {
     case Phase::Wait:
-      if (now - sceneStart_ >= 0.2) {
+      // Once the scene has started (its first tick has run).
+      if (game.time().frameCount() > sceneStartTick_) {
         press("clutch");
         phase_ = Phase::Holding;
       }

@@ -75,7 +75,7 @@ class Bot {
   float shiftTarget_;  // shift progress to release at, this gear
   Phase phase_ = Phase::Wait;
   int sceneLoad_ = -1;  // scene load the plan belongs to (a reload may reuse the address)
-  double sceneStart_ = 0;
+  long long sceneStartTick_ = 0;
   double lamp3At_ = -1;  // game time the "3" lamp was first seen
   double goAt_ = -1;     // game time the go lamp was first seen
   bool throttleDown_ = false;
