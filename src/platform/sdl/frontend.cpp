@@ -19,6 +19,7 @@
 #include "platform/sdl/pointer_router.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text.h"
+#include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
 
 namespace sdlfront {
@@ -386,7 +387,8 @@ int Session::Run() {
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    double acc = 0, frameTime = 1.0 / 60;
+    TickClock clock(game.time().tick(), kMaxTicksPerFrame);
+    double frameTime = 1.0 / 60;
     long long frames = 0;
     while (running_) {
       SDL_Event e;
@@ -397,15 +399,8 @@ int Session::Run() {
       double real = static_cast<double>(now - last) / freq;
       last = now;
       frameTime += (real - frameTime) * 0.1;
-      acc += real;
-      const double tick = game.time().tick();
-      int n = 0;
-      while (acc >= tick && n < kMaxTicksPerFrame) {
-        game.Tick();
-        acc -= tick;
-        ++n;
-      }
-      if (acc >= tick) acc = 0;  // the stall is dropped, not caught up
+      clock.SetTick(game.time().tick());
+      for (int n = clock.Advance(real); n > 0; --n) game.Tick();
       if (!game.scene()) break;
 
       renderer.StepEffects(game);

@@ -125,32 +125,63 @@ void Renderer::Emit(CamV* in, int n, SDL_Color c, Layer layer, float depthBias, 
   }
   if (m < 3) return;
   float depth = 0;
-  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
-  std::uint32_t first = static_cast<std::uint32_t>(verts_.size());
-  Vec2 scr[kMaxPoly * 2];
-  for (int i = 0; i < m; ++i) {
-    scr[i] = view_.Project(out[i].p);
-    depth += out[i].p.Length();
-    minX = std::min(minX, scr[i].x);
-    maxX = std::max(maxX, scr[i].x);
-    minY = std::min(minY, scr[i].y);
-    maxY = std::max(maxY, scr[i].y);
-  }
-  if (maxX < 0 || maxY < 0 || minX > static_cast<float>(view_.width) ||
-      minY > static_cast<float>(view_.height))
-    return;
+  for (int i = 0; i < m; ++i) depth += out[i].p.Length();
   depth /= static_cast<float>(m);
-  for (int i = 1; i + 1 < m; ++i) {
+
+  // Project, then clip to a guard band round the screen: a vertex just past
+  // the near plane can land hundreds of thousands of pixels away, which the
+  // software rasteriser's fixed-point arithmetic does not survive.
+  struct SV {
+    float x, y, u, v;
+  };
+  SV a[kMaxPoly * 2 + 8], b[kMaxPoly * 2 + 8];
+  int na = m;
+  for (int i = 0; i < m; ++i) {
+    Vec2 sp = view_.Project(out[i].p);
+    a[i] = {sp.x, sp.y, out[i].u, out[i].v};
+  }
+  const float gw = static_cast<float>(view_.width), gh = static_cast<float>(view_.height);
+  const float lim[4] = {-gw, 2 * gw, -gh, 2 * gh};
+  for (int plane = 0; plane < 4 && na >= 3; ++plane) {
+    auto val = [plane](const SV& p) { return plane < 2 ? p.x : p.y; };
+    auto inside = [&](const SV& p) { return (plane % 2 == 0) ? val(p) >= lim[plane] : val(p) <= lim[plane]; };
+    int nb = 0;
+    for (int i = 0; i < na && nb < kMaxPoly * 2 + 6; ++i) {
+      const SV& p = a[i];
+      const SV& q = a[(i + 1) % na];
+      bool pin = inside(p), qin = inside(q);
+      if (pin) b[nb++] = p;
+      if (pin != qin) {
+        float t = (lim[plane] - val(p)) / (val(q) - val(p));
+        b[nb++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t, p.u + (q.u - p.u) * t,
+                   p.v + (q.v - p.v) * t};
+      }
+    }
+    for (int i = 0; i < nb; ++i) a[i] = b[i];
+    na = nb;
+  }
+  if (na < 3) return;
+  float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
+  for (int i = 0; i < na; ++i) {
+    minX = std::min(minX, a[i].x);
+    maxX = std::max(maxX, a[i].x);
+    minY = std::min(minY, a[i].y);
+    maxY = std::max(maxY, a[i].y);
+  }
+  if (maxX < 0 || maxY < 0 || minX > gw || minY > gh) return;
+  std::uint32_t first = static_cast<std::uint32_t>(verts_.size());
+  for (int i = 1; i + 1 < na; ++i) {
     for (int k : {0, i, i + 1}) {
       SDL_Vertex v;
-      v.position = {scr[k].x, scr[k].y};
+      v.position = {a[k].x, a[k].y};
       v.color = c;
-      v.tex_coord = {out[k].u, out[k].v};
+      v.tex_coord = {a[k].u, a[k].v};
       verts_.push_back(v);
     }
   }
   items_.push_back({depth + depthBias, first,
-                    static_cast<std::uint16_t>(verts_.size() - first), layer, tex});
+                    static_cast<std::uint16_t>(verts_.size() - first), layer,
+                    tex != nullptr || c.a < 255, tex});
 }
 
 void Renderer::Box(const Xf& xf, Vec3 c, Vec3 size, Color col, engine::Quat lr, bool lit) {
@@ -292,16 +323,24 @@ void Renderer::StepEffects(engine::Game& game) {
       p.v.y += 0.8f * dt;
       ++i;
     }
-    if (!live || ps->startSize <= 0) continue;
-    e.carry += ps->rate * dt;
+    if (!live || ps->startSize <= 0) {
+      e.hasLast = false;
+      continue;
+    }
+    float due = e.carry + ps->rate * dt;
+    int n = static_cast<int>(due);
+    e.carry = due - static_cast<float>(n);
     Vec3 at = obj->transform().position();
+    Vec3 from = e.hasLast ? e.last : at;
+    e.last = at;
+    e.hasLast = true;
     Vec3 fwd = obj->transform().forward();
-    while (e.carry >= 1) {
-      e.carry -= 1;
-      if (e.count >= static_cast<int>(e.parts.size())) continue;
+    for (int k = 0; k < n; ++k) {
+      if (e.count >= static_cast<int>(e.parts.size())) break;
       Particle& p = e.parts[static_cast<size_t>(e.count++)];
       Vec3 jitter{Rand01(e.rng) - 0.5f, Rand01(e.rng) * 0.6f, Rand01(e.rng) - 0.5f};
-      p.p = at;
+      // Spread along the path the pipe took this step, so a fast bike leaves a trail.
+      p.p = Vec3::Lerp(from, at, (static_cast<float>(k) + 0.5f) / static_cast<float>(n));
       p.v = fwd * ps->speed + jitter * 0.8f;
       p.age = Rand01(e.rng) * dt;
       p.life = std::max(0.05f, ps->lifetime * (0.8f + 0.4f * Rand01(e.rng)));
@@ -316,9 +355,9 @@ void Renderer::DrawParticles() {
     for (int i = 0; i < e.count; ++i) {
       const Particle& p = e.parts[static_cast<size_t>(i)];
       float t = p.age / p.life;
-      float r = p.size * 0.22f * (0.5f + 1.5f * t);
+      float r = p.size * 0.3f * (0.6f + 1.4f * t);
       Color c = p.c;
-      c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * 0.8f * (1 - t) * (1 - t));
+      c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * 0.7f * (1 - t));
       Glow(p.p, r, Fog(c, Vec3::Distance(p.p, view_.position)));
     }
   }
@@ -332,20 +371,25 @@ void Renderer::Flush() {
   });
   lastTriangles_ = static_cast<int>(verts_.size() / 3);
   SDL_Texture* tex = nullptr;
+  bool blend = false;
   batch_.clear();
   auto flush = [&] {
-    if (!batch_.empty())
+    if (!batch_.empty()) {
+      SDL_SetRenderDrawBlendMode(sdl_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       SDL_RenderGeometry(sdl_, tex, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+    }
     batch_.clear();
   };
   for (const Item& it : items_) {
-    if (it.tex != tex) {
+    if (it.tex != tex || it.blend != blend) {
       flush();
       tex = it.tex;
+      blend = it.blend;
     }
     batch_.insert(batch_.end(), verts_.begin() + it.first, verts_.begin() + it.first + it.count);
   }
   flush();
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   verts_.clear();
   items_.clear();
 }
@@ -389,17 +433,24 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
     return static_cast<std::uint8_t>(c + (255 - c) * 0.3f);
   };
   Color low{lift(sky_.r), lift(sky_.g), lift(sky_.b), 255};
-  float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  // Bands of plain fills: much cheaper than shaded triangles in software.
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  constexpr int kBands = 12;
+  for (int i = 0; i < kBands; ++i) {
+    float y0 = hy * static_cast<float>(i) / kBands, y1 = hy * static_cast<float>(i + 1) / kBands;
+    float t = (static_cast<float>(i) + 0.5f) / kBands;
+    auto mix = [t](std::uint8_t a, std::uint8_t b) {
+      return static_cast<std::uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - a) * t * t);
+    };
+    SDL_SetRenderDrawColor(sdl_, mix(top.r, low.r), mix(top.g, low.g), mix(top.b, low.b), 255);
+    SDL_FRect band{0, std::floor(y0), fw, std::ceil(y1) - std::floor(y0)};
+    SDL_RenderFillRectF(sdl_, &band);
+  }
   Color haze = Fog(farGround, view_.farZ);
-  SDL_Vertex bg[12] = {
-      {{0, 0}, ToSdl(top), {0, 0}},   {{fw, 0}, ToSdl(top), {0, 0}},
-      {{fw, hy}, ToSdl(low), {0, 0}}, {{0, 0}, ToSdl(top), {0, 0}},
-      {{fw, hy}, ToSdl(low), {0, 0}}, {{0, hy}, ToSdl(low), {0, 0}},
-      {{0, hy}, ToSdl(haze), {0, 0}}, {{fw, hy}, ToSdl(haze), {0, 0}},
-      {{fw, fh}, ToSdl(farGround), {0, 0}}, {{0, hy}, ToSdl(haze), {0, 0}},
-      {{fw, fh}, ToSdl(farGround), {0, 0}}, {{0, fh}, ToSdl(farGround), {0, 0}}};
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(sdl_, nullptr, bg, 12, nullptr, 0);
+  SDL_SetRenderDrawColor(sdl_, haze.r, haze.g, haze.b, 255);
+  SDL_FRect below{0, std::floor(hy), fw, fh - std::floor(hy)};
+  if (below.h > 0) SDL_RenderFillRectF(sdl_, &below);
 
   double t = game.time().time();
   for (const auto& o : scene.objects()) {

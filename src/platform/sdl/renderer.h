@@ -84,6 +84,7 @@ class Renderer {
     std::uint32_t first;  // into verts_
     std::uint16_t count;
     Layer layer;
+    bool blend;  // translucent: drawn with blending, the rest without (faster)
     SDL_Texture* tex;
   };
   void Emit(CamV* in, int n, SDL_Color c, Layer layer, float depthBias, SDL_Texture* tex);
@@ -136,6 +137,8 @@ class Renderer {
     int count = 0;
     float carry = 0;
     std::uint32_t rng = 1;
+    engine::Vec3 last{};
+    bool hasLast = false;
   };
   std::unordered_map<const engine::ParticleSystem*, Emitter> emitters_;
   std::unordered_map<const engine::GameObject*, float> riderLean_;

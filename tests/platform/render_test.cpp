@@ -1,0 +1,184 @@
+// Pixels of frames drawn offscreen: a lit lamp shows its colour where the
+// camera puts it, a bar's drawn length follows its scale, the race scene's
+// start tree lights up, and the PNG writer's checksums are right.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/game_fixture.h"
+#include "data/Keys.h"
+#include "data/Pelnox.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "engine/visual.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/png_writer.h"
+#include "platform/sdl/pointer_router.h"
+#include "platform/sdl/view.h"
+#include "scenes/scenes.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+bool Near(Color a, Color b, int tol) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string Str(Color c) {
+  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+class platformRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string err;
+    ASSERT_TRUE(screen.Open(640, 360, err)) << err;
+  }
+  sdlfront::Offscreen screen;
+  testing_support::HeadlessGame h;
+};
+
+}  // namespace
+
+TEST_F(platformRender, LitLampShowsItsColourAtItsProjectedPointAndADarkOneDoesNot) {
+  GameObject *lit = nullptr, *dark = nullptr, *cam = nullptr;
+  h.Load("lamps", [&](engine::Scene& s) {
+    cam = &s.CreateObject("cam");
+    cam->transform().localPosition = {0, 1.5f, -6};
+    cam->AddComponent<engine::Camera>().background = {20, 30, 60, 255};
+    GameObject& tree = s.CreateObject("tree");
+    tree.transform().localPosition = {0, 0, 4};
+    tree.AddComponent<engine::Visual>().kind = "tree_post";
+    lit = &s.CreateObject("lampA", &tree);
+    lit->transform().localPosition = {-1.0f, 2.0f, 0};
+    dark = &s.CreateObject("lampB", &tree);
+    dark->transform().localPosition = {1.0f, 2.0f, 0};
+    for (GameObject* l : {lit, dark}) {
+      auto& v = l->AddComponent<engine::Visual>();
+      v.kind = "lamp";
+      v.color = {255, 40, 30, 255};
+      v.size = {0.5f, 0.5f, 0.2f};
+    }
+    dark->SetActive(false);
+  });
+  h.Ticks(1);
+  screen.Render(h.game);
+  auto& c = *cam->GetComponent<engine::Camera>();
+  sdlfront::View v = sdlfront::View::FromCamera(c, 640, 360);
+  Vec2 a, b;
+  ASSERT_TRUE(v.ProjectWorld(lit->transform().position(), a));
+  ASSERT_TRUE(v.ProjectWorld(dark->transform().position(), b));
+  Color pa = screen.PixelAt(static_cast<int>(a.x), static_cast<int>(a.y));
+  Color pb = screen.PixelAt(static_cast<int>(b.x), static_cast<int>(b.y));
+  EXPECT_TRUE(Near(pa, {255, 40, 30, 255}, 30)) << Str(pa);
+  EXPECT_LT(pb.r, 110) << "a lamp that is off is dark: " << Str(pb);
+
+  dark->SetActive(true);
+  lit->SetActive(false);
+  h.Ticks(1);
+  screen.Render(h.game);
+  pa = screen.PixelAt(static_cast<int>(a.x), static_cast<int>(a.y));
+  pb = screen.PixelAt(static_cast<int>(b.x), static_cast<int>(b.y));
+  EXPECT_LT(pa.r, 110) << Str(pa);
+  EXPECT_TRUE(Near(pb, {255, 40, 30, 255}, 30)) << Str(pb);
+}
+
+TEST_F(platformRender, BarsDrawTheFractionTheirScaleShows) {
+  GameObject* bar = nullptr;
+  h.Load("bar", [&](engine::Scene& s) {
+    GameObject& canvas = s.CreateObject("Canvas");
+    canvas.AddComponent<engine::RectTransform>().stretch = true;
+    GameObject& back = s.CreateObject("back", &canvas);
+    auto& br = back.AddComponent<engine::RectTransform>();
+    br.anchor = br.pivot = {0, 0};
+    br.offset = {100, 100};
+    br.size = {1000, 100};
+    back.AddComponent<engine::Image>().color = {0, 0, 80, 255};
+    bar = &s.CreateObject("fill", &back);
+    auto& r = bar->AddComponent<engine::RectTransform>();
+    r.anchor = r.pivot = {0, 0.5f};
+    r.size = {1000, 100};
+    bar->AddComponent<engine::Image>().color = {0, 255, 0, 255};
+  });
+  // 360 pixels high: one reference unit is a third of a pixel; the bar is
+  // 333 pixels long at full scale, starting at x 33.
+  for (float f : {0.0f, 0.25f, 0.6f, 1.0f}) {
+    bar->transform().localScale = {f, 1, 1};
+    screen.Render(h.game);
+    int green = 0;
+    for (int x = 0; x < 640; ++x)
+      if (Near(screen.PixelAt(x, 50), {0, 255, 0, 255}, 20)) ++green;
+    EXPECT_NEAR(green, 1000.0f / 3 * f, 2.0f) << f;
+  }
+}
+
+TEST_F(platformRender, RaceCountdownLightsTheTopLampOfTheStartTree) {
+  Pelnox::SetOpenDragBike(h.store, 1, 0);
+  Pelnox::SetOpenDragBike(h.store, 0, 0);
+  RegisterGameScenes(h.game);
+  h.game.LoadScene("2k");
+  h.Seconds(0.3);
+  GameObject* clutch = h.scene().Find("clutch");
+  ASSERT_NE(clutch, nullptr);
+  h.game.PressControl(*clutch);
+  h.Seconds(0.2);  // the first countdown step lights the top lamp
+  GameObject* lamp = nullptr;
+  engine::Color lampColor{};
+  for (const auto& o : h.scene().objects())
+    if (auto* v = o->GetComponent<engine::Visual>(); v && v->kind == "lamp" && o->activeInHierarchy()) {
+      lamp = o.get();
+      lampColor = v->color;
+    }
+  ASSERT_NE(lamp, nullptr) << "no lamp lit after the clutch press";
+  screen.Render(h.game);
+  const engine::Camera* cam = h.scene().FindComponent<engine::Camera>();
+  ASSERT_NE(cam, nullptr);
+  sdlfront::View v = sdlfront::View::FromCamera(*cam, 640, 360);
+  Vec2 p;
+  ASSERT_TRUE(v.ProjectWorld(lamp->transform().position(), p));
+  ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < 640 && p.y < 360) << "the tree is in view";
+  Color px = screen.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_TRUE(Near(px, lampColor, 40)) << Str(px) << " vs " << Str(lampColor);
+
+  // And the first HUD bar is drawn as long as its scale says.
+  GameObject* bar = h.scene().Find("sliPhanTramTocDo");
+  ASSERT_NE(bar, nullptr);
+  engine::Rect r = engine::LayoutRect(*bar, 640, 360);
+  Color fill = bar->GetComponent<engine::Image>()->color;
+  int y = static_cast<int>(r.y + r.h / 2), drawn = 0;
+  for (int x = 0; x < 640; ++x)
+    if (Near(screen.PixelAt(x, y), fill, 40)) ++drawn;
+  EXPECT_NEAR(drawn, r.w, 3.0f) << "bar scale " << bar->transform().localScale.x;
+}
+
+TEST(platformPng, ChecksumsAndLayoutOfTheFile) {
+  const char* check = "123456789";
+  EXPECT_EQ(sdlfront::Crc32(reinterpret_cast<const std::uint8_t*>(check), 9), 0xCBF43926u);
+  std::uint8_t px[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  auto png = sdlfront::EncodePng(2, 2, px, false);
+  ASSERT_GT(png.size(), 8u + 25 + 12);
+  EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+  EXPECT_EQ(std::memcmp(png.data() + 12, "IHDR", 4), 0);
+  EXPECT_EQ(png[19], 2);  // width
+  EXPECT_EQ(png[23], 2);  // height
+  // IHDR's CRC covers its type and data.
+  std::uint32_t crc = sdlfront::Crc32(png.data() + 12, 17);
+  std::uint32_t stored = (png[29] << 24) | (png[30] << 16) | (png[31] << 8) | png[32];
+  EXPECT_EQ(crc, stored);
+  EXPECT_EQ(std::memcmp(png.data() + png.size() - 8, "IEND", 4), 0);
+  // One stored block holding both filtered rows, then Adler-32.
+  const std::uint8_t* z = png.data() + 33 + 8;
+  EXPECT_EQ(z[0], 0x78);
+  EXPECT_EQ(z[2], 1) << "last block, stored";
+  EXPECT_EQ(z[3] | (z[4] << 8), 2 * (1 + 8));
+  EXPECT_EQ((z[3] | (z[4] << 8)) ^ (z[5] | (z[6] << 8)), 0xFFFF);
+
+  std::string err;
+  EXPECT_FALSE(sdlfront::WritePng("/nonexistent-dir/x.png", 2, 2, px, err));
+  EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos) << err;
+}
