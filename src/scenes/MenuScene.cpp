@@ -199,6 +199,22 @@ ChonNhanVat& RiderShow(Scene& s, GameObject& parent, bool forAI, const MenuData&
   return cn;
 }
 
+// Puts the name of the shown entry of a model list on a label (the rider
+// picker shows models only).
+class ShownName : public engine::Component {
+ public:
+  const std::vector<GameObject*>* list = nullptr;
+  engine::Text* label = nullptr;
+  void Update() override {
+    if (!list || !label) return;
+    for (GameObject* o : *list)
+      if (o && o->activeSelf()) {
+        if (label->text != o->name) label->text = o->name;
+        return;
+      }
+  }
+};
+
 // Runs `f` only when the toggle went on (switch-off events do nothing).
 std::function<void(bool)> WhenOn(std::function<void()> f) {
   return [f = std::move(f)](bool on) {
@@ -320,7 +336,10 @@ void BuildMenuScene(Scene& scene) {
                      .GetComponent<engine::Text>();
   TextAt(s, "ai_caption", &raceSet, kTop, {0, 150}, {400, 60}, "OPPONENT", 40, kDim);
   auto& aiShow = BikeShow<ChonHe_AI>(s, "ShowXeAI", &raceSet, {0, 0, 0}, true, aiName, d);
-  RiderShow(s, aiShow.gameObject(), true, d);
+  // The opponent's rider stands beside the turning bike.
+  GameObject& aiRider = s.CreateObject("ShowAIRider", &raceSet);
+  aiRider.transform().localPosition = {1.5f, 0, 0.4f};
+  RiderShow(s, aiRider, true, d);
   ButtonAt(s, "ai_prev", &raceSet, kCentre, {-560, -40}, {120, 120}, "<", [&ui, &snd] {
     snd.ChosePlay();
     ui.ChangePreAI();
@@ -458,7 +477,11 @@ void BuildMenuScene(Scene& scene) {
   // --- rider screen --------------------------------------------------------------------
   Title(s, "rider_title", &rider, "RIDER");
   GameObject& riderShow = s.CreateObject("ShowNhanVatObject", &rider);
-  RiderShow(s, riderShow, false, d);
+  auto& riderPicker = RiderShow(s, riderShow, false, d);
+  GameObject& riderName = TextAt(s, "rider_name", &rider, kTop, {0, 170}, {600, 80}, "", 56);
+  auto& namer = riderName.AddComponent<ShownName>();
+  namer.list = &riderPicker.ListChar;
+  namer.label = riderName.GetComponent<engine::Text>();
   ButtonAt(s, "rider_prev", &rider, kCentre, {-560, -40}, {120, 120}, "<", [&ui, &snd] {
     snd.ChosePlay();
     ui.PreChangeCharacterUI_Button();

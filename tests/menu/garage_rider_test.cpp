@@ -171,6 +171,7 @@ TEST_F(Rider, ShowsTheBrowsedRider) {
     if (model->activeInHierarchy()) {
       ++shown;
       EXPECT_EQ(model->GetComponent<engine::Visual>()->variant, 1);
+      EXPECT_EQ(TextOf("rider_name"), model->name);
     }
   EXPECT_EQ(shown, 1);
 }

@@ -117,7 +117,7 @@ TEST_F(Toggles, OpponentRiderModelShowsTheDrawnRider) {
   Tap("btn_race");
   g.Ticks(1);
   int shown = 0;
-  for (auto* child : Obj("ShowXeAI").children()) {
+  for (auto* child : Obj("ShowAIRider").children()) {
     auto* v = child->GetComponent<engine::Visual>();
     if (!v || v->kind != "rider" || !child->activeInHierarchy()) continue;
     ++shown;
