@@ -281,8 +281,21 @@ void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
   if (v.color != kDefaultColor) suit = v.color;
   Color skin{40, 40, 44, 255}, visor{20, 25, 35, 255};
   bool onBike = false;
+  Xf seat = xf;
   if (GameObject* p = o.parent())
     if (auto* pv = p->GetComponent<engine::Visual>(); pv && pv->kind == "bike") onBike = true;
+  if (!onBike) {
+    // A show rider standing where a show bike stands rides it.
+    for (GameObject* b : bikes_) {
+      Vec3 bp = b->transform().position();
+      if (Vec3::Distance(bp, xf.p) > 0.5f) continue;
+      Xf bx = PlaceOf(*b);
+      seat.r = bx.r;
+      seat.p = bx.Apply({0, 0.55f, -0.1f});
+      onBike = true;
+      break;
+    }
+  }
 
   if (!onBike) {
     // Standing beside nothing: the rider screen's show model.
@@ -316,22 +329,23 @@ void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
   float rad = lean * 3.14159265f / 180.0f;
   float lying = std::clamp((lean - 55) / 25, 0.0f, 1.0f);
 
+  const Xf& xf2 = seat;
   Vec3 hip{0, 0.33f + bob, -0.18f - 0.08f * lying};
   Vec3 dir{0, std::cos(rad), std::sin(rad)};
   Vec3 shoulder = hip + dir * 0.55f;
   Vec3 head = shoulder + dir * 0.16f + Vec3{0, 0.02f, 0.06f};
-  Box(xf, (hip + shoulder) * 0.5f, {0.38f, 0.2f, 0.58f}, suit, Quat::LookRotation(dir, {0, 0, -1}));
-  Box(xf, head, {0.3f, 0.3f, 0.32f}, helmet);
-  Box(xf, head + Vec3{0, -0.02f, 0.16f}, {0.24f, 0.11f, 0.03f}, visor);
+  Box(xf2, (hip + shoulder) * 0.5f, {0.38f, 0.2f, 0.58f}, suit, Quat::LookRotation(dir, {0, 0, -1}));
+  Box(xf2, head, {0.3f, 0.3f, 0.32f}, helmet);
+  Box(xf2, head + Vec3{0, -0.02f, 0.16f}, {0.24f, 0.11f, 0.03f}, visor);
   for (float sx : {-1.0f, 1.0f}) {
     Vec3 sh = shoulder + Vec3{sx * 0.18f, -0.04f, 0};
     Vec3 hand{sx * 0.3f, 0.45f, 0.58f};
-    Beam(xf, sh, hand, 0.09f, 0.09f, suit);
+    Beam(xf2, sh, hand, 0.09f, 0.09f, suit);
     Vec3 knee{sx * 0.18f, 0.3f + 0.05f * lying, 0.16f - 0.25f * lying};
     Vec3 foot{sx * 0.17f, -0.1f, -0.15f - 0.3f * lying};
-    Beam(xf, hip + Vec3{sx * 0.12f, 0, 0}, knee, 0.13f, 0.13f, Mul(suit, 0.7f));
-    Beam(xf, knee, foot, 0.11f, 0.11f, Mul(suit, 0.7f));
-    Box(xf, foot + Vec3{0, 0, 0.06f}, {0.11f, 0.09f, 0.22f}, skin);
+    Beam(xf2, hip + Vec3{sx * 0.12f, 0, 0}, knee, 0.13f, 0.13f, Mul(suit, 0.7f));
+    Beam(xf2, knee, foot, 0.11f, 0.11f, Mul(suit, 0.7f));
+    Box(xf2, foot + Vec3{0, 0, 0.06f}, {0.11f, 0.09f, 0.22f}, skin);
   }
 }
 

@@ -429,14 +429,17 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
   float horizon = fc.z > 0 ? view_.Project(fc).y : (fc.y > 0 ? -1.0f : static_cast<float>(h) + 1);
   float hy = std::clamp(horizon, -1.0f, static_cast<float>(h) + 1);
   Color top = Scale(sky_, 0.75f);
-  auto lift = [](std::uint8_t c) {
-    return static_cast<std::uint8_t>(c + (255 - c) * 0.3f);
+  // A dark sky (the showroom) brightens only a little towards the horizon.
+  const float bright = (sky_.r + sky_.g + sky_.b) / (3 * 255.0f);
+  const float liftBy = 0.06f + 0.26f * bright;
+  auto lift = [liftBy](std::uint8_t c) {
+    return static_cast<std::uint8_t>(c + (255 - c) * liftBy);
   };
   Color low{lift(sky_.r), lift(sky_.g), lift(sky_.b), 255};
   // Bands of plain fills: much cheaper than shaded triangles in software.
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  constexpr int kBands = 12;
+  constexpr int kBands = 48;
   for (int i = 0; i < kBands; ++i) {
     float y0 = hy * static_cast<float>(i) / kBands, y1 = hy * static_cast<float>(i + 1) / kBands;
     float t = (static_cast<float>(i) + 0.5f) / kBands;
@@ -452,6 +455,11 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
   SDL_FRect below{0, std::floor(hy), fw, fh - std::floor(hy)};
   if (below.h > 0) SDL_RenderFillRectF(sdl_, &below);
 
+  bikes_.clear();
+  for (const auto& o : scene.objects())
+    if (o->alive() && o->activeInHierarchy())
+      if (auto* v = o->GetComponent<engine::Visual>(); v && v->kind == "bike")
+        bikes_.push_back(o.get());
   double t = game.time().time();
   for (const auto& o : scene.objects()) {
     if (!o->alive()) continue;

@@ -118,7 +118,7 @@ class Renderer {
   std::vector<SDL_Vertex> verts_;
   std::vector<Item> items_;
   std::vector<SDL_Vertex> batch_;
-  std::vector<int> fan_;
+  std::vector<engine::GameObject*> bikes_;  // shown bike models this frame
   int lastTriangles_ = 0;
 
   // Render-side state, dropped when the scene changes.

@@ -206,7 +206,9 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
       } else if (sp == "panel" || sp == "badge") {
         FillRound(r, rad * 0.22f, c);
         if (sp == "badge") {
-          FillRound({r.x + 3 * k, r.y + 3 * k, r.w - 6 * k, r.h - 6 * k}, rad * 0.2f, Mul(c, 0.8f));
+          // A rim of the image's colour round a dark face, so light text reads.
+          float b = std::max(2.0f, 5 * k);
+          FillRound({r.x + b, r.y + b, r.w - 2 * b, r.h - 2 * b}, rad * 0.2f, {34, 40, 60, 255});
         }
       } else if (sp == "slider" || sp == "bar") {
         FillRound(r, r.h * 0.5f, c);
