@@ -17,6 +17,10 @@ class Time {
   long long frameCount() const { return frames_; }
   double tick() const { return tick_; }
   void setTick(double t) { tick_ = t; }
+  // Real duration of the last drawn frame, handed in by the window front end
+  // (the frame-time overlay shows it); the tick when nothing is drawn.
+  float realFrameTime() const { return static_cast<float>(realFrame_ > 0 ? realFrame_ : tick_); }
+  void setRealFrameTime(double seconds) { realFrame_ = seconds; }
 
   // Advances by one tick; called by the engine loop only.
   void Advance() {
@@ -31,6 +35,7 @@ class Time {
   double tick_ = kDefaultTick;
   double delta_ = 0, unscaledDelta_ = 0;
   double time_ = 0, unscaledTime_ = 0;
+  double realFrame_ = -1;
   float scale_ = 1;
   long long frames_ = 0;
 };

@@ -7,8 +7,8 @@
 #include "engine/gui.h"
 
 void FPSdisplay::Update() {
-  // Real time, so slow motion does not show as a slow frame rate.
-  deltaTime += (time().unscaledDeltaTime() - deltaTime) * 0.1f;
+  // Real drawn-frame time, so slow motion does not show as a slow frame rate.
+  deltaTime += (time().realFrameTime() - deltaTime) * 0.1f;
 }
 
 void FPSdisplay::OnGUI(engine::Gui& gui) {

@@ -399,6 +399,7 @@ int Session::Run() {
       double real = static_cast<double>(now - last) / freq;
       last = now;
       frameTime += (real - frameTime) * 0.1;
+      game.time().setRealFrameTime(real);
       clock.SetTick(game.time().tick());
       for (int n = clock.Advance(real); n > 0; --n) game.Tick();
       if (!game.scene()) break;
