@@ -593,6 +593,17 @@ void BuildMenuScene(Scene& scene) {
     ui.ToolUION();
     gears.SetAmountToggle();  // the bike in use may have another gear count now
     gears.enableToggle(0);
+    // Keep the shown gear toggles centred as a row.
+    GameObject* row[6] = {gears.GearI_UI,  gears.GearII_UI, gears.GearIII_UI,
+                          gears.GearIV_UI, gears.GearV_UI,  gears.GearVI_UI};
+    int shown = 0;
+    for (GameObject* o : row) shown += o && o->activeSelf();
+    float x = -85.0f * static_cast<float>(shown - 1);
+    for (GameObject* o : row)
+      if (o && o->activeSelf()) {
+        o->GetComponent<engine::RectTransform>()->offset.x = x;
+        x += 170;
+      }
   });
   ButtonAt(s, "btn_reset", &menuButtons, kBottomLeft, {40, -40}, {420, 80}, "RESET PROGRESS",
            [&snd, &resetConfirm, &menuButtons] {
