@@ -268,6 +268,9 @@ void PlayerController::DaSo() {
   ++CapSoHienTai;
   IsDaSo = true;
   TocDoDaSo = TocDoHienTai;
+  // The new gear has come no way yet: a second release before its first speed
+  // step must not be judged again on the old gear's figure.
+  PhanTramTocDoHienTai = 0;
   if (danHoi) danHoi->daSo();
   if (CharHienTai) {
     if (CapSoHienTai >= 3)

@@ -220,6 +220,24 @@ TEST(racePlayerShift, PerfectThenLateWipesTheBonusAndLiftsByTheGearLeft) {
   EXPECT_EQ(rig.trace.Of("notice").size(), 2u) << "speed-up, then speed-down once";
 }
 
+// Bugs seen before: a double tap on the shift control within one speed step
+// scored the old gear's PERFECT twice and doubled the bonus for nothing.
+TEST(racePlayerShift, ASecondReleaseBeforeTheNextSpeedStepIsNotJudged) {
+  Rig rig;
+  rig.Start({});
+  Racing();
+  PlayerController& p = rig.player();
+  p.PhanTramTocDoHienTai = 90;
+  p.DaSo();
+  p.DaSo();
+  EXPECT_EQ(p.CapSoHienTai, 3);
+  EXPECT_EQ(p.TocDoAo, 3);
+  EXPECT_FLOAT_EQ(p.PhanTramTocDoHienTai, 0);
+  auto shifts = rig.trace.Of("shift", "player");
+  ASSERT_EQ(shifts.size(), 2u);
+  EXPECT_EQ(rig.trace.Of("notice").size(), 1u);
+}
+
 TEST(racePlayerShift, IgnoredBeforeTheLaunchAndPastTheTopGear) {
   Rig rig;
   RaceSetup s;
