@@ -10,7 +10,7 @@ namespace {
 
 using menu_test::MenuFixture;
 
-class Garage : public MenuFixture {
+class menuGarage : public MenuFixture {
  protected:
   void Open(int level, int he, int bike) {
     g.store.SetInt(Keys::PlayerLevel, level);
@@ -20,7 +20,7 @@ class Garage : public MenuFixture {
   }
 };
 
-TEST_F(Garage, BrowsingWrapsInsideTheClass) {
+TEST_F(menuGarage, BrowsingWrapsInsideTheClass) {
   struct Case {
     int he, from;
     const char* button;
@@ -37,7 +37,7 @@ TEST_F(Garage, BrowsingWrapsInsideTheClass) {
   }
 }
 
-TEST_F(Garage, ShownModelAndNameFollowTheBrowsedBike) {
+TEST_F(menuGarage, ShownModelAndNameFollowTheBrowsedBike) {
   Open(30, 0, 3);
   Tap("garage_next");
   g.Ticks(1);
@@ -61,7 +61,7 @@ TEST_F(Garage, ShownModelAndNameFollowTheBrowsedBike) {
   EXPECT_EQ(shown->parent()->activations(), groupBefore);
 }
 
-TEST_F(Garage, LockedBikesHideUseAndShowTheLevelToReach) {
+TEST_F(menuGarage, LockedBikesHideUseAndShowTheLevelToReach) {
   struct Case {
     int level, he, bike;
     bool locked;
@@ -85,7 +85,7 @@ TEST_F(Garage, LockedBikesHideUseAndShowTheLevelToReach) {
   }
 }
 
-TEST_F(Garage, BackPutsBackTheSnapshotUnlessUseWasPressed) {
+TEST_F(menuGarage, BackPutsBackTheSnapshotUnlessUseWasPressed) {
   Open(30, 0, 3);
   Tap("garage_next");
   Tap("garage_next");
@@ -104,7 +104,7 @@ TEST_F(Garage, BackPutsBackTheSnapshotUnlessUseWasPressed) {
   EXPECT_EQ(I(Keys::XeDangChon0), 5);
 }
 
-TEST_F(Garage, ClassChangedWithoutUseIsPutBackButTheOtherClassKeepsItsBrowse) {
+TEST_F(menuGarage, ClassChangedWithoutUseIsPutBackButTheOtherClassKeepsItsBrowse) {
   Open(30, 0, 3);
   Tap("garage_class_ogirinal");
   EXPECT_EQ(I(Keys::HePlayer), 1);
@@ -115,7 +115,7 @@ TEST_F(Garage, ClassChangedWithoutUseIsPutBackButTheOtherClassKeepsItsBrowse) {
   EXPECT_EQ(I(Keys::XeDangChon1), 1);
 }
 
-TEST_F(Garage, LockNoticeFollowsAClassChange) {
+TEST_F(menuGarage, LockNoticeFollowsAClassChange) {
   Open(0, 1, 0);  // free bike
   EXPECT_TRUE(Shown("garage_use"));
   g.store.SetInt(Keys::XeDangChon2, 0);
@@ -124,7 +124,7 @@ TEST_F(Garage, LockNoticeFollowsAClassChange) {
   EXPECT_EQ(TextOf("garage_lock_level"), "3");
 }
 
-TEST_F(Garage, ClassTogglesShowTheStoredClassOnEntry) {
+TEST_F(menuGarage, ClassTogglesShowTheStoredClassOnEntry) {
   Open(30, 2, 0);
   EXPECT_TRUE(ToggleOf("garage_class_twostroke").isOn());
   EXPECT_FALSE(ToggleOf("garage_class_twostroke").interactable);
@@ -132,9 +132,9 @@ TEST_F(Garage, ClassTogglesShowTheStoredClassOnEntry) {
   EXPECT_FALSE(ToggleOf("garage_class_ogirinal").isOn());
 }
 
-class Rider : public MenuFixture {};
+class menuRider : public MenuFixture {};
 
-TEST_F(Rider, BrowseWrapsAndBackRestoresUnlessUsed) {
+TEST_F(menuRider, BrowseWrapsAndBackRestoresUnlessUsed) {
   const int n = ui().TongSoChar;
   g.store.SetInt(Keys::CharDangChon, n - 1);
   Tap("btn_rider");
@@ -161,7 +161,7 @@ TEST_F(Rider, BrowseWrapsAndBackRestoresUnlessUsed) {
   EXPECT_EQ(I(Keys::CharDangChon), 3);
 }
 
-TEST_F(Rider, ShowsTheBrowsedRider) {
+TEST_F(menuRider, ShowsTheBrowsedRider) {
   g.store.SetInt(Keys::CharDangChon, 0);
   Tap("btn_rider");
   Tap("rider_next");

@@ -24,7 +24,7 @@ bool IsControl(const engine::GameObject& o) {
          o.GetComponent<engine::Slider>();
 }
 
-class MenuScreens : public MenuFixture {
+class menuScreens : public MenuFixture {
  protected:
   std::string OnlyShownRoot() {
     std::string shown;
@@ -34,7 +34,7 @@ class MenuScreens : public MenuFixture {
   }
 };
 
-TEST_F(MenuScreens, OpensOnTheMainMenuAtNormalSpeed) {
+TEST_F(menuScreens, OpensOnTheMainMenuAtNormalSpeed) {
   EXPECT_EQ(OnlyShownRoot(), "MainMenuUI");
   EXPECT_FALSE(Shown("btn_back"));
   // Coming back from a race in slow motion.
@@ -44,7 +44,7 @@ TEST_F(MenuScreens, OpensOnTheMainMenuAtNormalSpeed) {
   EXPECT_FLOAT_EQ(g.game.time().timeScale(), 1.0f);
 }
 
-TEST_F(MenuScreens, EachScreenShowsAloneAndItsBackLeadsHome) {
+TEST_F(menuScreens, EachScreenShowsAloneAndItsBackLeadsHome) {
   struct Case {
     const char* open;
     const char* root;
@@ -68,7 +68,7 @@ TEST_F(MenuScreens, EachScreenShowsAloneAndItsBackLeadsHome) {
   }
 }
 
-TEST_F(MenuScreens, RaceLevelStepperWrapsIntoOneToThree) {
+TEST_F(menuScreens, RaceLevelStepperWrapsIntoOneToThree) {
   struct Case {
     int stored, step, expected;
   } cases[] = {{3, +1, 1}, {1, -1, 3}, {0, +1, 1}, {2, +1, 3}, {0, -1, 3}, {2, -1, 1}};
@@ -79,7 +79,7 @@ TEST_F(MenuScreens, RaceLevelStepperWrapsIntoOneToThree) {
   }
 }
 
-TEST_F(MenuScreens, PlainStartsWriteOnlyTheModeAndLoadTheRace) {
+TEST_F(menuScreens, PlainStartsWriteOnlyTheModeAndLoadTheRace) {
   struct Case {
     const char* start;
     int mode;
@@ -103,7 +103,7 @@ TEST_F(MenuScreens, PlainStartsWriteOnlyTheModeAndLoadTheRace) {
   }
 }
 
-TEST_F(MenuScreens, BothBikeRecordsHoldTheSelectedBikesWhenARaceStarts) {
+TEST_F(menuScreens, BothBikeRecordsHoldTheSelectedBikesWhenARaceStarts) {
   // Browse to a bike and straight away start: the numbers must already follow.
   g.store.SetInt(Keys::PlayerLevel, 30);
   Tap("btn_garage");
@@ -126,7 +126,7 @@ TEST_F(MenuScreens, BothBikeRecordsHoldTheSelectedBikesWhenARaceStarts) {
   EXPECT_FLOAT_EQ(F(Keys::GiaTocSo1AI), 5.6f);
 }
 
-TEST_F(MenuScreens, ResetAsksFirstAndKeepSavesEverything) {
+TEST_F(menuScreens, ResetAsksFirstAndKeepSavesEverything) {
   g.store.SetInt(Keys::PlayerLevel, 7);
   g.store.SetInt(Keys::CharDangChon, 3);
   Tap("btn_reset");
@@ -143,7 +143,7 @@ TEST_F(MenuScreens, ResetAsksFirstAndKeepSavesEverything) {
   EXPECT_EQ(TextOf("menu_level"), "1");
 }
 
-TEST_F(MenuScreens, CountsMatchTheCatalogueAndShowModelsExist) {
+TEST_F(menuScreens, CountsMatchTheCatalogueAndShowModelsExist) {
   UIControllers& u = ui();
   EXPECT_EQ(u.TongSoXeOpen, Pelnox::BikeCount(0));
   EXPECT_EQ(u.TongSoXeOgirinal, Pelnox::BikeCount(1));
@@ -169,7 +169,7 @@ TEST_F(MenuScreens, CountsMatchTheCatalogueAndShowModelsExist) {
 
 // Every control of every screen lies on screen and clear of the others, on
 // narrow and wide screens alike, and control names are unique.
-TEST_F(MenuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
+TEST_F(menuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
   std::set<std::string> names;
   for (auto& o : g.scene().objects()) {
     if (IsControl(*o)) {
@@ -212,7 +212,7 @@ TEST_F(MenuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
 }
 
 // The control list the driver's users read names real, tappable controls.
-TEST_F(MenuScreens, EveryDocumentedControlExists) {
+TEST_F(menuScreens, EveryDocumentedControlExists) {
   std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/docs/menu-controls.md");
   ASSERT_TRUE(in) << "docs/menu-controls.md missing";
   int count = 0;

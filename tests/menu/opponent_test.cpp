@@ -13,7 +13,7 @@
 namespace {
 
 // A controller alone: six bikes in classes 0 and 1, five riders.
-class Opponent : public ::testing::Test {
+class menuOpponent : public ::testing::Test {
  protected:
   void SetUp() override {
     g.Load("MenuGame", [this](engine::Scene& s) {
@@ -29,7 +29,7 @@ class Opponent : public ::testing::Test {
   UIControllers* ui = nullptr;
 };
 
-TEST_F(Opponent, CyclingSkipsThePlayersBikeOnlyInTheSameClass) {
+TEST_F(menuOpponent, CyclingSkipsThePlayersBikeOnlyInTheSameClass) {
   enum Op { Next, Pre };
   struct Case {
     int hePlayer, p, heAI, a;
@@ -55,7 +55,7 @@ TEST_F(Opponent, CyclingSkipsThePlayersBikeOnlyInTheSameClass) {
   }
 }
 
-TEST_F(Opponent, NoStepFromAnyBikeLandsOnThePlayersBike) {
+TEST_F(menuOpponent, NoStepFromAnyBikeLandsOnThePlayersBike) {
   g.store.SetInt(Keys::HePlayer, 0);
   g.store.SetInt(Keys::HeAI, 0);
   for (int p = 0; p < 6; ++p)
@@ -70,7 +70,7 @@ TEST_F(Opponent, NoStepFromAnyBikeLandsOnThePlayersBike) {
       }
 }
 
-TEST_F(Opponent, OpponentClassOutsideTheTableStoresNoBike) {
+TEST_F(menuOpponent, OpponentClassOutsideTheTableStoresNoBike) {
   g.store.SetInt(Keys::HeAI, 7);
   g.store.SetInt(Keys::CharDangChonAI, 0);
   for (int k = 0; k < 4; ++k) g.store.SetInt(Keys::XeDangChonAIOf(k), 2);
@@ -80,7 +80,7 @@ TEST_F(Opponent, OpponentClassOutsideTheTableStoresNoBike) {
   EXPECT_NE(g.store.GetInt(Keys::CharDangChonAI), 0) << "the rider is still drawn";
 }
 
-TEST_F(Opponent, DuplicateGuardMovesTheOpponentOffThePlayersBikeOnly) {
+TEST_F(menuOpponent, DuplicateGuardMovesTheOpponentOffThePlayersBikeOnly) {
   g.store.SetInt(Keys::HePlayer, 1);
   g.store.SetInt(Keys::XeDangChon1, 3);
   g.store.SetInt(Keys::HeAI, 1);
@@ -95,7 +95,7 @@ TEST_F(Opponent, DuplicateGuardMovesTheOpponentOffThePlayersBikeOnly) {
   EXPECT_EQ(g.store.GetInt(Keys::XeDangChonAI0), 3);
 }
 
-TEST_F(Opponent, RiderDrawNeverThePlayersAndFairPerSide) {
+TEST_F(menuOpponent, RiderDrawNeverThePlayersAndFairPerSide) {
   struct Case {
     int c;
     std::map<int, double> expected;
@@ -120,7 +120,7 @@ TEST_F(Opponent, RiderDrawNeverThePlayersAndFairPerSide) {
   }
 }
 
-class Championship : public menu_test::MenuFixture {
+class menuChampionship : public menu_test::MenuFixture {
  protected:
   void Mine() {
     g.store.SetInt(Keys::HePlayer, 0);
@@ -133,7 +133,7 @@ class Championship : public menu_test::MenuFixture {
   }
 };
 
-TEST_F(Championship, OpeningTakesTheLadderAndBackRestoresTheOwnBikes) {
+TEST_F(menuChampionship, OpeningTakesTheLadderAndBackRestoresTheOwnBikes) {
   Mine();
   Tap("btn_championship");
   // Level 0: class 1 bike 0 against class 1 bike 1, near.
@@ -161,7 +161,7 @@ TEST_F(Championship, OpeningTakesTheLadderAndBackRestoresTheOwnBikes) {
   EXPECT_EQ(I(Keys::CharDangChonAI), drawn);
 }
 
-TEST_F(Championship, StartStoresModeDistanceAndDifficultyOfTheLadder) {
+TEST_F(menuChampionship, StartStoresModeDistanceAndDifficultyOfTheLadder) {
   struct Case {
     int level, levelAI;
   } cases[] = {{0, 0}, {16, 1}, {25, 2}};
@@ -192,7 +192,7 @@ TEST_F(Championship, StartStoresModeDistanceAndDifficultyOfTheLadder) {
   }
 }
 
-TEST_F(Championship, RaceSettingsMoveTheOpponentOffThePlayersBike) {
+TEST_F(menuChampionship, RaceSettingsMoveTheOpponentOffThePlayersBike) {
   g.store.SetInt(Keys::HePlayer, 0);
   g.store.SetInt(Keys::XeDangChon0, 0);
   g.store.SetInt(Keys::HeAI, 0);

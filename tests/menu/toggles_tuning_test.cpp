@@ -27,7 +27,7 @@ namespace {
 
 using menu_test::MenuFixture;
 
-class Toggles : public MenuFixture {
+class menuToggles : public MenuFixture {
  protected:
   void Prepare(engine::SettingsStore& s) override {
     s.SetInt(Keys::PlayerLevel, 30);
@@ -43,7 +43,7 @@ class Toggles : public MenuFixture {
   }
 };
 
-TEST_F(Toggles, EveryGroupKeepsExactlyOneOnAndLocked) {
+TEST_F(menuToggles, EveryGroupKeepsExactlyOneOnAndLocked) {
   struct Group {
     const char* open;
     std::vector<std::string> members;
@@ -80,7 +80,7 @@ TEST_F(Toggles, EveryGroupKeepsExactlyOneOnAndLocked) {
   }
 }
 
-TEST_F(Toggles, EnableWithAnUnknownValueLeavesAllOffAndStoresNothing) {
+TEST_F(menuToggles, EnableWithAnUnknownValueLeavesAllOffAndStoresNothing) {
   Tap("btn_race");
   g.store.SetInt(Keys::RaceLevel, 2);
   g.store.SetInt(Keys::DuongChay, 1);
@@ -99,7 +99,7 @@ TEST_F(Toggles, EnableWithAnUnknownValueLeavesAllOffAndStoresNothing) {
   EXPECT_EQ(I(Keys::DuongChay), 402);
 }
 
-TEST_F(Toggles, RaceSettingsShowTheStoredDistanceAndDifficulty) {
+TEST_F(menuToggles, RaceSettingsShowTheStoredDistanceAndDifficulty) {
   g.store.SetInt(Keys::DuongChay, 1);
   g.store.SetInt(Keys::RaceLevel, 2);
   Tap("btn_race");
@@ -113,7 +113,7 @@ TEST_F(Toggles, RaceSettingsShowTheStoredDistanceAndDifficulty) {
   EXPECT_EQ(I(Keys::RaceLevel), 1);
 }
 
-TEST_F(Toggles, OpponentRiderModelShowsTheDrawnRider) {
+TEST_F(menuToggles, OpponentRiderModelShowsTheDrawnRider) {
   Tap("btn_race");
   g.Ticks(1);
   int shown = 0;
@@ -126,9 +126,9 @@ TEST_F(Toggles, OpponentRiderModelShowsTheDrawnRider) {
   EXPECT_EQ(shown, 1);
 }
 
-class Tuning : public Toggles {};
+class menuTuning : public menuToggles {};
 
-TEST_F(Tuning, SliderStoresTheSelectedGearAndResetTouchesOnlyIt) {
+TEST_F(menuTuning, SliderStoresTheSelectedGearAndResetTouchesOnlyIt) {
   for (int gear = 1; gear <= 6; ++gear) g.store.SetFloat(Keys::DragToolOf(gear), gear / 10.0f);
   Tap("btn_tuning");
   EXPECT_TRUE(ToggleOf("tuning_gear1").isOn()) << "the screen opens on gear I";
@@ -147,7 +147,7 @@ TEST_F(Tuning, SliderStoresTheSelectedGearAndResetTouchesOnlyIt) {
   EXPECT_FLOAT_EQ(F(Keys::DragTool5), 0.0f);
 }
 
-TEST_F(Tuning, PreviewBarsSwingOppositeWays) {
+TEST_F(menuTuning, PreviewBarsSwingOppositeWays) {
   struct Case {
     float t, accel, speed;
   } cases[] = {{0, 0.3f, 0.7f}, {0.25f, 0.4f, 0.6f}, {0.5f, 0.5f, 0.5f}, {1, 0.7f, 0.3f}};
@@ -162,7 +162,7 @@ TEST_F(Tuning, PreviewBarsSwingOppositeWays) {
   }
 }
 
-TEST_F(Tuning, GearTogglesFollowTheBikesGearCount) {
+TEST_F(menuTuning, GearTogglesFollowTheBikesGearCount) {
   Tap("btn_tuning");
   auto& gears = *g.scene().FindComponent<ChonGear_ToolUI>();
   struct Case {
@@ -187,7 +187,7 @@ TEST_F(Tuning, GearTogglesFollowTheBikesGearCount) {
 }
 
 // The pickers with the numbers flag write their own rider's record only.
-TEST(Pickers, PlayerAndOpponentLoadersWriteOnlyTheirRecord) {
+TEST(menuPickers, PlayerAndOpponentLoadersWriteOnlyTheirRecord) {
   struct Case {
     bool opponent;
     int he, bike, slots;
@@ -214,7 +214,7 @@ TEST(Pickers, PlayerAndOpponentLoadersWriteOnlyTheirRecord) {
 }
 
 // The class-neutral pickers, on lists of three models.
-TEST(Pickers, ClassFieldPickerAndTheOpponentListFollowTheStore) {
+TEST(menuPickers, ClassFieldPickerAndTheOpponentListFollowTheStore) {
   struct Case {
     int heXe;
     bool forAI;
@@ -268,7 +268,7 @@ TEST(Pickers, ClassFieldPickerAndTheOpponentListFollowTheStore) {
 }
 
 // The panel on a bike put straight into the store (class 9: no catalogue load).
-class Panel : public ::testing::Test {
+class menuPanel : public ::testing::Test {
  protected:
   void Build(int slots, std::vector<float> gains, std::vector<float> tops) {
     gains.resize(6);
@@ -302,7 +302,7 @@ class Panel : public ::testing::Test {
   engine::Slider* speed = nullptr;
 };
 
-TEST_F(Panel, BarsForTheWorkedNumbers) {
+TEST_F(menuPanel, BarsForTheWorkedNumbers) {
   Build(5, {1.0f, 1.2f, 1.4f, 1.6f}, {140, 150, 150, 160});
   Tune(0.5f, 4);
   EXPECT_NEAR(accel->value(), 1.3f / 5, 1e-5);
@@ -317,7 +317,7 @@ TEST_F(Panel, BarsForTheWorkedNumbers) {
   EXPECT_EQ(panel->gearText->text, "4");
 }
 
-TEST_F(Panel, TopSpeedFollowsTheStoreButAccelerationWaitsForRefresh) {
+TEST_F(menuPanel, TopSpeedFollowsTheStoreButAccelerationWaitsForRefresh) {
   Build(6, {1, 1, 1, 1, 1}, {100, 100, 100, 100, 100});
   Tune(0.5f, 5);
   EXPECT_EQ(panel->gearText->text, "5");
@@ -331,16 +331,16 @@ TEST_F(Panel, TopSpeedFollowsTheStoreButAccelerationWaitsForRefresh) {
   EXPECT_NEAR(accel->value(), 2.0f / 5, 1e-5);
 }
 
-TEST_F(Panel, OddGearCountShowsEmptyBars) {
+TEST_F(menuPanel, OddGearCountShowsEmptyBars) {
   Build(4, {3, 3, 3}, {100, 100, 100});
   Tune(0.5f, 3);
   EXPECT_EQ(accel->value(), 0.0f);
   EXPECT_EQ(speed->value(), 0.0f);
 }
 
-class Sounds : public Toggles {};
+class menuSounds : public menuToggles {};
 
-TEST_F(Sounds, RepeatedClickRestartsOneSourceAndOthersOverlap) {
+TEST_F(menuSounds, RepeatedClickRestartsOneSourceAndOthersOverlap) {
   auto& snd = *g.scene().FindComponent<SoundOnClick>();
   Tap("btn_race");  // its toggles are set from the store: no choose clicks
   EXPECT_EQ(snd.MainmenuAudio->playCount(), 1u);

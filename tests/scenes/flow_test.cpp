@@ -17,7 +17,7 @@
 
 namespace {
 
-class Flow : public ::testing::Test {
+class flowWholeLoop : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterGameScenes(game);
@@ -71,7 +71,7 @@ class Flow : public ::testing::Test {
   engine::Game game{store, log, adverts, 11};
 };
 
-TEST_F(Flow, StartupMenuGarageRaceResultAndBack) {
+TEST_F(flowWholeLoop, StartupMenuGarageRaceResultAndBack) {
   EXPECT_EQ(game.scene()->name(), kStartupScene);
   EXPECT_TRUE(adverts.initialized());
   Seconds(4.6);

@@ -31,7 +31,7 @@ struct AdGame {
   engine::Game game{store, log, adverts, 7};
 };
 
-TEST(Startup, InitialisesAdvertsAndMovesToTheMenuAfterFourAndAHalfSeconds) {
+TEST(startupScene, InitialisesAdvertsAndMovesToTheMenuAfterFourAndAHalfSeconds) {
   AdGame a;
   a.game.RegisterScene("MenuGame", [](engine::Scene& s) { s.CreateObject("menu"); });
   a.game.RegisterScene(kStartupScene, BuildStartupScene);
@@ -49,7 +49,7 @@ TEST(Startup, InitialisesAdvertsAndMovesToTheMenuAfterFourAndAHalfSeconds) {
   EXPECT_EQ(a.game.sceneLoads(), 2);
 }
 
-TEST(LocalAdverts, LoadsAfterItsDelayOfRealTimeOrFails) {
+TEST(startupLocalAdverts, LoadsAfterItsDelayOfRealTimeOrFails) {
   struct Case {
     double delay;
     bool fail;
@@ -67,7 +67,7 @@ TEST(LocalAdverts, LoadsAfterItsDelayOfRealTimeOrFails) {
   }
 }
 
-TEST(LocalAdverts, ShowCoversTheGameUntilClosedThenRaisesClosedOnce) {
+TEST(startupLocalAdverts, ShowCoversTheGameUntilClosedThenRaisesClosedOnce) {
   engine::LocalAdverts ads(0);
   auto ad = ads.CreateInterstitial("race-unit");
   int closed = 0;
@@ -89,7 +89,7 @@ TEST(LocalAdverts, ShowCoversTheGameUntilClosedThenRaisesClosedOnce) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST(LocalAdverts, DestroyingTheShownAdvertTakesItsOverlayAway) {
+TEST(startupLocalAdverts, DestroyingTheShownAdvertTakesItsOverlayAway) {
   engine::LocalAdverts ads(0);
   auto ad = ads.CreateInterstitial("u");
   int closed = 0;
@@ -105,7 +105,7 @@ TEST(LocalAdverts, DestroyingTheShownAdvertTakesItsOverlayAway) {
   ads.Tick(0.01);
 }
 
-TEST(LocalAdverts, AnAdvertOutlivingTheLayerIsHarmless) {
+TEST(startupLocalAdverts, AnAdvertOutlivingTheLayerIsHarmless) {
   std::shared_ptr<engine::Interstitial> ad;
   {
     engine::LocalAdverts ads(0);
@@ -119,7 +119,7 @@ TEST(LocalAdverts, AnAdvertOutlivingTheLayerIsHarmless) {
 }
 
 // The holder alone in a scene.
-class Holder : public ::testing::Test {
+class startupAdvertHolder : public ::testing::Test {
  protected:
   InterstitialAD& Load(int adCount) {
     a.store.SetInt(Keys::ADcount, adCount);
@@ -134,7 +134,7 @@ class Holder : public ::testing::Test {
   InterstitialAD* holder = nullptr;
 };
 
-TEST_F(Holder, RequestsOnlyWhenTheCounterHasRunOut) {
+TEST_F(startupAdvertHolder, RequestsOnlyWhenTheCounterHasRunOut) {
   struct Case {
     int adCount;
     bool requested;
@@ -145,7 +145,7 @@ TEST_F(Holder, RequestsOnlyWhenTheCounterHasRunOut) {
   }
 }
 
-TEST_F(Holder, ShowStoresFiveAndAClosedAdvertIsGoneForThisScene) {
+TEST_F(startupAdvertHolder, ShowStoresFiveAndAClosedAdvertIsGoneForThisScene) {
   InterstitialAD& h = Load(0);
   h.ShowInterstitialAD();  // not loaded yet: nothing
   EXPECT_FALSE(a.adverts.Showing());
@@ -163,7 +163,7 @@ TEST_F(Holder, ShowStoresFiveAndAClosedAdvertIsGoneForThisScene) {
 }
 
 // Taps on the race result screen's restart control, real race controller.
-TEST(AdvertCycle, FivePressesPassAfterAnAdvertAndTheSixthShowsTheNext) {
+TEST(startupAdvertCycle, FivePressesPassAfterAnAdvertAndTheSixthShowsTheNext) {
   struct Case {
     bool loads;
     std::vector<bool> shown;  // per press: did it show an advert
