@@ -18,6 +18,7 @@
 #include "presentation/DanHoi.h"
 #include "presentation/KhoiController.h"
 #include "race/GameConTroller.h"
+#include "race/SpeedStep.h"
 
 namespace {
 std::size_t Idx(int g) { return static_cast<std::size_t>(g); }
@@ -153,20 +154,7 @@ void AIcontroller::DeBa() {
 }
 
 void AIcontroller::TangTocDo() {
-  const std::size_t g = Idx(CapSoHienTai);
-  const float T = XeHienTai.TocDoCaoNhatTaiCapSo[g];
-  const float S = TocDoDaSo;
-  const float V = TocDoHienTai;
-  KhoangCachTDCN = T - S;
-  KhoangCachTDHT = V - S;
-  PhanTramTocDoHienTai = KiemTraPhanTram(KhoangCachTDCN, KhoangCachTDHT);
-  PhanTramTocDoThat = KiemTraPhanTram(T, V);
-  if (V < T) {
-    GiaTocHienTai = XeHienTai.GiaTocTaiCapSo[g];
-    TocDoHienTai = V + XeHienTai.GiaTocTaiCapSo[g];
-  } else {
-    TocDoHienTai = T;
-  }
+  SpeedStep(*this);
   if (PhanTramTocDoHienTai >= 100 && !ChoDaSo) {
     float delay = -1;
     switch (store().GetInt(Keys::RaceLevel)) {

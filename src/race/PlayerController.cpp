@@ -20,6 +20,7 @@
 #include "presentation/KhoiController.h"
 #include "presentation/StartusBar.h"
 #include "race/GameConTroller.h"
+#include "race/SpeedStep.h"
 
 namespace {
 
@@ -168,20 +169,7 @@ void PlayerController::Update() {
 }
 
 void PlayerController::TangTocDo() {
-  const std::size_t g = Idx(CapSoHienTai);
-  const float T = XeHienTai.TocDoCaoNhatTaiCapSo[g];
-  const float S = TocDoDaSo;
-  const float V = TocDoHienTai;
-  KhoangCachTDCN = T - S;
-  KhoangCachTDHT = V - S;
-  PhanTramTocDoHienTai = KiemTraPhanTram(KhoangCachTDCN, KhoangCachTDHT);
-  PhanTramTocDoThat = KiemTraPhanTram(T, V);
-  if (V < T) {
-    GiaTocHienTai = XeHienTai.GiaTocTaiCapSo[g];
-    TocDoHienTai = V + XeHienTai.GiaTocTaiCapSo[g];
-  } else {
-    TocDoHienTai = T;
-  }
+  SpeedStep(*this);
   if (danHoi) {
     if (CanDich)
       danHoi->TatChay();
