@@ -16,7 +16,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_synth.h"
-#include "platform/sdl/pointer_router.h"
+#include "platform/sdl/input_mapper.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
@@ -26,18 +26,6 @@ namespace sdlfront {
 namespace {
 
 constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead of racing it
-
-// A key or pad button held on a named control. A binding pressed while its
-// control is hidden presses it as soon as it shows (throttle held before the
-// clutch).
-struct Binding {
-  const char* control;
-  long long id;
-  int held = 0;
-  bool delivered = false;
-};
-
-enum BindingIndex { kClutch, kThrottle, kShift, kBindingCount };
 
 class Audio {
  public:
@@ -85,24 +73,6 @@ class Audio {
   bool fresh_ = false;
 };
 
-bool NameHas(const std::string& name, const char* part) {
-  std::string low = name;
-  for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return low.find(part) != std::string::npos;
-}
-
-// Esc / the pad's B: pause or resume in a race, otherwise the screen's back control.
-engine::GameObject* BackLike(engine::Scene& scene) {
-  if (auto* p = FindShownControl(scene, "pause")) return p;
-  if (auto* r = FindShownControl(scene, "resume")) return r;
-  engine::GameObject* found = nullptr;
-  for (const auto& o : scene.objects()) {
-    if (!o->alive() || !NameHas(o->name, "back")) continue;
-    if (FindShownControl(scene, o->name) == o.get()) found = o.get();
-  }
-  return found;
-}
-
 class Session {
  public:
   Session(const PlayOptions& o) : options_(o) {}
@@ -110,163 +80,29 @@ class Session {
 
  private:
   void HandleEvent(const SDL_Event& e);
-  void BindingDown(Binding& b);
-  void BindingUp(Binding& b);
-  void RetryBindings();
-  void TapBackLike();
-  void PauseForFocus();
-  void PointerDown(long long id, float x, float y);
-  void PointerUp(long long id);
-  void OpenPad(int index);
-  void OutputSize(int& w, int& h) const { SDL_GetRendererOutputSize(sdl_, &w, &h); }
-  void WindowToPixels(float& x, float& y) const {
+  void UpdateScreen() {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
-    OutputSize(pw, ph);
-    x *= static_cast<float>(pw) / static_cast<float>(std::max(1, ww));
-    y *= static_cast<float>(ph) / static_cast<float>(std::max(1, wh));
+    SDL_GetRendererOutputSize(sdl_, &pw, &ph);
+    input_->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
+                      static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
   }
 
   PlayOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
-  engine::Game* game_ = nullptr;
-  engine::SettingsStore* store_ = nullptr;
-  engine::LocalAdverts* adverts_ = nullptr;
-  PointerRouter router_;
-  std::array<Binding, kBindingCount> bindings_{{{"clutch", -100}, {"throttle", -101}, {"shift", -102}}};
+  InputMapper* input_ = nullptr;
   std::vector<SDL_GameController*> pads_;
-  bool triggerDown_ = false;
   bool overlay_ = false;
   bool running_ = true;
 };
 
-void Session::BindingDown(Binding& b) {
-  if (++b.held != 1) return;
-  if (!game_->scene()) return;
-  if (auto* c = FindShownControl(*game_->scene(), b.control))
-    b.delivered = router_.DownOn(*game_, b.id, *c);
-}
-
-void Session::BindingUp(Binding& b) {
-  if (b.held == 0) return;
-  if (--b.held != 0) return;
-  if (b.delivered && router_.Holding(b.id)) router_.Up(*game_, b.id);
-  b.delivered = false;
-}
-
-void Session::RetryBindings() {
-  router_.Sync(*game_);
-  for (Binding& b : bindings_) {
-    if (b.delivered && !router_.Holding(b.id)) b.delivered = false;  // scene changed
-    if (b.held > 0 && !b.delivered && game_->scene())
-      if (auto* c = FindShownControl(*game_->scene(), b.control))
-        b.delivered = router_.DownOn(*game_, b.id, *c);
-  }
-}
-
-void Session::TapBackLike() {
-  if (adverts_->Showing()) {
-    adverts_->CloseShown();
-    return;
-  }
-  if (!game_->scene()) return;
-  if (auto* c = BackLike(*game_->scene())) PointerRouter::Tap(*game_, *c);
-}
-
-void Session::PauseForFocus() {
-  store_->Flush();
-  if (!game_->scene()) return;
-  if (auto* p = FindShownControl(*game_->scene(), "pause")) PointerRouter::Tap(*game_, *p);
-}
-
-void Session::PointerDown(long long id, float x, float y) {
-  int w = 0, h = 0;
-  OutputSize(w, h);
-  if (adverts_->Showing()) {
-    // The advert takes every touch; only its close control does anything.
-    if (Renderer::AdvertCloseRect(w, h).Contains(x, y)) adverts_->CloseShown();
-    return;
-  }
-  router_.Down(*game_, id, x, y, static_cast<float>(w), static_cast<float>(h));
-}
-
-void Session::PointerUp(long long id) { router_.Up(*game_, id); }
-
-void Session::OpenPad(int index) {
-  if (!SDL_IsGameController(index)) return;
-  if (SDL_GameController* pad = SDL_GameControllerOpen(index)) pads_.push_back(pad);
-}
-
 void Session::HandleEvent(const SDL_Event& e) {
-  int w = 0, h = 0;
   switch (e.type) {
-    case SDL_QUIT: running_ = false; break;
-    case SDL_APP_WILLENTERBACKGROUND: PauseForFocus(); break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) PauseForFocus();
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      bool down = e.type == SDL_KEYDOWN;
-      if (down && e.key.repeat) break;
-      SDL_Scancode sc = e.key.keysym.scancode;
-      Binding* b = nullptr;
-      if (sc == SDL_SCANCODE_C || sc == SDL_SCANCODE_LSHIFT) b = &bindings_[kClutch];
-      if (sc == SDL_SCANCODE_SPACE) {
-        b = &bindings_[kThrottle];
-        game_->input().SetKey(engine::Key::Space, down);
-      }
-      if (sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER ||
-          sc == SDL_SCANCODE_S)
-        b = &bindings_[kShift];
-      if (b) {
-        if (adverts_->Showing()) break;
-        down ? BindingDown(*b) : BindingUp(*b);
-        break;
-      }
-      if (!down) break;
-      if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK) TapBackLike();
-      if (sc == SDL_SCANCODE_F1) overlay_ = !overlay_;
-      if (sc == SDL_SCANCODE_F11) {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      }
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      {
-        float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
-        WindowToPixels(x, y);
-        PointerDown(PointerRouter::kMouse, x, y);
-      }
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      PointerUp(PointerRouter::kMouse);
-      break;
-    case SDL_MOUSEMOTION:
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-      {
-        float x = static_cast<float>(e.motion.x), y = static_cast<float>(e.motion.y);
-        WindowToPixels(x, y);
-        OutputSize(w, h);
-        router_.Move(*game_, PointerRouter::kMouse, x, y, static_cast<float>(w), static_cast<float>(h));
-      }
-      break;
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      OutputSize(w, h);
-      float x = e.tfinger.x * static_cast<float>(w), y = e.tfinger.y * static_cast<float>(h);
-      long long id = static_cast<long long>(e.tfinger.fingerId & 0x7FFFFFFFFFFFLL);
-      if (e.type == SDL_FINGERDOWN) PointerDown(id, x, y);
-      else if (e.type == SDL_FINGERUP) PointerUp(id);
-      else router_.Move(*game_, id, x, y, static_cast<float>(w), static_cast<float>(h));
-      break;
-    }
-    case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_IsGameController(e.cdevice.which))
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+      return;
     case SDL_CONTROLLERDEVICEREMOVED:
       for (size_t i = 0; i < pads_.size(); ++i)
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == e.cdevice.which) {
@@ -274,37 +110,16 @@ void Session::HandleEvent(const SDL_Event& e) {
           pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
           break;
         }
-      break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      Binding* b = nullptr;
-      switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: b = &bindings_[kClutch]; break;
-        case SDL_CONTROLLER_BUTTON_X:
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: b = &bindings_[kShift]; break;
-        case SDL_CONTROLLER_BUTTON_START:
-        case SDL_CONTROLLER_BUTTON_B:
-          if (down) TapBackLike();
-          break;
-        default: break;
-      }
-      if (b && !adverts_->Showing()) down ? BindingDown(*b) : BindingUp(*b);
-      break;
-    }
-    case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-        // Hysteresis so a trigger resting near the threshold does not chatter.
-        bool down = triggerDown_ ? e.caxis.value > 8000 : e.caxis.value > 16000;
-        if (down != triggerDown_) {
-          triggerDown_ = down;
-          game_->input().SetKey(engine::Key::Space, down);
-          down ? BindingDown(bindings_[kThrottle]) : BindingUp(bindings_[kThrottle]);
-        }
-      }
-      break;
+      return;
     default: break;
+  }
+  InputMapper::Requests req;
+  input_->Handle(e, req);
+  if (req.quit) running_ = false;
+  if (req.toggleOverlay) overlay_ = !overlay_;
+  if (req.toggleFullscreen) {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 }
 
@@ -335,7 +150,6 @@ int Session::Run() {
   std::unique_ptr<engine::SettingsStore> store =
       storePath.empty() ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                         : engine::OpenSqliteSettingsStore(storePath, log);
-  store_ = store.get();
 
   TextCache text;
   std::string err;
@@ -374,10 +188,10 @@ int Session::Run() {
 
   std::uint64_t seed = options_.seedGiven ? options_.seed : SDL_GetPerformanceCounter();
   engine::LocalAdverts adverts;
-  adverts_ = &adverts;
   {
     engine::Game game(*store, log, adverts, seed);
-    game_ = &game;
+    InputMapper input(game);
+    input_ = &input;
     RegisterGameScenes(game);
     game.LoadScene(kStartupScene);
     Renderer renderer(sdl_, text);
@@ -392,8 +206,9 @@ int Session::Run() {
     long long frames = 0;
     while (running_) {
       SDL_Event e;
+      UpdateScreen();
       while (SDL_PollEvent(&e)) HandleEvent(e);
-      RetryBindings();
+      input.AfterEvents();
 
       Uint64 now = SDL_GetPerformanceCounter();
       double real = static_cast<double>(now - last) / freq;
@@ -418,7 +233,7 @@ int Session::Run() {
     }
     audio.reset();
     game.Shutdown();
-    game_ = nullptr;
+    input_ = nullptr;
   }
   for (auto* p : pads_) SDL_GameControllerClose(p);
   text.SetRenderer(nullptr);
