@@ -56,6 +56,9 @@ void Game::DoLoad(const std::string& name) {
     b(*scene_);
     ++loads_;
     scene_->Activate();
+    // Start at once, so control events of the first tick find every
+    // component ready (a tap right after a load is not lost).
+    scene_->RunStarts();
     break;
   }
 }
@@ -100,7 +103,8 @@ void Game::ApplyEvents() {
 //      scheduled during this tick runs no earlier than the next one;
 //   6. physics: bodies move, then swept contacts begin (OnContactBegin);
 //   7. objects destroyed during the tick go, with their pending calls;
-//   8. a scene load asked for during the tick replaces the scene;
+//   8. a scene load asked for during the tick replaces the scene: the old
+//      scene goes, the new one is built, woken (Awake) and started (Start);
 //   9. the settings store writes back what changed; key edges are cleared.
 void Game::Tick() {
   if (!scene_) return;

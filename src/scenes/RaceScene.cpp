@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
+#include "menu/LevelBoard.h"
 #include "presentation/StartusBar.h"
 #include "race/AIcontroller.h"
 #include "race/DenTinhHieu.h"
@@ -325,9 +326,14 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& levelBoard = Obj(scene, "LevelBoard", &menu);
   Rect(levelBoard, {0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {600, 110});
   levelBoard.AddComponent<engine::Image>().sprite = "panel";
+  GameObject& levelCaption = Obj(scene, "LevelCaption", &levelBoard);
+  Rect(levelCaption, {0.5f, 0.5f}, {1, 0.5f}, {-10, 0}, {280, 100});
+  Label(levelCaption, "NEW LEVEL", 44);
   GameObject& levelText = Obj(scene, "LevelText", &levelBoard);
-  levelText.AddComponent<engine::RectTransform>().stretch = true;
-  Label(levelText, "", 56, {255, 215, 40, 255});
+  Rect(levelText, {0.5f, 0.5f}, {0, 0.5f}, {10, 0}, {280, 100});
+  Label(levelText, "", 64, {255, 215, 40, 255});
+  // Shows "PlayerLevel" + 1 when it first starts, which is after a championship win.
+  levelBoard.AddComponent<LevelBoard>().LevelText = &levelText;
   levelBoard.SetActive(false);
   auto& restartBtn = Control(scene, "restart", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {-250, 0},
                              {400, 140}, "RESTART", kButton, "panel");

@@ -37,7 +37,8 @@ TEST_F(Lifecycle, AllAwakeBeforeAnyStartThenUpdatesInCreationOrder) {
     s.CreateObject("a").AddComponent<Hooks>("a");
     s.CreateObject("b").AddComponent<Hooks>("b");
   });
-  EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "b.awake"}));
+  // Loading wakes and starts the scene, so the first tick's inputs find it ready.
+  EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "b.awake", "a.start", "b.start"}));
   h.Ticks(1);
   EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "b.awake", "a.start", "b.start", "a.update",
                                            "b.update"}));

@@ -50,9 +50,7 @@ struct RiderScene {
 };
 
 TEST(presentationRider, RegistersWithItsOwnBikeWhenItStarts) {
-  RiderScene t;
-  EXPECT_EQ(t.pct->CharHienTai, nullptr);  // until it starts, the bike sees no rider
-  t.h.Ticks(1);
+  RiderScene t;  // a scene starts as it loads
   EXPECT_EQ(t.pct->CharHienTai, t.playerRider);
   EXPECT_EQ(t.act->CharHienTai, t.aiRider);
   EXPECT_EQ(t.playerRider->pct, t.pct);

@@ -187,6 +187,10 @@ TEST(raceChampionship, AWinRaisesTheLevelByOneAndHidesRestartALossChangesNothing
     EXPECT_EQ(rig.Shown("restart"), !win);
     EXPECT_EQ(rig.Shown("WIN_UI"), win);
     EXPECT_EQ(rig.Shown("AIWIN_UI"), !win);
+    // The board starts only when shown, after the level was raised: 5 shows as "6".
+    if (win) {
+      EXPECT_EQ(rig.Obj("LevelText").GetComponent<engine::Text>()->text, "6");
+    }
   }
 }
 
