@@ -6,6 +6,10 @@ BIN=${1:?dragbike binary}
 SRC=${2:?source dir}
 OUT=${3:-$(mktemp -d)}
 mkdir -p "$OUT"
+if ! "$BIN" --help | grep -q '^  shot '; then
+  echo "SKIPPED: $BIN was built without the window front end (no SDL2), so it has no shot command"
+  exit 0
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 fail=0
 

@@ -1,5 +1,7 @@
 // The sound bridge and synthesiser: mixer decibels become gains, a Play()
 // starts a one-shot, a silent loop stays silent.
+// Built only with the window front end.
+#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,3 +89,5 @@ TEST(platformAudio, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
   Energy(synth, 48000);
   EXPECT_LT(Energy(synth, 4800), 1e-8) << "and ends after its length";
 }
+
+#endif  // DRAGBIKE_HAVE_SDL

@@ -2,6 +2,8 @@
 // keys hold the race controls, Esc pauses and goes back, focus loss pauses
 // a race, touch-made mouse events are not counted twice, an advert takes
 // every touch but its close control.
+// Built only with the window front end.
+#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include "common/game_fixture.h"
@@ -217,3 +219,5 @@ TEST_F(platformInput, AnAdvertTakesEveryTouchButItsCloseControl) {
   EXPECT_FALSE(adverts.Showing());
   EXPECT_TRUE(closed);
 }
+
+#endif  // DRAGBIKE_HAVE_SDL

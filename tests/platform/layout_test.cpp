@@ -1,6 +1,8 @@
 // Every screen of the game at phone and monitor aspects: what is shown stays
 // on screen, and no two controls (nor a control and a label outside it)
 // overlap, so every touch lands on the control the player sees.
+// Built only with the window front end.
+#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,3 +153,5 @@ TEST_F(platformLayout, MenuScreensFitEveryAspect) {
     CheckScreen(h.scene(), open ? open : "main menu");
   }
 }
+
+#endif  // DRAGBIKE_HAVE_SDL

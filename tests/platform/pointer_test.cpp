@@ -1,6 +1,8 @@
 // Hit-testing and finger routing: each pointer's release goes to the control
 // it pressed, two thumbs hold two controls, hidden or covered controls are
 // not hit.
+// Built only with the window front end.
+#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,3 +154,5 @@ TEST(platformPointer, SliderFollowsTheDragAndPointersDieWithTheScene) {
   f.h.Ticks(1);
   EXPECT_FALSE(r.Holding(4));
 }
+
+#endif  // DRAGBIKE_HAVE_SDL

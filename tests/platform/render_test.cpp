@@ -1,6 +1,8 @@
 // Pixels of frames drawn offscreen: a lit lamp shows its colour where the
 // camera puts it, a bar's drawn length follows its scale, the race scene's
 // start tree lights up, and the PNG writer's checksums are right.
+// Built only with the window front end.
+#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -182,3 +184,5 @@ TEST(platformPng, ChecksumsAndLayoutOfTheFile) {
   EXPECT_FALSE(sdlfront::WritePng("/nonexistent-dir/x.png", 2, 2, px, err));
   EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos) << err;
 }
+
+#endif  // DRAGBIKE_HAVE_SDL

@@ -1,4 +1,6 @@
 // Projection of known points through the front end's camera model.
+// Built only with the window front end.
+#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include "engine/math.h"
@@ -59,3 +61,5 @@ TEST(platformTickClock, RunsDueTicksAndDropsAStallBeyondTheCap) {
   EXPECT_EQ(clock.Advance(1.0 / 60), 2) << "then it is back to real time";
   EXPECT_EQ(clock.Advance(-1), 0) << "a clock that went backwards runs nothing";
 }
+
+#endif  // DRAGBIKE_HAVE_SDL

@@ -2,6 +2,8 @@
 // land on controls by where they are drawn, the race is driven by keys, an
 // advert is closed with its X. Start-up, menu, garage, tuning, race settings,
 // race, result, advert, back to the menu, championship.
+// Built only with the window front end.
+#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,3 +147,5 @@ TEST_F(platformWholeLoop, StartUpMenuScreensRaceResultAdvertAndChampionship) {
   EXPECT_EQ(Scene(), "2k");
   EXPECT_TRUE(Shown("clutch")) << "a fresh race";
 }
+
+#endif  // DRAGBIKE_HAVE_SDL

@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>

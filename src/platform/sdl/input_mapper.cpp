@@ -80,7 +80,8 @@ void InputMapper::Handle(const SDL_Event& e, Requests& out) {
   const bool advert = game_->adverts().Showing();
   switch (e.type) {
     case SDL_QUIT: out.quit = true; break;
-    case SDL_APP_WILLENTERBACKGROUND: FocusLost(); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING: FocusLost(); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
       break;
