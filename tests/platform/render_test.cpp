@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "common/game_fixture.h"
@@ -156,6 +157,38 @@ TEST_F(platformRender, RaceCountdownLightsTheTopLampOfTheStartTree) {
   for (int x = 0; x < 640; ++x)
     if (Near(screen.PixelAt(x, y), fill, 40)) ++drawn;
   EXPECT_NEAR(drawn, r.w, 3.0f) << "bar scale " << bar->transform().localScale.x;
+}
+
+TEST_F(platformRender, BrokenTransformsAreSkippedAndTheRestStillDraws) {
+  GameObject* good = nullptr;
+  h.Load("broken", [&](engine::Scene& s) {
+    GameObject& cam = s.CreateObject("cam");
+    cam.transform().localPosition = {0, 1, -5};
+    cam.AddComponent<engine::Camera>();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (Vec3 p : {Vec3{nan, 0, 3}, Vec3{0, inf, 3}, Vec3{1e30f, 0, 3}, Vec3{0, 1, 0}}) {
+      GameObject& o = s.CreateObject("lamp");
+      o.transform().localPosition = p;
+      auto& v = o.AddComponent<engine::Visual>();
+      v.kind = "lamp";
+      v.color = {255, 40, 30, 255};
+      if (p.y == 1) good = &o;
+    }
+    GameObject& canvas = s.CreateObject("Canvas");
+    canvas.AddComponent<engine::RectTransform>().stretch = true;
+    GameObject& bar = s.CreateObject("bar", &canvas);
+    bar.AddComponent<engine::RectTransform>();
+    bar.AddComponent<engine::Image>();
+    bar.AddComponent<engine::Text>().text = "x";
+    bar.transform().localScale = {nan, inf, 1};
+  });
+  screen.Render(h.game);
+  sdlfront::View v = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 640, 360);
+  Vec2 p;
+  ASSERT_TRUE(v.ProjectWorld(good->transform().position(), p));
+  Color px = screen.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_TRUE(Near(px, {255, 40, 30, 255}, 30)) << Str(px);
 }
 
 TEST(platformPng, ChecksumsAndLayoutOfTheFile) {

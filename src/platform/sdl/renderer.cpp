@@ -138,6 +138,8 @@ void Renderer::Emit(CamV* in, int n, SDL_Color c, Layer layer, float depthBias, 
   int na = m;
   for (int i = 0; i < m; ++i) {
     Vec2 sp = view_.Project(out[i].p);
+    // A broken transform must not reach the rasteriser as NaN.
+    if (!std::isfinite(sp.x) || !std::isfinite(sp.y)) return;
     a[i] = {sp.x, sp.y, out[i].u, out[i].v};
   }
   const float gw = static_cast<float>(view_.width), gh = static_cast<float>(view_.height);

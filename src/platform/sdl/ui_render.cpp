@@ -32,6 +32,9 @@ Color Alpha(Color c, float k) {
   c.a = static_cast<std::uint8_t>(std::clamp(static_cast<float>(c.a) * k, 0.0f, 255.0f));
   return c;
 }
+bool Finite(const Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
 Color Mix(Color a, Color b, float t) {
   auto m = [t](std::uint8_t x, std::uint8_t y) {
     return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - x) * t);
@@ -77,7 +80,7 @@ class OverlayGui : public engine::Gui {
 }  // namespace
 
 void Renderer::FillRect(Rect r, Color c) {
-  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+  if (!Finite(r) || r.w <= 0 || r.h <= 0 || c.a == 0) return;
   SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
   SDL_FRect f{r.x, r.y, r.w, r.h};
   SDL_RenderFillRectF(sdl_, &f);
@@ -91,7 +94,7 @@ void Renderer::Outline(Rect r, float t, Color c) {
 }
 
 void Renderer::FillRound(Rect r, float radius, Color c) {
-  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+  if (!Finite(r) || !std::isfinite(radius) || r.w <= 0 || r.h <= 0 || c.a == 0) return;
   radius = std::min({radius, r.w / 2, r.h / 2});
   if (radius < 1.5f) return FillRect(r, c);
   constexpr int kSeg = 6;
@@ -120,7 +123,7 @@ void Renderer::FillRound(Rect r, float radius, Color c) {
 }
 
 void Renderer::FillEllipse(Rect r, Color c) {
-  if (r.w <= 0 || r.h <= 0 || c.a == 0) return;
+  if (!Finite(r) || r.w <= 0 || r.h <= 0 || c.a == 0) return;
   constexpr int kSeg = 40;
   batch_.clear();
   SDL_Color sc = Sdl(c);
@@ -137,7 +140,8 @@ void Renderer::FillEllipse(Rect r, Color c) {
 
 void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine::TextAlign align,
                         bool bold, bool fit) {
-  if (text.empty() || c.a == 0 || px < 1) return;
+  if (text.empty() || c.a == 0 || !(px >= 1) || !Finite(r)) return;
+  px = std::min(px, 4000.0f);
   int ipx = static_cast<int>(std::lround(px));
   int tw = 0, th = 0;
   if (fit && text_->Measure(text, ipx, bold, tw, th) && r.w > 0 && tw > r.w) {
