@@ -124,6 +124,51 @@ TEST_F(platformInput, KeysHoldTheRaceControlsAndAHeldThrottleWaitsForItsControl)
   EXPECT_FALSE(game.input().GetKey(engine::Key::Space));
 }
 
+TEST_F(platformInput, GamepadButtonsAndTriggerWorkTheRace) {
+  auto button = [](Uint8 b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = b;
+    return e;
+  };
+  auto trigger = [](Sint16 v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    e.caxis.value = v;
+    return e;
+  };
+  game.LoadScene("2k");
+  Frame(30);
+  Send(button(SDL_CONTROLLER_BUTTON_A, true));
+  Frame();
+  EXPECT_TRUE(Pressed("clutch"));
+  Send(trigger(12000));  // not yet past the press threshold
+  Frame();
+  EXPECT_FALSE(Pressed("throttle"));
+  Send(trigger(30000));
+  Frame();
+  EXPECT_TRUE(Pressed("throttle"));
+  Send(trigger(12000));  // inside the hysteresis: still held
+  Frame();
+  EXPECT_TRUE(Pressed("throttle"));
+  Send(trigger(0));
+  Frame();
+  EXPECT_FALSE(Pressed("throttle"));
+  Send(button(SDL_CONTROLLER_BUTTON_A, false));
+  Frame();
+  ASSERT_TRUE(Shown("shift"));
+  Send(button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true));
+  Frame();
+  EXPECT_TRUE(Pressed("shift"));
+  Send(button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false));
+  Frame();
+  EXPECT_FALSE(Pressed("shift"));
+  Send(button(SDL_CONTROLLER_BUTTON_START, true));
+  Frame();
+  EXPECT_TRUE(Shown("resume"));
+}
+
 TEST_F(platformInput, EscapePausesAndResumesARaceAndFocusLossPauses) {
   game.LoadScene("2k");
   Frame(30);
