@@ -248,6 +248,9 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
   Box(m, {0, 0.84f, 0.2f}, {0.36f, 0.22f, 0.52f}, paint);
   Box(m, {0, 0.82f, -0.32f}, {0.28f, 0.08f, 0.5f}, black);
   Box(m, {0, 0.88f, -0.68f}, {0.22f, 0.12f, 0.32f}, paint);
+  // Tail light and number plate: what the chase camera sees most.
+  Box(m, {0, 0.9f, -0.85f}, {0.14f, 0.05f, 0.03f}, {255, 30, 30, 255}, {}, false);
+  Box(m, {0, 0.76f, -0.86f}, {0.18f, 0.12f, 0.02f}, {235, 235, 225, 255});
   // Bars and the front.
   Box(m, {0, 1.0f, 0.48f}, {0.68f, 0.05f, 0.05f}, black);
   if (cls == 0) {
@@ -277,7 +280,12 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
 }
 
 void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
-  Color suit = Palette(v.variant * 2 + 1), helmet = Palette(v.variant + 4);
+  // Riding suits kept apart from the usual bike paints, so rider and bike read as two.
+  static constexpr Color kSuits[] = {{45, 45, 55, 255},  {250, 200, 20, 255}, {40, 170, 90, 255},
+                                     {235, 235, 235, 255}, {255, 120, 0, 255}, {130, 60, 190, 255}};
+  const int nSuits = static_cast<int>(sizeof(kSuits) / sizeof(kSuits[0]));
+  Color suit = kSuits[((v.variant % nSuits) + nSuits) % nSuits];
+  Color helmet = Palette(v.variant + 4);
   if (v.color != kDefaultColor) suit = v.color;
   Color skin{40, 40, 44, 255}, visor{20, 25, 35, 255};
   bool onBike = false;
