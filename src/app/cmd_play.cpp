@@ -40,9 +40,12 @@ int RunPlayCommand(int argc, char** argv) {
       const char* v = argv[++i];
       int w = 0, h = 0;
       char x = 0, extra = 0;
-      if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-          w < 160 || h < 120 || w > 16384 || h > 16384) {
+      if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) {
         std::fprintf(stderr, "dragbike play: --size: '%s' is not WIDTHxHEIGHT (for example 1280x720)\n", v);
+        return 2;
+      }
+      if (w < 160 || h < 120 || w > 16384 || h > 16384) {
+        std::fprintf(stderr, "dragbike play: --size: %dx%d is outside 160x120 .. 16384x16384\n", w, h);
         return 2;
       }
       o.width = w;
