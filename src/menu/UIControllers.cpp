@@ -1,5 +1,6 @@
 #include "menu/UIControllers.h"
 
+#include <cstdint>
 #include <string>
 
 #include "data/Keys.h"
@@ -114,11 +115,22 @@ void UIControllers::btn_StartSingleMode() {
   game().LoadScene("2k");
 }
 
+// Both steppers add in 64 bits: a stored value near the int limit wraps like
+// any other instead of overflowing.
 void UIControllers::btn_RaceLevel(int levels) {
-  int level = store().GetInt(Keys::RaceLevel) + levels;
+  std::int64_t level = std::int64_t{store().GetInt(Keys::RaceLevel)} + levels;
   if (level >= 4) level = 1;
   if (level <= 0) level = 3;
-  store().SetInt(Keys::RaceLevel, level);
+  store().SetInt(Keys::RaceLevel, static_cast<std::int32_t>(level));
+}
+
+// Stores metres, not the 0 / 1 the toggles and the race use; no control offers it.
+void UIControllers::btn_DuongChay(int z) {
+  std::int64_t metres = std::int64_t{store().GetInt(Keys::DuongChay)} + std::int64_t{201} * z;
+  if (metres >= 604) metres = 201;
+  if (metres <= 200) metres = 603;
+  store().SetInt(Keys::DuongChay, static_cast<std::int32_t>(metres));
+  if (Distance_text) Distance_text->text = std::to_string(metres) + "m";
 }
 
 void UIControllers::CleanAllKey() { store().DeleteAll(); }

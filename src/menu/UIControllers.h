@@ -45,7 +45,7 @@ class UIControllers : public engine::Component {
   std::int32_t TongSoXeTwoStroke = 0;
   std::int32_t TongSoXeTwoValve = 0;
   std::int32_t TongSoChar = 0;
-  engine::Text* Distance_text = nullptr;  // distance stepper label (the stepper is not offered)
+  engine::Text* Distance_text = nullptr;  // distance stepper label (no control offers the stepper)
 
  private:
   std::int32_t HePlayertamluu = 0, XePlayertamluu = 0, HeAItamluu = 0, XeAItamluu = 0;
@@ -64,10 +64,11 @@ class UIControllers : public engine::Component {
   void ChangeCharacterON();
   void ToolUION();
 
-  // Race start, difficulty stepper, reset.
+  // Race start, difficulty and distance steppers, reset.
   void btn_StartRace();
   void btn_StartSingleMode();
   void btn_RaceLevel(int levels);
+  void btn_DuongChay(int z);
   void CleanAllKey();
 
   // Garage.

@@ -2,6 +2,7 @@
 // the reset, and the layout the front end draws and hit-tests.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <set>
 
@@ -71,11 +72,27 @@ TEST_F(menuScreens, EachScreenShowsAloneAndItsBackLeadsHome) {
 TEST_F(menuScreens, RaceLevelStepperWrapsIntoOneToThree) {
   struct Case {
     int stored, step, expected;
-  } cases[] = {{3, +1, 1}, {1, -1, 3}, {0, +1, 1}, {2, +1, 3}, {0, -1, 3}, {2, -1, 1}};
+  } cases[] = {{3, +1, 1}, {1, -1, 3}, {0, +1, 1}, {2, +1, 3}, {0, -1, 3}, {2, -1, 1},
+               {INT32_MAX, +1, 1}, {INT32_MIN, -1, 3}};  // a damaged store wraps too
   for (const Case& c : cases) {
     g.store.SetInt(Keys::RaceLevel, c.stored);
     ui().btn_RaceLevel(c.step);
     EXPECT_EQ(I(Keys::RaceLevel), c.expected) << c.stored << " " << c.step;
+  }
+}
+
+TEST_F(menuScreens, DistanceStepperStoresMetresWrappedIntoTheThreeDistances) {
+  engine::Text& label = g.scene().CreateObject("distance_label").AddComponent<engine::Text>();
+  ui().Distance_text = &label;
+  struct Case {
+    int stored, step, expected;
+  } cases[] = {{0, +1, 201},   {201, +1, 402}, {402, +1, 603}, {603, +1, 201},
+               {201, -1, 603}, {603, -1, 402}, {0, -1, 603},   {INT32_MAX, +1, 201}};
+  for (const Case& c : cases) {
+    g.store.SetInt(Keys::DuongChay, c.stored);
+    ui().btn_DuongChay(c.step);
+    EXPECT_EQ(I(Keys::DuongChay), c.expected) << c.stored << " " << c.step;
+    EXPECT_EQ(label.text, std::to_string(c.expected) + "m");
   }
 }
 
