@@ -23,7 +23,12 @@ void Khoi::Awake() {
 
 void Khoi::RemapRefs(const engine::CloneMap& map) { Par = map.Map(Par); }
 
-void Khoi::HuyKhoi() { InvokeRepeating<&Khoi::Huy>("Huy", 0.0f, kStepSeconds); }
+// The first step runs now: a call scheduled during a tick would wait for the
+// next one.
+void Khoi::HuyKhoi() {
+  Huy();
+  if (gameObject().alive()) InvokeRepeating<&Khoi::Huy>("Huy", kStepSeconds, kStepSeconds);
+}
 
 void Khoi::Huy() {
   if (!gameObject().alive()) return;

@@ -178,9 +178,8 @@ TEST(presentationPuffFade, StepsEveryTenthOfASecondThenTheLastStepRemovesIt) {
     }
     ASSERT_EQ(sizes.size(), r.steps.size());
     for (size_t i = 0; i < sizes.size(); ++i) EXPECT_NEAR(sizes[i], r.steps[i], 1e-6f);
-    // First step in the frame after the release (a call scheduled during a frame
-    // runs no earlier than the next), then one every 0.1 s from the release.
-    const int want[] = {2, 14, 27, 40};
+    // First step in the frame of the release itself, then one every 0.1 s.
+    const int want[] = {1, 14, 27, 40};
     for (size_t i = 0; i < at.size(); ++i) EXPECT_EQ(at[i], want[i]) << "step " << i + 1;
     EXPECT_EQ(removedAt, want[r.steps.size()]);
   }
