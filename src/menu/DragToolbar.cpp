@@ -18,9 +18,10 @@ void DragToolbar::OnValueChange() {
 }
 
 void DragToolbar::RefreshValue() {
+  // No tuned gear: the slider keeps what it shows. Shown without notify:
+  // showing the stored value is not a new setting.
   const char* key = Keys::DragToolOf(GearDangTool);
-  // Shown without notify: showing the stored value is not a new setting.
-  if (toolSlider) toolSlider->SetValueWithoutNotify(key ? store().GetFloat(key) : 0.0f);
+  if (key && toolSlider) toolSlider->SetValueWithoutNotify(store().GetFloat(key));
 }
 
 void DragToolbar::ResetValue() {

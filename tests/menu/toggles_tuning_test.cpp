@@ -18,6 +18,7 @@
 #include "menu/ChonXe.h"
 #include "menu/ChonXeAI.h"
 #include "menu/DistanceSettingUI.h"
+#include "menu/DragToolbar.h"
 #include "menu/LevelSetting_UI.h"
 #include "menu/OptionsBoxControllers.h"
 #include "menu/SoundOnClick.h"
@@ -145,6 +146,17 @@ TEST_F(menuTuning, SliderStoresTheSelectedGearAndResetTouchesOnlyIt) {
   EXPECT_FLOAT_EQ(slider.value(), 0.5f);
   Slide("tuning_slider", 0.0f);
   EXPECT_FLOAT_EQ(F(Keys::DragTool5), 0.0f);
+  // A gear outside I..VI reads and writes nothing: the slider keeps its value.
+  Slide("tuning_slider", 0.7f);
+  auto& bar = *g.scene().FindComponent<DragToolbar>();
+  for (int gear : {0, 7}) {
+    bar.SetGear(gear);
+    bar.ResetValue();
+    EXPECT_FLOAT_EQ(slider.value(), 0.7f) << gear;
+  }
+  for (int gear = 1; gear <= 6; ++gear)
+    EXPECT_FLOAT_EQ(F(Keys::DragToolOf(gear)), gear == 5 ? 0.7f : gear == 3 ? 0.5f : gear / 10.0f)
+        << gear;
 }
 
 TEST_F(menuTuning, PreviewBarsSwingOppositeWays) {
