@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "engine/format.h"
 #include "engine/gui.h"
 #include "engine/log.h"
 #include "presentation/ChonBangQuangCao.h"
@@ -66,6 +67,23 @@ TEST(presentationFrameTimeOverlay, TopLeftStripSizedByScreenHeight) {
   engine::RecordingGui gui(1920, 1080);
   h.game.DrawGui(gui);
   EXPECT_EQ(gui.labels[0].text, "33,3 ms (30 fps)");
+}
+
+// The overlay writes its text itself (drawn every frame, no allocation); it
+// must read exactly as the composite format would, rounding included.
+TEST(presentationFrameTimeOverlay, TextMatchesTheCompositeFormat) {
+  testing_support::HeadlessGame h;
+  FPSdisplay* fps = LoadOverlay(h);
+  for (char sep : {'.', ','}) {
+    h.game.numberFormat().decimalSeparator = sep;
+    for (float dt : {1.0f / 60, 1.0f / 30, 1.0f / 120, 0.00005f, 0.01f, 0.0105f, 0.02f, 0.5f,
+                     1.0f, 2.5f, 0.0f}) {
+      fps->deltaTime = dt;
+      const std::string want = engine::FormatComposite(
+          "{0:0.0} ms ({1:0.} fps)", {dt * 1000.0f, 1.0f / dt}, h.game.numberFormat());
+      EXPECT_EQ(fps->Text(), want) << dt << " s, separator " << sep;
+    }
+  }
 }
 
 // ---- scenery row -----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/gui.h"
 #include "race/race_rig.h"
 
 namespace {
@@ -130,4 +131,30 @@ TEST(raceAllocation, NoneInFrameStepsOrSpeedStepsOfAWholeRace) {
   ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::DaCoKetQua; }, 20));
   rig.Run(1.5);  // the result labels and the sound-set removal are one-off
   EXPECT_EQ(Watch(rig, events, 2).stray, 0) << "past the finish";
+}
+
+// The frame-time overlay is drawn every frame of the race.
+TEST(raceAllocation, NoneWhenTheOverlayIsDrawn) {
+  class NullGui : public engine::Gui {
+   public:
+    int ScreenWidth() const override { return 1920; }
+    int ScreenHeight() const override { return 1080; }
+    void Label(engine::GuiRect, std::string_view text, const engine::GuiStyle&) override {
+      if (!text.empty()) ++labels;
+    }
+    int labels = 0;
+  };
+  Rig rig;
+  rig.Start(RaceSetup{});
+  rig.game.SetTrace(nullptr);
+  NullGui gui;
+  rig.Tick();
+  rig.game.DrawGui(gui);  // first draw sizes the text buffer
+  const long long before = gNews.load();
+  for (int i = 0; i < 240; ++i) {
+    rig.Tick();
+    rig.game.DrawGui(gui);
+  }
+  EXPECT_EQ(gNews.load() - before, 0);
+  EXPECT_EQ(gui.labels, 241);
 }
