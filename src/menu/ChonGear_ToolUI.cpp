@@ -5,30 +5,23 @@
 #include "engine/settings_store.h"
 #include "engine/ui.h"
 #include "menu/DragToolbar.h"
+#include "menu/MenuToggles.h"
 #include "menu/ToolOptionController.h"
 
-namespace {
-engine::Toggle* ToggleOn(engine::GameObject* o) {
-  return o ? o->GetComponent<engine::Toggle>() : nullptr;
-}
-void Clear(engine::Toggle* t) {
-  if (!t) return;
-  t->SetIsOn(false);
-  t->interactable = true;
-}
-}  // namespace
+using menu_toggle::Clear;
+using menu_toggle::ToggleIn;
 
 std::array<engine::Toggle*, 6> ChonGear_ToolUI::Toggles() const {
   return {GearI_Toggle, GearII_Toggle, GearIII_Toggle, GearIV_Toggle, GearV_Toggle, GearVI_Toggle};
 }
 
 void ChonGear_ToolUI::Awake() {
-  GearI_Toggle = ToggleOn(GearI_UI);
-  GearII_Toggle = ToggleOn(GearII_UI);
-  GearIII_Toggle = ToggleOn(GearIII_UI);
-  GearIV_Toggle = ToggleOn(GearIV_UI);
-  GearV_Toggle = ToggleOn(GearV_UI);
-  GearVI_Toggle = ToggleOn(GearVI_UI);
+  GearI_Toggle = ToggleIn(GearI_UI);
+  GearII_Toggle = ToggleIn(GearII_UI);
+  GearIII_Toggle = ToggleIn(GearIII_UI);
+  GearIV_Toggle = ToggleIn(GearIV_UI);
+  GearV_Toggle = ToggleIn(GearV_UI);
+  GearVI_Toggle = ToggleIn(GearVI_UI);
   if (ToolBar) toolBar = ToolBar->GetComponent<DragToolbar>();
   if (ToolOption) toolOption = ToolOption->GetComponent<ToolOptionController>();
 }
@@ -38,9 +31,9 @@ void ChonGear_ToolUI::Start() { enableToggle(0); }
 void ChonGear_ToolUI::Select(int gear) {
   engine::Toggle* on = Toggles()[static_cast<size_t>(gear - 1)];
   if (!on || !on->isOn()) return;
-  on->interactable = false;  // the selected gear cannot be tapped off
-  for (int g = 1; g <= 6; ++g)
-    if (g != gear) Clear(Toggles()[static_cast<size_t>(g - 1)]);
+  // The selected gear cannot be tapped off; the other five clear in gear order.
+  menu_toggle::LockOn(on, {GearI_Toggle, GearII_Toggle, GearIII_Toggle, GearIV_Toggle, GearV_Toggle,
+                           GearVI_Toggle});
   if (toolBar) {
     toolBar->GearDangTool = gear;
     toolBar->RefreshValue();

@@ -4,21 +4,14 @@
 #include "engine/game_object.h"
 #include "engine/settings_store.h"
 #include "engine/ui.h"
+#include "menu/MenuToggles.h"
 
-namespace {
-engine::Toggle* ToggleOn(engine::GameObject* o) {
-  return o ? o->GetComponent<engine::Toggle>() : nullptr;
-}
-void Clear(engine::Toggle* t) {
-  if (!t) return;
-  t->SetIsOn(false);
-  t->interactable = true;
-}
-}  // namespace
+using menu_toggle::Clear;
+using menu_toggle::ToggleIn;
 
 void DistanceSettingUI::Awake() {
-  NearDistanceToggle = ToggleOn(NearDistanceUI);
-  FarDistanceToggle = ToggleOn(FarDistanceUI);
+  NearDistanceToggle = ToggleIn(NearDistanceUI);
+  FarDistanceToggle = ToggleIn(FarDistanceUI);
 }
 
 void DistanceSettingUI::enableNearDistanceToggle() {

@@ -4,22 +4,15 @@
 #include "engine/game_object.h"
 #include "engine/settings_store.h"
 #include "engine/ui.h"
+#include "menu/MenuToggles.h"
 
-namespace {
-engine::Toggle* ToggleOn(engine::GameObject* o) {
-  return o ? o->GetComponent<engine::Toggle>() : nullptr;
-}
-void Clear(engine::Toggle* t) {
-  if (!t) return;
-  t->SetIsOn(false);
-  t->interactable = true;
-}
-}  // namespace
+using menu_toggle::Clear;
+using menu_toggle::ToggleIn;
 
 void LevelSetting_UI::Awake() {
-  EazyToggle = ToggleOn(EazyUI);
-  MediumToggle = ToggleOn(MediumUI);
-  HardToggle = ToggleOn(Hard_UI);
+  EazyToggle = ToggleIn(EazyUI);
+  MediumToggle = ToggleIn(MediumUI);
+  HardToggle = ToggleIn(Hard_UI);
 }
 
 void LevelSetting_UI::Enable(engine::Toggle* on, int level) {
@@ -45,11 +38,10 @@ void LevelSetting_UI::disableAllToggle() {
 }
 
 void LevelSetting_UI::enableToggle(int id) {
-  disableAllToggle();
-  engine::Toggle* chosen = id == 0 ? EazyToggle : id == 1 ? MediumToggle : id == 2 ? HardToggle : nullptr;
-  if (!chosen) return;
-  chosen->SetIsOnWithoutNotify(true);  // a refresh is not a player's tap
-  Enable(chosen, id);
+  // Set quietly and enabled once: a refresh is not a player's tap.
+  if (engine::Toggle* chosen =
+          menu_toggle::SwitchOnQuietly(id, {EazyToggle, MediumToggle, HardToggle}))
+    Enable(chosen, id);
 }
 
 void LevelSetting_UI::RefreshLevelSetting() {
