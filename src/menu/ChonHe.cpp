@@ -1,34 +1,18 @@
 #include "menu/ChonHe.h"
 
 #include "data/Keys.h"
-#include "data/Pelnox.h"
 #include "engine/game_object.h"
 #include "engine/settings_store.h"
-#include "menu/ChonXe_Ogirinal.h"
-#include "menu/ChonXe_Open.h"
-#include "menu/ChonXe_TwoStroke.h"
-#include "menu/ChonXe_TwoValve.h"
-
-namespace {
-template <class T>
-T* PickerOf(engine::GameObject* group) {
-  return group ? group->GetComponentInChildren<T>() : nullptr;
-}
-}  // namespace
-
-void ChonHe::HideGroups() {
-  for (auto* g : He)
-    if (g) g->SetActive(false);
-}
+#include "menu/ClassPickers.h"
+#include "menu/ShowList.h"
 
 void ChonHe::Start() {
-  HideGroups();
-  chonxeopen = PickerOf<ChonXe_Open>(He[0]);
-  chonxeoriginal = PickerOf<ChonXe_Ogirinal>(He[1]);
-  chonxetwostroke = PickerOf<ChonXe_TwoStroke>(He[2]);
-  chonxetwovalve = PickerOf<ChonXe_TwoValve>(He[3]);
-  int k = store().GetInt(Keys::HePlayer);
-  if (k >= 0 && k <= 3 && He[static_cast<size_t>(k)]) He[static_cast<size_t>(k)]->SetActive(true);
+  menu_show::HideAll(He);
+  chonxeopen = menu_class::PickerIn<ChonXe_Open>(He[0]);
+  chonxeoriginal = menu_class::PickerIn<ChonXe_Ogirinal>(He[1]);
+  chonxetwostroke = menu_class::PickerIn<ChonXe_TwoStroke>(He[2]);
+  chonxetwovalve = menu_class::PickerIn<ChonXe_TwoValve>(He[3]);
+  Refresh();
 }
 
 void ChonHe::Update() {
@@ -38,35 +22,16 @@ void ChonHe::Update() {
 }
 
 void ChonHe::Refresh() {
-  // The stored class's group is kept shown rather than hidden and shown again.
-  int k = store().GetInt(Keys::HePlayer);
-  engine::GameObject* keep = k >= 0 && k <= 3 ? He[static_cast<size_t>(k)] : nullptr;
-  for (auto* g : He)
-    if (g && g != keep) g->SetActive(false);
-  if (keep) keep->SetActive(true);
+  menu_show::ShowOnly(He, static_cast<int>(He.size()), store().GetInt(Keys::HePlayer));
 }
 
 void ChonHe::RefreshInDrag() {
-  switch (store().GetInt(Keys::HePlayer)) {
-    case 0: if (chonxeopen) chonxeopen->RefreshXe(); break;
-    case 1: if (chonxeoriginal) chonxeoriginal->RefreshXe(); break;
-    case 2: if (chonxetwostroke) chonxetwostroke->RefreshXe(); break;
-    case 3: if (chonxetwovalve) chonxetwovalve->RefreshXe(); break;
-    default: break;
-  }
+  menu_class::RefreshXeOf(store().GetInt(Keys::HePlayer), chonxeopen, chonxeoriginal, chonxetwostroke,
+                          chonxetwovalve);
 }
 
 void ChonHe::UpdateDragInf() {
-  auto& s = store();
-  int k = s.GetInt(Keys::HePlayer);
-  const char* bikeKey = Keys::XeDangChonOf(k);
-  if (!bikeKey) return;
-  int id = s.GetInt(bikeKey);
-  switch (k) {
-    case 0: Pelnox::SetOpenDragBike(s, 1, id); break;
-    case 1: Pelnox::SetOgirinalDragBike(s, 1, id); break;
-    case 2: Pelnox::SetTwoStrokeDragBike(s, 1, id); break;
-    case 3: Pelnox::SetTwoValveDragBike(s, 1, id); break;
-    default: break;
-  }
+  int k = store().GetInt(Keys::HePlayer);
+  if (const char* bikeKey = Keys::XeDangChonOf(k))
+    menu_class::LoadDragBike(store(), k, 1, store().GetInt(bikeKey));
 }

@@ -31,7 +31,4 @@ class ChonHe : public engine::Component {
   void Refresh();
   void RefreshInDrag();
   void UpdateDragInf();
-
- private:
-  void HideGroups();
 };

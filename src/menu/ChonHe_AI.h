@@ -31,7 +31,4 @@ class ChonHe_AI : public engine::Component {
   void Refresh();
   void RefreshInDrag();
   void UpdateDragInf();
-
- private:
-  void HideGroups();
 };

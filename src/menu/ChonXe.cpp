@@ -1,9 +1,8 @@
 #include "menu/ChonXe.h"
 
 #include "data/Keys.h"
-#include "data/Pelnox.h"
 #include "engine/settings_store.h"
-#include "engine/ui.h"
+#include "menu/ClassPickers.h"
 #include "menu/ShowList.h"
 
 const char* ChonXe::BikeKey() const {
@@ -24,22 +23,10 @@ void ChonXe::RefreshXe() {
 }
 
 void ChonXe::Refeshdragname() {
-  const char* key = BikeKey();
-  if (!key || !TenXeText) return;
-  if (auto* shown = menu_show::Entry(ListXe, store().GetInt(key))) TenXeText->text = shown->name;
+  if (const char* key = BikeKey()) menu_show::ShowName(TenXeText, ListXe, store().GetInt(key));
 }
 
 void ChonXe::UpdateDragInformation() {
-  const char* key = BikeKey();
-  if (!key) return;
-  auto& s = store();
-  std::uint8_t object = ForAI ? 0 : 1;
-  int id = s.GetInt(key);
-  switch (HeXe) {
-    case 0: Pelnox::SetOpenDragBike(s, object, id); break;
-    case 1: Pelnox::SetOgirinalDragBike(s, object, id); break;
-    case 2: Pelnox::SetTwoStrokeDragBike(s, object, id); break;
-    case 3: Pelnox::SetTwoValveDragBike(s, object, id); break;
-    default: break;
-  }
+  if (const char* key = BikeKey())
+    menu_class::LoadDragBike(store(), HeXe, ForAI ? 0 : 1, store().GetInt(key));
 }

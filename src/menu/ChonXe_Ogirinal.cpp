@@ -2,7 +2,6 @@
 
 #include "data/Keys.h"
 #include "engine/settings_store.h"
-#include "engine/ui.h"
 #include "menu/ShowList.h"
 
 int ChonXe_Ogirinal::StoredBike() const {
@@ -17,7 +16,4 @@ void ChonXe_Ogirinal::Update() {
 
 void ChonXe_Ogirinal::RefreshXe() { menu_show::ShowOnly(ListXe, TongSoXe, StoredBike()); }
 
-void ChonXe_Ogirinal::Refeshdragname() {
-  auto* shown = menu_show::Entry(ListXe, StoredBike());
-  if (TenXeText && shown) TenXeText->text = shown->name;
-}
+void ChonXe_Ogirinal::Refeshdragname() { menu_show::ShowName(TenXeText, ListXe, StoredBike()); }

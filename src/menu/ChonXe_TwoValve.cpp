@@ -2,7 +2,6 @@
 
 #include "data/Keys.h"
 #include "engine/settings_store.h"
-#include "engine/ui.h"
 #include "menu/ShowList.h"
 
 int ChonXe_TwoValve::StoredBike() const {
@@ -17,7 +16,4 @@ void ChonXe_TwoValve::Update() {
 
 void ChonXe_TwoValve::RefreshXe() { menu_show::ShowOnly(ListXe, TongSoXe, StoredBike()); }
 
-void ChonXe_TwoValve::Refeshdragname() {
-  auto* shown = menu_show::Entry(ListXe, StoredBike());
-  if (TenXeText && shown) TenXeText->text = shown->name;
-}
+void ChonXe_TwoValve::Refeshdragname() { menu_show::ShowName(TenXeText, ListXe, StoredBike()); }

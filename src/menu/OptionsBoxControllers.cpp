@@ -9,6 +9,7 @@
 #include "engine/game_object.h"
 #include "engine/settings_store.h"
 #include "engine/ui.h"
+#include "menu/ClassPickers.h"
 
 void OptionsBoxControllers::Start() {
   if (GearText) gearText = GearText->GetComponent<engine::Text>();
@@ -23,17 +24,9 @@ void OptionsBoxControllers::Refresh() {
 }
 
 void OptionsBoxControllers::UpdateDragInf() {
-  auto& s = store();
-  int he = s.GetInt(Keys::HePlayer);
-  const char* key = Keys::XeDangChonOf(he);
-  if (!key) return;
-  int id = s.GetInt(key);
-  switch (he) {
-    case 0: Pelnox::SetOpenDragBike(s, 1, id); break;
-    case 1: Pelnox::SetOgirinalDragBike(s, 1, id); break;
-    case 2: Pelnox::SetTwoStrokeDragBike(s, 1, id); break;
-    default: Pelnox::SetTwoValveDragBike(s, 1, id); break;
-  }
+  int he = store().GetInt(Keys::HePlayer);
+  if (const char* key = Keys::XeDangChonOf(he))
+    menu_class::LoadDragBike(store(), he, 1, store().GetInt(key));
 }
 
 // The tuning the race applies is per gear, so the panel shows their mean over
