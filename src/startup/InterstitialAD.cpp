@@ -1,10 +1,11 @@
 #include "startup/InterstitialAD.h"
 
+#include "data/Keys.h"
 #include "engine/game.h"
 #include "engine/settings_store.h"
 
 void InterstitialAD::Awake() {
-  if (store().GetInt("ADcount") <= 0) RequestInterstitial();
+  if (store().GetInt(Keys::ADcount) <= 0) RequestInterstitial();
 }
 
 void InterstitialAD::RequestInterstitial() {
@@ -15,7 +16,7 @@ void InterstitialAD::RequestInterstitial() {
 
 void InterstitialAD::ShowInterstitialAD() {
   if (!interstitial || !interstitial->IsLoaded()) return;
-  store().SetInt("ADcount", 5);
+  store().SetInt(Keys::ADcount, 5);
   interstitial->Show();
 }
 
