@@ -222,6 +222,27 @@ std::function<void(bool)> WhenOn(std::function<void()> f) {
   };
 }
 
+// The three class toggles of a class panel (ChonHe_UI or ChonHeAI_UI): each
+// runs its enable step, then `onChosen` when it went on.
+template <class Panel>
+void ClassToggles(Scene& s, GameObject& panelObj, Panel& panel, const char* prefix, float y,
+                  std::function<void()> onChosen) {
+  const char* suffixes[3] = {"open", "ogirinal", "twostroke"};
+  const char* captions[3] = {"OPEN", "ORIGINAL", "2-STROKE"};
+  GameObject** slots[3] = {&panel.OpenUI, &panel.OgirinalUI, &panel.TwostrokeUI};
+  void (Panel::*ops[3])() = {&Panel::enableOpenToggle, &Panel::enableOgirinalToggle,
+                             &Panel::enableTwoStrokeToggle};
+  for (int i = 0; i < 3; ++i) {
+    std::string name = std::string(prefix) + suffixes[i];
+    auto& t = ToggleAt(s, name.c_str(), &panelObj, kTop, {-330.0f + 330.0f * i, y}, {300, 80},
+                       captions[i]);
+    *slots[i] = &t.gameObject();
+    auto op = ops[i];
+    t.onValueChanged.push_back([&panel, op](bool) { (panel.*op)(); });
+    t.onValueChanged.push_back(WhenOn(onChosen));
+  }
+}
+
 }  // namespace
 
 void BuildMenuScene(Scene& scene) {
@@ -351,22 +372,7 @@ void BuildMenuScene(Scene& scene) {
   GameObject& aiPanelObj = s.CreateObject("ai_class_panel", &raceSet);
   aiPanelObj.AddComponent<engine::RectTransform>().stretch = true;
   auto& aiPanel = aiPanelObj.AddComponent<ChonHeAI_UI>();
-  {
-    const char* names[3] = {"ai_class_open", "ai_class_ogirinal", "ai_class_twostroke"};
-    const char* captions[3] = {"OPEN", "ORIGINAL", "2-STROKE"};
-    GameObject** slots[3] = {&aiPanel.OpenUI, &aiPanel.OgirinalUI, &aiPanel.TwostrokeUI};
-    void (ChonHeAI_UI::*ops[3])() = {&ChonHeAI_UI::enableOpenToggle,
-                                     &ChonHeAI_UI::enableOgirinalToggle,
-                                     &ChonHeAI_UI::enableTwoStrokeToggle};
-    for (int i = 0; i < 3; ++i) {
-      auto& t = ToggleAt(s, names[i], &aiPanelObj, kTop, {-330.0f + 330.0f * i, 220}, {300, 80},
-                         captions[i]);
-      *slots[i] = &t.gameObject();
-      auto op = ops[i];
-      t.onValueChanged.push_back([&aiPanel, op](bool) { (aiPanel.*op)(); });
-      t.onValueChanged.push_back(WhenOn([&snd] { snd.ChonHePlay(); }));
-    }
-  }
+  ClassToggles(s, aiPanelObj, aiPanel, "ai_class_", 220, [&snd] { snd.ChonHePlay(); });
   aiPanel.ChonheAIController = &aiShow.gameObject();
   aiPanel.UIcontroller = &controllerObj;
 
@@ -429,27 +435,12 @@ void BuildMenuScene(Scene& scene) {
   perf.MaxspeedSlider =
       &SliderAt(s, "perf_speed", &perfObj, kTopLeft, {20, 215}, {420, 30}, false).gameObject();
 
-  {
-    const char* names[3] = {"garage_class_open", "garage_class_ogirinal", "garage_class_twostroke"};
-    const char* captions[3] = {"OPEN", "ORIGINAL", "2-STROKE"};
-    GameObject** slots[3] = {&garagePanel.OpenUI, &garagePanel.OgirinalUI,
-                             &garagePanel.TwostrokeUI};
-    void (ChonHe_UI::*ops[3])() = {&ChonHe_UI::enableOpenToggle, &ChonHe_UI::enableOgirinalToggle,
-                                   &ChonHe_UI::enableTwoStrokeToggle};
-    for (int i = 0; i < 3; ++i) {
-      auto& t = ToggleAt(s, names[i], &garagePanelObj, kTop, {-330.0f + 330.0f * i, 150},
-                         {300, 80}, captions[i]);
-      *slots[i] = &t.gameObject();
-      auto op = ops[i];
-      t.onValueChanged.push_back([&garagePanel, op](bool) { (garagePanel.*op)(); });
-      // The lock notice and the panel follow the new class.
-      t.onValueChanged.push_back(WhenOn([&ui, &perf, &snd] {
-        ui.CheckLevelCanUse();
-        perf.Refresh();
-        snd.ChonHePlay();
-      }));
-    }
-  }
+  // The lock notice and the panel follow the new class.
+  ClassToggles(s, garagePanelObj, garagePanel, "garage_class_", 150, [&ui, &perf, &snd] {
+    ui.CheckLevelCanUse();
+    perf.Refresh();
+    snd.ChonHePlay();
+  });
   ButtonAt(s, "garage_prev", &garage, kCentre, {-560, -40}, {120, 120}, "<", [&ui, &perf, &snd] {
     snd.ChosePlay();
     ui.PreGarageUI_Button();
