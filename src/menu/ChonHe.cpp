@@ -26,8 +26,8 @@ void ChonHe::Refresh() {
 }
 
 void ChonHe::RefreshInDrag() {
-  menu_class::RefreshXeOf(store().GetInt(Keys::HePlayer), chonxeopen, chonxeoriginal, chonxetwostroke,
-                          chonxetwovalve);
+  menu_class::RefreshXeOf(store().GetInt(Keys::HePlayer), chonxeopen, chonxeoriginal,
+                          chonxetwostroke, chonxetwovalve);
 }
 
 void ChonHe::UpdateDragInf() {
