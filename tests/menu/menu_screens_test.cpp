@@ -228,15 +228,18 @@ TEST_F(menuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
   }
 }
 
-// The control list the driver's users read names real, tappable controls.
+// The control list the driver's users read (the README's "Menu control
+// names") names real, tappable controls.
 TEST_F(menuScreens, EveryDocumentedControlExists) {
-  std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/docs/menu-controls.md");
-  ASSERT_TRUE(in) << "docs/menu-controls.md missing";
+  std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md missing";
   int count = 0;
+  bool inSection = false;
   std::string line;
   while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Menu control names";
     // Table rows of controls start with "| `name` |".
-    if (line.rfind("| `", 0) != 0) continue;
+    if (!inSection || line.rfind("| `", 0) != 0) continue;
     size_t end = line.find('`', 3);
     if (end == std::string::npos) continue;
     std::string name = line.substr(3, end - 3);
