@@ -1,6 +1,7 @@
 #include "presentation/DanHoi.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/PhanTram.h"
 #include "engine/audio.h"
@@ -12,7 +13,12 @@
 namespace {
 constexpr float kSilent = -80.0f;  // dB: a loop switched off
 
-float Lerp01(float a, float b, float f) { return a + (b - a) * std::clamp(f, 0.0f, 1.0f); }
+// A share that is no number (a gear with no top speed gives 0/0) counts as
+// none: the loop sits at its minimum rather than taking NaN into the mixer.
+float Lerp01(float a, float b, float f) {
+  if (std::isnan(f)) f = 0;
+  return a + (b - a) * std::clamp(f, 0.0f, 1.0f);
+}
 }  // namespace
 
 void DanHoi::Awake() {

@@ -2,6 +2,8 @@
 // moves at the shifts, blipping before the start, an empty record.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/animator.h"
 #include "presentation/Character.h"
 #include "race/race_rig.h"
@@ -184,4 +186,12 @@ TEST(raceAIRecord, ANeverWrittenOpponentRecordLeavesItStanding) {
   EXPECT_EQ(rig.ai().transform().position().z, z);
   EXPECT_TRUE(rig.trace.Of("shift", "ai").empty());
   EXPECT_TRUE(rig.Shown("WIN_UI"));
+  // Its speed share is 0/0 at every step; its engine sound still gets numbers.
+  int aiWrites = 0;
+  for (const Record& r : rig.trace.Of("mixer")) {
+    if (r.str.at("owner") != "AI") continue;
+    ++aiWrites;
+    EXPECT_TRUE(std::isfinite(r.num.at("value"))) << r.str.at("param");
+  }
+  EXPECT_GT(aiWrites, 0);
 }
