@@ -11,22 +11,6 @@ namespace {
 
 const char* const kClassNames[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
 
-void LoadPlayerBike(engine::SettingsStore& store, int he, int xe) {
-  switch (he) {
-    case 0:
-      Pelnox::SetOpenDragBike(store, 1, xe);
-      break;
-    case 1:
-      Pelnox::SetOgirinalDragBike(store, 1, xe);
-      break;
-    case 2:
-      Pelnox::SetTwoStrokeDragBike(store, 1, xe);
-      break;
-    default:
-      Pelnox::SetTwoValveDragBike(store, 1, xe);
-      break;
-  }
-}
 
 }  // namespace
 
@@ -37,7 +21,7 @@ int RunBikesCommand(int /*argc*/, char** /*argv*/) {
   for (int he = 0; he < 4; ++he) {
     for (int xe = 0; xe < Pelnox::BikeCount(he); ++xe) {
       engine::MemorySettingsStore store;  // fresh, so nothing leaks between bikes
-      LoadPlayerBike(store, he, xe);
+      Pelnox::SetDragBikeOfClass(store, he, 1, xe);
       const DragBike bike = Pelnox::DownloadDragInformation(store);
       std::printf("%-9s %4d %5d %9g %9g %14g %6d ", kClassNames[he], xe, bike.SoCapSo - 1,
                   static_cast<double>(bike.TocDoDeBa), static_cast<double>(bike.DelayDeBa),

@@ -252,20 +252,7 @@ ResultSnapshot Snapshot(engine::Scene& scene, const DriverSink& sink) {
 // -------------------------------------------------------------- presets ----
 
 void LoadBike(engine::SettingsStore& store, std::uint8_t object, int he, int xe) {
-  switch (he) {
-    case 0:
-      Pelnox::SetOpenDragBike(store, object, xe);
-      break;
-    case 1:
-      Pelnox::SetOgirinalDragBike(store, object, xe);
-      break;
-    case 2:
-      Pelnox::SetTwoStrokeDragBike(store, object, xe);
-      break;
-    default:
-      Pelnox::SetTwoValveDragBike(store, object, xe);
-      break;
-  }
+  Pelnox::SetDragBikeOfClass(store, he, object, xe);
 }
 
 bool Written(const engine::SettingsStore& store, std::string_view key) {

@@ -201,6 +201,17 @@ int Pelnox::LevelXeTwoStroke(int Xe) {
   return level ? *level : 0;
 }
 
+void Pelnox::SetDragBikeOfClass(engine::SettingsStore& store, int He, std::uint8_t Object,
+                                int id) {
+  switch (He) {
+    case 0: SetOpenDragBike(store, Object, id); break;
+    case 1: SetOgirinalDragBike(store, Object, id); break;
+    case 2: SetTwoStrokeDragBike(store, Object, id); break;
+    case 3: SetTwoValveDragBike(store, Object, id); break;
+    default: break;
+  }
+}
+
 int Pelnox::BikeCount(int He) {
   switch (He) {
     case 0:

@@ -38,6 +38,8 @@ class Pelnox {
   static void SetTwoStrokeDragBike(engine::SettingsStore& store, std::uint8_t Object, int id);
   // Class 3 has no bikes: writes nothing.
   static void SetTwoValveDragBike(engine::SettingsStore& store, std::uint8_t Object, int id);
+  // The loader of class `He` (0..3) with bike `id`; nothing for any other class.
+  static void SetDragBikeOfClass(engine::SettingsStore& store, int He, std::uint8_t Object, int id);
 
   // The ladder row of `level`; any level outside 0..17 gets the last row.
   static ChampionRace GetChampionRace(int level);

@@ -35,13 +35,7 @@ inline void RefreshXeOf(int k, ChonXe_Open* open, ChonXe_Ogirinal* ogirinal,
 // The catalogue loader of class k with bike `id`, into the player's record for
 // Object 1 and the opponent's otherwise; nothing for a class outside 0..3.
 inline void LoadDragBike(engine::SettingsStore& store, int k, std::uint8_t Object, int id) {
-  switch (k) {
-    case 0: Pelnox::SetOpenDragBike(store, Object, id); break;
-    case 1: Pelnox::SetOgirinalDragBike(store, Object, id); break;
-    case 2: Pelnox::SetTwoStrokeDragBike(store, Object, id); break;
-    case 3: Pelnox::SetTwoValveDragBike(store, Object, id); break;
-    default: break;
-  }
+  Pelnox::SetDragBikeOfClass(store, k, Object, id);
 }
 
 }  // namespace menu_class

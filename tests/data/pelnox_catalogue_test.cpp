@@ -81,20 +81,7 @@ const CatalogueRow kCatalogue[] = {
 // clang-format on
 
 void Load(engine::SettingsStore& s, int he, std::uint8_t object, int xe) {
-  switch (he) {
-    case 0:
-      Pelnox::SetOpenDragBike(s, object, xe);
-      break;
-    case 1:
-      Pelnox::SetOgirinalDragBike(s, object, xe);
-      break;
-    case 2:
-      Pelnox::SetTwoStrokeDragBike(s, object, xe);
-      break;
-    default:
-      Pelnox::SetTwoValveDragBike(s, object, xe);
-      break;
-  }
+  Pelnox::SetDragBikeOfClass(s, he, object, xe);
 }
 
 std::string Name(const CatalogueRow& r) {
