@@ -76,8 +76,8 @@ TEST(presentationFrameTimeOverlay, TextMatchesTheCompositeFormat) {
   FPSdisplay* fps = LoadOverlay(h);
   for (char sep : {'.', ','}) {
     h.game.numberFormat().decimalSeparator = sep;
-    for (float dt : {1.0f / 60, 1.0f / 30, 1.0f / 120, 0.00005f, 0.01f, 0.0105f, 0.02f, 0.5f,
-                     1.0f, 2.5f, 0.0f}) {
+    for (float dt : {1.0f / 60, 1.0f / 30, 1.0f / 120, 0.00005f, 0.01f, 0.0105f, 0.02f, 0.5f, 1.0f,
+                     2.5f, 0.0f}) {
       fps->deltaTime = dt;
       const std::string want = engine::FormatComposite(
           "{0:0.0} ms ({1:0.} fps)", {dt * 1000.0f, 1.0f / dt}, h.game.numberFormat());
