@@ -33,6 +33,7 @@
 #include "menu/SoundOnStart.h"
 #include "menu/ToolOptionController.h"
 #include "menu/UIControllers.h"
+#include "scenes/SceneKit.h"
 
 namespace {
 
@@ -67,14 +68,7 @@ constexpr Vec2 kTop{0.5f, 0.0f}, kBottom{0.5f, 1.0f}, kCentre{0.5f, 0.5f};
 constexpr Vec2 kTopLeft{0, 0}, kTopRight{1, 0}, kBottomLeft{0, 1}, kBottomRight{1, 1};
 constexpr Vec2 kLeft{0, 0.5f};
 
-engine::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
-  auto& r = o.AddComponent<engine::RectTransform>();
-  r.anchor = anchor;
-  r.pivot = pivot;
-  r.offset = offset;
-  r.size = size;
-  return r;
-}
+using scene_kit::Rect;
 
 GameObject& Screen(Scene& s, const char* name, GameObject* canvas) {
   GameObject& o = s.CreateObject(name, canvas);
@@ -84,12 +78,7 @@ GameObject& Screen(Scene& s, const char* name, GameObject* canvas) {
 
 engine::Text& Label(GameObject& o, std::string text, float size, Color c = kWhite,
                     engine::TextAlign align = engine::TextAlign::Center) {
-  auto& t = o.AddComponent<engine::Text>();
-  t.text = std::move(text);
-  t.fontSize = size;
-  t.color = c;
-  t.align = align;
-  return t;
+  return scene_kit::Label(o, std::move(text), size, c, false, align);
 }
 
 GameObject& TextAt(Scene& s, const char* name, GameObject* parent, Vec2 anchor, Vec2 offset,

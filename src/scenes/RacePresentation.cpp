@@ -32,6 +32,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "scenes/RaceSceneParts.h"
+#include "scenes/SceneKit.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -137,37 +138,12 @@ const char* const kSlogans[] = {"FULL THROTTLE OIL", "PERFECT SHIFT GEARBOX", "N
 
 // ---------------------------------------------------------------------------
 
-GameObject& Child(Scene& s, const char* name, GameObject* parent, Vec3 pos = {}) {
-  GameObject& o = s.CreateObject(name, parent);
-  o.transform().localPosition = pos;
-  return o;
-}
-
-engine::Visual& Look(GameObject& o, const char* kind, Color color = {200, 200, 200, 255},
-                     Vec3 size = {1, 1, 1}) {
-  auto& v = o.AddComponent<engine::Visual>();
-  v.kind = kind;
-  v.color = color;
-  v.size = size;
-  return v;
-}
-
-engine::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
-  auto& r = o.AddComponent<engine::RectTransform>();
-  r.anchor = anchor;
-  r.pivot = pivot;
-  r.offset = offset;
-  r.size = size;
-  return r;
-}
+using scene_kit::Look;
+using scene_kit::Rect;
+using scene_kit::Obj;
 
 engine::Text& Label(GameObject& o, const char* text, float fontSize, Color color) {
-  auto& t = o.AddComponent<engine::Text>();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = color;
-  t.bold = true;
-  return t;
+  return scene_kit::Label(o, text, fontSize, color, true);
 }
 
 // ---- engine sound ----------------------------------------------------------
@@ -187,12 +163,7 @@ engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std:
 
 DragBike CatalogueBike(int he, int id) {
   engine::MemorySettingsStore scratch;  // the real store must not see this
-  switch (he) {
-    case 0: Pelnox::SetOpenDragBike(scratch, 1, id); break;
-    case 1: Pelnox::SetOgirinalDragBike(scratch, 1, id); break;
-    case 2: Pelnox::SetTwoStrokeDragBike(scratch, 1, id); break;
-    default: Pelnox::SetTwoValveDragBike(scratch, 1, id); break;
-  }
+  Pelnox::SetDragBikeOfClass(scratch, he, 1, id);
   return Pelnox::DownloadDragInformation(scratch);
 }
 
@@ -231,7 +202,7 @@ void TuneSet(DanHoi& d, int he, int id) {
 DanHoi& MakeSoundTemplate(Scene& s, GameObject* root, int he, int id) {
   static const char* const kClassName[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
   std::string name = std::string("DanHoi_") + kClassName[he] + "_" + std::to_string(id);
-  GameObject& o = Child(s, name.c_str(), root);
+  GameObject& o = Obj(s, name.c_str(), root);
   auto& mixer = o.AddComponent<engine::AudioMixer>();
   mixer.Expose("Vol", 0)
       .Expose("Vol_GaAnti", -80)
@@ -241,14 +212,14 @@ DanHoi& MakeSoundTemplate(Scene& s, GameObject* root, int he, int id) {
       .Expose("Pit_Chay", 1)
       .Expose("Vol_AmPhu", -80);
   std::string tag = std::string(":") + kSoundClass[he].tag;
-  Source(Child(s, "Loop_GaAnti", &o), mixer, "engine_idle" + tag, true, "Vol_GaAnti", "", 0);
-  Source(Child(s, "Loop_Net", &o), mixer, "engine_rev" + tag, true, "Vol_Net", "Pit_Net", 0);
-  Source(Child(s, "Loop_Chay", &o), mixer, "engine_run" + tag, true, "Vol_Chay", "Pit_Chay", 0);
-  GameObject& release = Child(s, "ThongGa", &o);
+  Source(Obj(s, "Loop_GaAnti", &o), mixer, "engine_idle" + tag, true, "Vol_GaAnti", "", 0);
+  Source(Obj(s, "Loop_Net", &o), mixer, "engine_rev" + tag, true, "Vol_Net", "Pit_Net", 0);
+  Source(Obj(s, "Loop_Chay", &o), mixer, "engine_run" + tag, true, "Vol_Chay", "Pit_Chay", 0);
+  GameObject& release = Obj(s, "ThongGa", &o);
   Source(release, mixer, "blip_release" + tag, false, "Vol_AmPhu", "", kReleaseLength);
-  GameObject& launch = Child(s, "DeBa", &o);
+  GameObject& launch = Obj(s, "DeBa", &o);
   Source(launch, mixer, "launch" + tag, false, "Vol_AmPhu", "", kLaunchLength);
-  GameObject& finish = Child(s, "VeDich", &o);
+  GameObject& finish = Obj(s, "VeDich", &o);
   Source(finish, mixer, "finish" + tag, false, "Vol_AmPhu", "", kFinishLength);
 
   auto& d = o.AddComponent<DanHoi>();
@@ -262,7 +233,7 @@ DanHoi& MakeSoundTemplate(Scene& s, GameObject* root, int he, int id) {
 }
 
 void AddSound(Scene& s, RaceSceneParts& parts) {
-  GameObject& root = Child(s, "SoundTemplates", nullptr);
+  GameObject& root = Obj(s, "SoundTemplates", nullptr);
   auto& list = root.AddComponent<DanhSachDanHoi>();
   list.Player = parts.player;
   list.AI = parts.ai;
@@ -275,7 +246,7 @@ void AddSound(Scene& s, RaceSceneParts& parts) {
       (*lists[he])[static_cast<size_t>(id)] = &MakeSoundTemplate(s, &root, he, id);
   }
 
-  GameObject& fade = Child(s, "Sound3D", nullptr);
+  GameObject& fade = Obj(s, "Sound3D", nullptr);
   auto& s3 = fade.AddComponent<sound3D>();
   s3.player = parts.player;
   s3.AI = parts.ai;
@@ -286,10 +257,10 @@ void AddSound(Scene& s, RaceSceneParts& parts) {
 // ---- HUD -------------------------------------------------------------------
 
 GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill) {
-  GameObject& back = Child(s, (std::string(name) + "_Nen").c_str(), &hud);
+  GameObject& back = Obj(s, (std::string(name) + "_Nen").c_str(), &hud);
   Rect(back, {0, 0}, {0, 0}, {40, y}, {520, 26});
   back.AddComponent<engine::Image>().color = {20, 20, 30, 170};
-  GameObject& bar = Child(s, name, &back);
+  GameObject& bar = Obj(s, name, &back);
   // Left pivot: the bar grows from its left end as its x scale rises.
   Rect(bar, {0, 0.5f}, {0, 0.5f}, {0, 0}, {520, 26});
   bar.AddComponent<engine::Image>().color = fill;
@@ -300,13 +271,13 @@ GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill
 // Top of the screen, under the frame-time line: the race controls take the
 // bottom corners.
 void AddHud(Scene& s, RaceSceneParts& parts) {
-  GameObject& hud = Child(s, "StatusBar", parts.gameplayUI);
+  GameObject& hud = Obj(s, "StatusBar", parts.gameplayUI);
   hud.AddComponent<engine::RectTransform>().stretch = true;
 
-  GameObject& gear = Child(s, "txtSoHienTai", &hud);
+  GameObject& gear = Obj(s, "txtSoHienTai", &hud);
   Rect(gear, {1, 0}, {1, 0}, {-180, 20}, {160, 160});
   Label(gear, "1", 150, {255, 255, 255, 255});
-  GameObject& speed = Child(s, "txtTocDoHienTai", &hud);
+  GameObject& speed = Obj(s, "txtTocDoHienTai", &hud);
   Rect(speed, {1, 0}, {1, 0}, {-360, 45}, {380, 110});
   Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
@@ -315,25 +286,25 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", 120, {255, 200, 0, 255});
   GameObject& delay = Bar(s, hud, "sliDelay", 160, {120, 255, 90, 255});
 
-  GameObject& result = Child(s, "DasoResult", &hud);
+  GameObject& result = Obj(s, "DasoResult", &hud);
   Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
   // Drawn in order: shadow, glow, main text on top.
-  GameObject& shadow = Child(s, "ShadowText", &result);
+  GameObject& shadow = Obj(s, "ShadowText", &result);
   Rect(shadow, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 6}, {900, 150});
   Label(shadow, "", 120, {0, 0, 0, 170});
-  GameObject& light = Child(s, "LightText", &result);
+  GameObject& light = Obj(s, "LightText", &result);
   Rect(light, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 160});
   Label(light, "", 124, {255, 255, 255, 255});
-  GameObject& mainText = Child(s, "OgirinalText", &result);
+  GameObject& mainText = Obj(s, "OgirinalText", &result);
   Rect(mainText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
   Label(mainText, "", 120, {255, 255, 255, 255});
   result.SetActive(false);
 
-  GameObject& up = Child(s, "TangSpeedUp", &hud);
+  GameObject& up = Obj(s, "TangSpeedUp", &hud);
   Rect(up, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
   Label(up, "SPEED UP", 64, {90, 255, 120, 255});
   up.SetActive(false);
-  GameObject& down = Child(s, "GiamSpeedUp", &hud);
+  GameObject& down = Obj(s, "GiamSpeedUp", &hud);
   Rect(down, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
   Label(down, "SPEED DOWN", 64, {255, 80, 60, 255});
   down.SetActive(false);
@@ -361,7 +332,7 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
 
 void AddRider(Scene& s, GameObject* model, GameObject* bike, bool isPlayer, int variant) {
   if (!model) return;
-  GameObject& rider = Child(s, isPlayer ? "Rider_Player" : "Rider_AI", model, {0, 0.55f, -0.1f});
+  GameObject& rider = Obj(s, isPlayer ? "Rider_Player" : "Rider_AI", model, {0, 0.55f, -0.1f});
   Look(rider, "rider").variant = variant;
   rider.AddComponent<engine::Animator>()
       .AddBool("SanSang")
@@ -377,7 +348,7 @@ void AddRider(Scene& s, GameObject* model, GameObject* bike, bool isPlayer, int 
 
 GameObject& Effect(Scene& s, const char* name, GameObject& parent, float size, float rate,
                    Color color) {
-  GameObject& o = Child(s, name, &parent);
+  GameObject& o = Obj(s, name, &parent);
   auto& p = o.AddComponent<engine::ParticleSystem>();
   p.startSize = size;
   p.rate = rate;
@@ -389,7 +360,7 @@ GameObject& Effect(Scene& s, const char* name, GameObject& parent, float size, f
 
 void AddExhaust(Scene& s, GameObject* model, GameObject* bike, bool isPlayer) {
   if (!model) return;
-  GameObject& pipe = Child(s, isPlayer ? "Exhaust_Player" : "Exhaust_AI", model, kPipe);
+  GameObject& pipe = Obj(s, isPlayer ? "Exhaust_Player" : "Exhaust_AI", model, kPipe);
   pipe.transform().localRotation = Quat::Euler(0, 180, 0);  // smoke blows backwards
   GameObject& idle = Effect(s, "GaAnti", pipe, 0.3f, 12, {170, 170, 180, 90});
   GameObject& puff = Effect(s, "Net", pipe, kPuffSize, 45, {120, 120, 125, 170});
@@ -405,9 +376,9 @@ void AddExhaust(Scene& s, GameObject* model, GameObject* bike, bool isPlayer) {
 
 void AddWheels(Scene& s, GameObject* model, GameObject* bike, bool isAi) {
   if (!model) return;
-  GameObject& front = Child(s, "BanhTruoc", model, kFrontWheel);
+  GameObject& front = Obj(s, "BanhTruoc", model, kFrontWheel);
   Look(front, "wheel", {30, 30, 30, 255}, kWheelSize);
-  GameObject& rear = Child(s, "BanhSau", model, kRearWheel);
+  GameObject& rear = Obj(s, "BanhSau", model, kRearWheel);
   Look(rear, "wheel", {30, 30, 30, 255}, kWheelSize);
   auto& w = model->AddComponent<LanBanhXe>();
   w.Player = bike;
@@ -421,7 +392,7 @@ void AddWheels(Scene& s, GameObject* model, GameObject* bike, bool isAi) {
 void AddCamera(Scene& s, RaceSceneParts& parts) {
   if (!parts.camera || !parts.player) return;
   auto anchor = [&](const char* name, Vec3 pos, Vec3 look) -> GameObject& {
-    GameObject& a = Child(s, name, parts.player, pos);
+    GameObject& a = Obj(s, name, parts.player, pos);
     a.transform().localRotation = Quat::LookRotation(look - pos);
     return a;
   };
@@ -450,10 +421,10 @@ void AddScenery(Scene& s, RaceSceneParts& parts) {
     finish = std::max(finish, parts.farDistance->transform().position().z);
   float first = start - kSceneryBefore;
   float length = finish + kSceneryAfter - first;
-  GameObject& root = Child(s, "Scenery", nullptr);
+  GameObject& root = Obj(s, "Scenery", nullptr);
   for (const SceneryRow& row : kScenery) {
     for (float side : {-1.0f, 1.0f}) {
-      GameObject& seed = Child(s, row.kind, &root, {side * row.x, row.size.y * 0.5f, first});
+      GameObject& seed = Obj(s, row.kind, &root, {side * row.x, row.size.y * 0.5f, first});
       Look(seed, row.kind, row.color, row.size);
       auto& n = seed.AddComponent<NhanDoi>();
       n.KhoangCach = row.spacing;
@@ -461,17 +432,17 @@ void AddScenery(Scene& s, RaceSceneParts& parts) {
     }
   }
   for (float side : {-1.0f, 1.0f}) {
-    GameObject& stand = Child(s, "stand", &root, {side * kStandX, 1.5f, start - 6});
+    GameObject& stand = Obj(s, "stand", &root, {side * kStandX, 1.5f, start - 6});
     stand.transform().localRotation = Quat::Euler(0, side * -90.0f, 0);  // facing the strip
     Look(stand, "stand", {120, 120, 140, 255}, {24, 3, 6});
   }
 
   // Billboards: one of several faces the start line, drawn at random per race.
-  GameObject& boards = Child(s, "BangQuangCao", &root);
+  GameObject& boards = Obj(s, "BangQuangCao", &root);
   auto& pick = boards.AddComponent<ChonBangQuangCao>();
   pick.ListBang.clear();
   for (const char* slogan : kSlogans) {
-    GameObject& b = Child(s, "billboard", &boards, {-12.0f, 5.0f, start + 30});
+    GameObject& b = Obj(s, "billboard", &boards, {-12.0f, 5.0f, start + 30});
     b.transform().localRotation = Quat::Euler(0, 90, 0);
     Look(b, "billboard", {240, 240, 240, 255}, {10, 4, 0.3f}).label = slogan;
     pick.ListBang.push_back(&b);

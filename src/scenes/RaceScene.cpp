@@ -18,6 +18,7 @@
 #include "race/btnDaSo_GamePlay.h"
 #include "race/btnGa_GamePlay.h"
 #include "scenes/RaceSceneParts.h"
+#include "scenes/SceneKit.h"
 #include "startup/InterstitialAD.h"
 
 namespace {
@@ -58,34 +59,15 @@ struct RaceNumbers {
   const char* advertUnit = "race-interstitial";
 };
 
+using scene_kit::Look;
+using scene_kit::Obj;
+using scene_kit::Rect;
+
 constexpr RaceNumbers kNumbers{};
 
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kPanel{10, 14, 24, 210};
 constexpr Color kButton{40, 48, 66, 230};
-
-GameObject& Obj(engine::Scene& s, const char* name, GameObject* parent, Vec3 pos = {}) {
-  GameObject& o = s.CreateObject(name, parent);
-  o.transform().localPosition = pos;
-  return o;
-}
-
-engine::Visual& Look(GameObject& o, const char* kind, Color c, Vec3 size = {1, 1, 1}) {
-  auto& v = o.AddComponent<engine::Visual>();
-  v.kind = kind;
-  v.color = c;
-  v.size = size;
-  return v;
-}
-
-engine::RectTransform& Rect(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 offset, Vec2 size) {
-  auto& r = o.AddComponent<engine::RectTransform>();
-  r.anchor = anchor;
-  r.pivot = pivot;
-  r.offset = offset;
-  r.size = size;
-  return r;
-}
 
 GameObject& Panel(engine::Scene& s, const char* name, GameObject* parent) {
   GameObject& o = Obj(s, name, parent);
@@ -94,12 +76,7 @@ GameObject& Panel(engine::Scene& s, const char* name, GameObject* parent) {
 }
 
 engine::Text& Label(GameObject& o, std::string text, float size, Color c = kWhite) {
-  auto& t = o.AddComponent<engine::Text>();
-  t.text = std::move(text);
-  t.fontSize = size;
-  t.color = c;
-  t.bold = true;
-  return t;
+  return scene_kit::Label(o, std::move(text), size, c, true);
 }
 
 // A touch control: rectangle, plate, caption and press/release handlers.

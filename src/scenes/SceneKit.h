@@ -1,0 +1,52 @@
+// Small builders the scene files share: objects, their looks and screen
+// rectangles and labels.
+#pragma once
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
+#include "engine/visual.h"
+
+namespace scene_kit {
+
+inline engine::GameObject& Obj(engine::Scene& s, const char* name, engine::GameObject* parent,
+                               engine::Vec3 pos = {}) {
+  engine::GameObject& o = s.CreateObject(name, parent);
+  o.transform().localPosition = pos;
+  return o;
+}
+
+inline engine::Visual& Look(engine::GameObject& o, const char* kind,
+                            engine::Color color = {200, 200, 200, 255},
+                            engine::Vec3 size = {1, 1, 1}) {
+  auto& v = o.AddComponent<engine::Visual>();
+  v.kind = kind;
+  v.color = color;
+  v.size = size;
+  return v;
+}
+
+inline engine::RectTransform& Rect(engine::GameObject& o, engine::Vec2 anchor, engine::Vec2 pivot,
+                                   engine::Vec2 offset, engine::Vec2 size) {
+  auto& r = o.AddComponent<engine::RectTransform>();
+  r.anchor = anchor;
+  r.pivot = pivot;
+  r.offset = offset;
+  r.size = size;
+  return r;
+}
+
+inline engine::Text& Label(engine::GameObject& o, std::string text, float size, engine::Color color,
+                           bool bold, engine::TextAlign align = engine::TextAlign::Center) {
+  auto& t = o.AddComponent<engine::Text>();
+  t.text = std::move(text);
+  t.fontSize = size;
+  t.color = color;
+  t.bold = bold;
+  t.align = align;
+  return t;
+}
+
+}  // namespace scene_kit
