@@ -119,20 +119,7 @@ struct RaceSetup {
 };
 
 inline void LoadBike(engine::SettingsStore& s, std::uint8_t object, int he, int xe) {
-  switch (he) {
-    case 0:
-      Pelnox::SetOpenDragBike(s, object, xe);
-      break;
-    case 1:
-      Pelnox::SetOgirinalDragBike(s, object, xe);
-      break;
-    case 2:
-      Pelnox::SetTwoStrokeDragBike(s, object, xe);
-      break;
-    default:
-      Pelnox::SetTwoValveDragBike(s, object, xe);
-      break;
-  }
+  Pelnox::SetDragBikeOfClass(s, he, object, xe);
 }
 
 class Rig {
