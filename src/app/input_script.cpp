@@ -48,6 +48,16 @@ bool ParseVerb(std::string_view s, Verb& v) {
   return true;
 }
 
+// Appending instead of chaining operator+ keeps GCC 12's -O3 -Wrestrict false positive away.
+std::string Quoted(std::string_view before, std::string_view token, std::string_view after) {
+  std::string m(before);
+  m += '\'';
+  m += token;
+  m += '\'';
+  m += after;
+  return m;
+}
+
 ParseResult Fail(int line, const std::string& why) {
   ParseResult r;
   r.errorLine = line;
@@ -88,22 +98,22 @@ ParseResult Parse(std::string_view text) {
     Event e;
     e.line = lineNo;
     if (!ParseNumber(tok[0], e.time) || e.time < 0)
-      return Fail(lineNo, "'" + std::string(tok[0]) + "' is not a time in seconds (a number >= 0)");
+      return Fail(lineNo, Quoted("", tok[0], " is not a time in seconds (a number >= 0)"));
     if (tok.size() < 2) return Fail(lineNo, "missing verb (press, release, tap or set)");
     if (!ParseVerb(tok[1], e.verb))
-      return Fail(lineNo, "unknown verb '" + std::string(tok[1]) +
-                              "' (expected press, release, tap or set)");
+      return Fail(lineNo,
+                  Quoted("unknown verb ", tok[1], " (expected press, release, tap or set)"));
     if (tok.size() < 3) return Fail(lineNo, "missing control name");
     e.control = std::string(tok[2]);
     if (e.verb == Verb::Set) {
       double v = 0;
       if (tok.size() < 4) return Fail(lineNo, "'set' needs a value");
       if (!ParseNumber(tok[3], v))
-        return Fail(lineNo, "'" + std::string(tok[3]) + "' is not a number");
+        return Fail(lineNo, Quoted("", tok[3], " is not a number"));
       e.value = static_cast<float>(v);
-      if (tok.size() > 4) return Fail(lineNo, "unexpected '" + std::string(tok[4]) + "'");
+      if (tok.size() > 4) return Fail(lineNo, Quoted("unexpected ", tok[4], ""));
     } else if (tok.size() > 3) {
-      return Fail(lineNo, "unexpected '" + std::string(tok[3]) + "' after the control name");
+      return Fail(lineNo, Quoted("unexpected ", tok[3], " after the control name"));
     }
     result.events.push_back(std::move(e));
   }
