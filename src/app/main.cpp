@@ -47,15 +47,19 @@ DefaultCommand::DefaultCommand(const char* name, int priority) {
 static CommandRegistration bikesCommand("bikes", "print the bike catalogue", &RunBikesCommand);
 
 int main(int argc, char** argv) {
-  const char* name = argc > 1 ? argv[1] : DefaultName();
-  if (argc > 1 && (!std::strcmp(name, "--help") || !std::strcmp(name, "-h") ||
-                   !std::strcmp(name, "help")))
+  if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
+                   !std::strcmp(argv[1], "help")))
     return Usage(stdout);
+  // No command, or options only ("dragbike --size 1920x1080"): the default command.
+  bool named = argc > 1 && argv[1][0] != '-';
+  const char* name = named ? argv[1] : DefaultName();
   for (auto& c : Commands()) {
     if (std::strcmp(c.name, name) != 0) continue;
-    if (argc > 1) return c.fn(argc - 1, argv + 1);
-    char* args[] = {const_cast<char*>(name), nullptr};
-    return c.fn(1, args);
+    if (named) return c.fn(argc - 1, argv + 1);
+    std::vector<char*> args{const_cast<char*>(name)};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    return c.fn(argc, args.data());
   }
   std::fprintf(stderr, "dragbike: unknown command '%s'\n", name);
   return Usage(stderr);
