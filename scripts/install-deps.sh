@@ -2,7 +2,7 @@
 # Installs the Debian packages the game and its tests need, skipping those present.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-ttf-dev
-          fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
+          fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
