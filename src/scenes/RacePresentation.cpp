@@ -450,10 +450,26 @@ void AddScenery(Scene& s, RaceSceneParts& parts) {
   pick.TongSo = static_cast<std::int32_t>(pick.ListBang.size());
 }
 
+// The strip shows the bikes picked in the garage and the race settings, in the
+// garage's own paint, not a stand-in.
+void ShowPickedBike(GameObject* model, engine::SettingsStore& store, const char* classKey,
+                    const char* (*bikeKey)(int)) {
+  auto* look = model ? model->GetComponent<engine::Visual>() : nullptr;
+  if (!look) return;
+  const int he = store.GetInt(classKey);
+  const char* key = bikeKey(he);
+  if (!key) return;  // a class outside the catalogue keeps the stand-in
+  look->shade = he;
+  look->variant = store.GetInt(key);
+  look->color = engine::Visual{}.color;
+}
+
 }  // namespace
 
 void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
   engine::SettingsStore& store = scene.game().store();
+  ShowPickedBike(parts.playerModel, store, Keys::HePlayer, &Keys::XeDangChonOf);
+  ShowPickedBike(parts.aiModel, store, Keys::HeAI, &Keys::XeDangChonAIOf);
   AddHud(scene, parts);
   AddCamera(scene, parts);
   AddRider(scene, parts.playerModel, parts.player, true, store.GetInt(Keys::CharDangChon));
