@@ -256,10 +256,27 @@ void AddSound(Scene& s, RaceSceneParts& parts) {
 
 // ---- HUD -------------------------------------------------------------------
 
-GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill) {
+constexpr Color kHudBack{20, 20, 30, 170};
+constexpr Color kHudCaption{200, 210, 225, 255};
+
+// A small caption on its own dark plate, readable over any part of the strip.
+void HudCaption(Scene& s, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pivot,
+                Vec2 offset, Vec2 size, const char* text) {
+  GameObject& plate = Obj(s, name.c_str(), &parent);
+  Rect(plate, anchor, pivot, offset, size);
+  plate.AddComponent<engine::Image>().color = kHudBack;
+  GameObject& label = Obj(s, (name + "_Text").c_str(), &plate);
+  Rect(label, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size.x - 16, size.y});
+  Label(label, text, size.y * 0.8f, kHudCaption);
+}
+
+GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill,
+                const char* caption) {
   GameObject& back = Obj(s, (std::string(name) + "_Nen").c_str(), &hud);
   Rect(back, {0, 0}, {0, 0}, {40, y}, {520, 26});
-  back.AddComponent<engine::Image>().color = {20, 20, 30, 170};
+  back.AddComponent<engine::Image>().color = kHudBack;
+  HudCaption(s, back, std::string(name) + "_Caption", {1, 0.5f}, {0, 0.5f}, {8, 0}, {230, 26},
+             caption);
   GameObject& bar = Obj(s, name, &back);
   // Left pivot: the bar grows from its left end as its x scale rises.
   Rect(bar, {0, 0.5f}, {0, 0.5f}, {0, 0}, {520, 26});
@@ -281,10 +298,16 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   Rect(speed, {1, 0}, {1, 0}, {-360, 45}, {380, 110});
   Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
-  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 80, {0, 220, 255, 255});
+  HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-360, 160}, {200, 34}, "SPEED");
+  HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-180, 160}, {160, 34}, "GEAR");
+
+  // Before the launch: revs, the launch speed they cost, the launch charge;
+  // after it the top bar is the shift bar of the gear.
+  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 80, {0, 220, 255, 255}, "REVS");
   revs.AddComponent<engine::Animator>().AddBool("Nhay");
-  GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", 120, {255, 200, 0, 255});
-  GameObject& delay = Bar(s, hud, "sliDelay", 160, {120, 255, 90, 255});
+  GameObject& maxSpeed =
+      Bar(s, hud, "sliMaxSpeed", 120, {255, 200, 0, 255}, "LAUNCH SPEED");
+  GameObject& delay = Bar(s, hud, "sliDelay", 160, {120, 255, 90, 255}, "CHARGE");
 
   GameObject& result = Obj(s, "DasoResult", &hud);
   Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});

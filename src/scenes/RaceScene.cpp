@@ -1,6 +1,7 @@
 #include "scenes/RaceScene.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/animator.h"
 #include "engine/game_object.h"
@@ -88,7 +89,10 @@ engine::Button& Control(engine::Scene& s, const char* name, GameObject* parent, 
   auto& img = o.AddComponent<engine::Image>();
   img.color = plate;
   img.sprite = sprite;
-  Label(o, caption, size.y * 0.22f);
+  // A round plate leaves about two thirds of its width for the caption at
+  // mid-height; a panel's caption can take a third of its height.
+  const bool round = std::string_view(sprite) == "round";
+  Label(o, caption, size.y * (round ? 0.13f : 0.3f));
   return o.AddComponent<engine::Button>();
 }
 
