@@ -365,19 +365,20 @@ void BuildMenuScene(Scene& scene) {
   aiPanel.ChonheAIController = &aiShow.gameObject();
   aiPanel.UIcontroller = &controllerObj;
 
-  TextAt(s, "dist_caption", &raceSet, kBottom, {-470, -275}, {460, 50}, "DISTANCE", 36, kDim);
-  TextAt(s, "level_caption", &raceSet, kBottom, {130, -275}, {640, 50}, "DIFFICULTY", 36, kDim);
+  // Distance and difficulty make one row centred on the screen (-575..575).
+  TextAt(s, "dist_caption", &raceSet, kBottom, {-345, -275}, {460, 50}, "DISTANCE", 36, kDim);
+  TextAt(s, "level_caption", &raceSet, kBottom, {255, -275}, {640, 50}, "DIFFICULTY", 36, kDim);
   auto& dist = raceSet.AddComponent<DistanceSettingUI>();
-  auto& near = ToggleAt(s, "dist_near", &raceSet, kBottom, {-590, -180}, {220, 80}, "201 m");
-  auto& far = ToggleAt(s, "dist_far", &raceSet, kBottom, {-350, -180}, {220, 80}, "402 m");
+  auto& near = ToggleAt(s, "dist_near", &raceSet, kBottom, {-465, -180}, {220, 80}, "201 m");
+  auto& far = ToggleAt(s, "dist_far", &raceSet, kBottom, {-225, -180}, {220, 80}, "402 m");
   dist.NearDistanceUI = &near.gameObject();
   dist.FarDistanceUI = &far.gameObject();
   near.onValueChanged.push_back([&dist](bool) { dist.enableNearDistanceToggle(); });
   far.onValueChanged.push_back([&dist](bool) { dist.enableFarDistanceToggle(); });
   auto& lvl = raceSet.AddComponent<LevelSetting_UI>();
-  auto& easy = ToggleAt(s, "level_easy", &raceSet, kBottom, {-90, -180}, {200, 80}, "EASY");
-  auto& medium = ToggleAt(s, "level_medium", &raceSet, kBottom, {130, -180}, {200, 80}, "MEDIUM");
-  auto& hard = ToggleAt(s, "level_hard", &raceSet, kBottom, {350, -180}, {200, 80}, "HARD");
+  auto& easy = ToggleAt(s, "level_easy", &raceSet, kBottom, {35, -180}, {200, 80}, "EASY");
+  auto& medium = ToggleAt(s, "level_medium", &raceSet, kBottom, {255, -180}, {200, 80}, "MEDIUM");
+  auto& hard = ToggleAt(s, "level_hard", &raceSet, kBottom, {475, -180}, {200, 80}, "HARD");
   lvl.EazyUI = &easy.gameObject();
   lvl.MediumUI = &medium.gameObject();
   lvl.Hard_UI = &hard.gameObject();
