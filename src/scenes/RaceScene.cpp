@@ -250,6 +250,14 @@ void BuildRaceScene(engine::Scene& scene) {
   auto& pauseBtn = Control(scene, "pause", &gameplay, {1, 0}, {1, 0}, {-30, 30}, {120, 120}, "II",
                            kButton, "panel");
 
+  // Dims the frozen strip under the resume control so the pause reads as one.
+  GameObject& pauseShade = Panel(scene, "PauseShade", &canvas);
+  pauseShade.AddComponent<engine::Image>().color = {0, 0, 0, 120};
+  GameObject& pausedText = Obj(scene, "PausedText", &pauseShade);
+  Rect(pausedText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -190}, {800, 120});
+  Label(pausedText, "PAUSED", 96);
+  pauseShade.SetActive(false);
+
   auto& resumeBtn = Control(scene, "resume", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
                             {420, 160}, "RESUME", kButton, "panel");
   GameObject& resume = resumeBtn.gameObject();
@@ -268,13 +276,15 @@ void BuildRaceScene(engine::Scene& scene) {
   shiftBtn.onPress.push_back([&daso] { daso.OnPress(); });
   shiftBtn.onRelease.push_back([&daso] { daso.OnRelease(); });
   // The pause hides GameplayUI, so resuming lives on its own control.
-  pauseBtn.onRelease.push_back([&gct, &resume] {
+  pauseBtn.onRelease.push_back([&gct, &resume, &pauseShade] {
     gct.PauseGame();
     resume.SetActive(gct.GamePause);
+    pauseShade.SetActive(gct.GamePause);
   });
-  resumeBtn.onRelease.push_back([&gct, &resume] {
+  resumeBtn.onRelease.push_back([&gct, &resume, &pauseShade] {
     gct.PauseGame();
     resume.SetActive(gct.GamePause);
+    pauseShade.SetActive(gct.GamePause);
   });
 
   GameObject& menu = Panel(scene, "MenuUI", &canvas);
