@@ -316,7 +316,9 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& timeText = value("TimeText", 220);
   GameObject& levelBoard = Obj(scene, "LevelBoard", &menu);
   Rect(levelBoard, {0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {600, 110});
-  levelBoard.AddComponent<engine::Image>().sprite = "panel";
+  auto& boardPlate = levelBoard.AddComponent<engine::Image>();
+  boardPlate.sprite = "panel";
+  boardPlate.color = kButton;  // the default white plate hid the white caption
   GameObject& levelCaption = Obj(scene, "LevelCaption", &levelBoard);
   Rect(levelCaption, {0.5f, 0.5f}, {1, 0.5f}, {-10, 0}, {280, 100});
   Label(levelCaption, "NEW LEVEL", 44);
