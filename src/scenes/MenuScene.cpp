@@ -329,8 +329,13 @@ void BuildMenuScene(Scene& scene) {
   badge201.AddComponent<engine::Image>().sprite = "badge";
   GameObject& badge402 = TextAt(s, "Sprite402m", &champ, kTop, {0, 240}, {260, 80}, "402 m", 52);
   badge402.AddComponent<engine::Image>().sprite = "badge";
-  BikeShow<ChonHe>(s, "ChampPlayerShow", &champ, {-1.6f, 0, 0}, false, champPlayerName, d);
-  BikeShow<ChonHe_AI>(s, "ChampAIShow", &champ, {1.6f, 0, 0}, true, champAIName, d);
+  // Side on and nose to nose: the models' front is +z, away from the camera.
+  BikeShow<ChonHe>(s, "ChampPlayerShow", &champ, {-1.6f, 0, 0}, false, champPlayerName, d)
+      .transform()
+      .localRotation = engine::Quat::Euler(0, 90, 0);
+  BikeShow<ChonHe_AI>(s, "ChampAIShow", &champ, {1.6f, 0, 0}, true, champAIName, d)
+      .transform()
+      .localRotation = engine::Quat::Euler(0, -90, 0);
   ButtonAt(s, "champ_back", &champ, kTopLeft, {40, 40}, {260, 90}, "BACK", [&ui, &snd] {
     snd.BackPlay();
     ui.btn_Back_ChampionRace();
