@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/game_fixture.h"
+#include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/game.h"
 #include "engine/local_adverts.h"
@@ -207,6 +208,17 @@ TEST_F(platformInput, EscapeGoesBackOnMenuScreens) {
   Send(Key(SDL_SCANCODE_ESCAPE, true));  // nothing to go back to: nothing happens
   Frame();
   EXPECT_TRUE(Shown("MainMenuUI"));
+
+  game.store().SetInt(Keys::PlayerLevel, 3);
+  GameObject* reset = game.scene()->Find("btn_reset");
+  ASSERT_NE(reset, nullptr);
+  sdlfront::PointerRouter::Tap(game, *reset);
+  Frame();
+  ASSERT_TRUE(Shown("reset_no"));
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  EXPECT_FALSE(Shown("reset_no")) << "Escape closes the erase question";
+  EXPECT_EQ(game.store().GetInt(Keys::PlayerLevel), 3) << "and keeps the progress";
 }
 
 TEST_F(platformInput, FingersAndMouseAreSeparatePointersAndTouchMadeMouseIsIgnored) {

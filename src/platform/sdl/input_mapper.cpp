@@ -21,6 +21,8 @@ bool NameHas(const std::string& name, const char* part) {
 engine::GameObject* BackLike(const engine::Scene& scene) {
   if (auto* p = FindShownControl(scene, "pause")) return p;
   if (auto* r = FindShownControl(scene, "resume")) return r;
+  // Backing out of the erase question keeps everything.
+  if (auto* k = FindShownControl(scene, "reset_no")) return k;
   engine::GameObject* found = nullptr;
   for (const auto& o : scene.objects()) {
     if (!o->alive() || !NameHas(o->name, "back")) continue;
