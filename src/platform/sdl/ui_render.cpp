@@ -274,11 +274,8 @@ void Renderer::DrawOverlay(engine::Game& game, int w, int h, const FrameOptions&
 void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   std::string body = "DRAG BIKE PRO - more bikes, more tracks";
-  std::string unit;
-  if (auto* local = dynamic_cast<engine::LocalAdverts*>(&game.adverts())) {
+  if (auto* local = dynamic_cast<engine::LocalAdverts*>(&game.adverts()))
     if (!local->shownText().empty()) body = std::string(local->shownText());
-    unit = std::string(local->shownUnit());
-  }
   FillRect({0, 0, fw, fh}, {8, 10, 18, 245});
   Rect card{fw * 0.12f, fh * 0.18f, fw * 0.76f, fh * 0.64f};
   FillRound(card, fh * 0.04f, {250, 200, 40, 255});
@@ -288,9 +285,6 @@ void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
            {250, 200, 40, 255}, engine::TextAlign::Center, true);
   DrawText(body, {card.x + fh * 0.04f, card.y + card.h * 0.35f, card.w - fh * 0.08f, fh * 0.12f},
            fh * 0.07f, {255, 255, 255, 255}, engine::TextAlign::Center, true);
-  if (!unit.empty())
-    DrawText(unit, {card.x, card.y + card.h - fh * 0.1f, card.w, fh * 0.06f}, fh * 0.03f,
-             {150, 160, 180, 255}, engine::TextAlign::Center, false);
   Rect x = AdvertCloseRect(w, h);
   FillEllipse(x, {240, 240, 240, 255});
   DrawText("X", x, x.h * 0.6f, {20, 20, 30, 255}, engine::TextAlign::Center, true, false);
