@@ -275,7 +275,7 @@ GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill
   GameObject& back = Obj(s, (std::string(name) + "_Nen").c_str(), &hud);
   Rect(back, {0, 0}, {0, 0}, {40, y}, {520, 26});
   back.AddComponent<engine::Image>().color = kHudBack;
-  HudCaption(s, back, std::string(name) + "_Caption", {1, 0.5f}, {0, 0.5f}, {8, 0}, {230, 26},
+  HudCaption(s, back, std::string(name) + "_Caption", {1, 0.5f}, {0, 0.5f}, {8, 0}, {200, 26},
              caption);
   GameObject& bar = Obj(s, name, &back);
   // Left pivot: the bar grows from its left end as its x scale rises.
