@@ -64,6 +64,17 @@ using scene_kit::Look;
 using scene_kit::Obj;
 using scene_kit::Rect;
 
+// Keeps the result screen's back control centred when it stands alone (a
+// championship win hides the restart control).
+struct CentreWhenAlone : engine::Component {
+  engine::GameObject* partner = nullptr;
+  float pairedX = 0;
+  void Update() override {
+    if (auto* r = gameObject().GetComponent<engine::RectTransform>())
+      r->offset.x = partner && partner->activeSelf() ? pairedX : 0;
+  }
+};
+
 constexpr RaceNumbers kNumbers{};
 
 constexpr Color kWhite{255, 255, 255, 255};
@@ -334,6 +345,9 @@ void BuildRaceScene(engine::Scene& scene) {
                           "MENU", kButton, "panel");
   restartBtn.onRelease.push_back([&gct] { gct.btn_Restart(); });
   backBtn.onRelease.push_back([&gct] { gct.btn_Back2MainMenu(); });
+  auto& centre = backBtn.gameObject().AddComponent<CentreWhenAlone>();
+  centre.partner = &restartBtn.gameObject();
+  centre.pairedX = 250;
 
   gct.Player1 = player.root;
   gct.AI = ai.root;

@@ -191,6 +191,8 @@ TEST(raceChampionship, AWinRaisesTheLevelByOneAndHidesRestartALossChangesNothing
     if (win) {
       EXPECT_EQ(rig.Obj("LevelText").GetComponent<engine::Text>()->text, "6");
     }
+    // The back control moves to the middle when it stands alone.
+    EXPECT_FLOAT_EQ(rig.Obj("back").GetComponent<engine::RectTransform>()->offset.x, win ? 0 : 250);
   }
 }
 
