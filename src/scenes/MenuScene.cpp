@@ -204,6 +204,19 @@ class ShownName : public engine::Component {
   }
 };
 
+// A short notice that a choice was taken (USE): shown, then gone after a
+// moment of game time.
+class UsedNotice : public engine::Component {
+ public:
+  float seconds = 1.2f;
+  void Flash() {
+    gameObject().SetActive(true);
+    CancelInvoke("Hide");
+    Invoke<&UsedNotice::Hide>("Hide", seconds);
+  }
+  void Hide() { gameObject().SetActive(false); }
+};
+
 // Runs `f` only when the toggle went on (switch-off events do nothing).
 std::function<void(bool)> WhenOn(std::function<void()> f) {
   return [f = std::move(f)](bool on) {
@@ -446,11 +459,16 @@ void BuildMenuScene(Scene& scene) {
     ui.NextGarageUI_Button();
     perf.Refresh();
   });
+  GameObject& garageUsed =
+      TextAt(s, "garage_used", &garage, kTop, {0, 320}, {700, 60}, "NOW RIDING", 40, kGold);
+  auto& garageUsedNotice = garageUsed.AddComponent<UsedNotice>();
+  garageUsed.SetActive(false);
   auto& useBtn = ButtonAt(s, "garage_use", &garage, kBottomRight, {-40, -40}, {360, 110}, "USE",
-                          [&ui, &perf, &snd] {
+                          [&ui, &perf, &snd, &garageUsedNotice] {
                             snd.UsePlay();
                             ui.UseGarage_Button();
                             perf.Refresh();
+                            garageUsedNotice.Flash();
                           });
   GameObject& lock = s.CreateObject("garage_lock", &garage);
   Rect(lock, kBottomRight, kBottomRight, {-40, -40}, {560, 110});
@@ -476,10 +494,16 @@ void BuildMenuScene(Scene& scene) {
     snd.ChosePlay();
     ui.NextChangeCharacterUI_Button();
   });
-  ButtonAt(s, "rider_use", &rider, kBottomRight, {-40, -40}, {360, 110}, "USE", [&ui, &snd] {
-    snd.UsePlay();
-    ui.UseChangeCharacter_Button();
-  });
+  GameObject& riderUsed =
+      TextAt(s, "rider_used", &rider, kTop, {0, 240}, {700, 60}, "NOW RIDING", 40, kGold);
+  auto& riderUsedNotice = riderUsed.AddComponent<UsedNotice>();
+  riderUsed.SetActive(false);
+  ButtonAt(s, "rider_use", &rider, kBottomRight, {-40, -40}, {360, 110}, "USE",
+           [&ui, &snd, &riderUsedNotice] {
+             snd.UsePlay();
+             ui.UseChangeCharacter_Button();
+             riderUsedNotice.Flash();
+           });
 
   // --- gear tuning -----------------------------------------------------------------------
   Title(s, "tuning_title", &tool, "TUNING");

@@ -176,4 +176,24 @@ TEST_F(menuRider, ShowsTheBrowsedRider) {
   EXPECT_EQ(shown, 1);
 }
 
+// USE says so for a moment, on both screens where a choice is taken.
+TEST_F(menuGarage, UseShowsABriefNotice) {
+  struct Case {
+    const char *use, *notice;
+  };
+  Open(0, 1, 0);  // an unlocked bike, so USE is offered
+  for (const Case& c : {Case{"garage_use", "garage_used"}, Case{"rider_use", "rider_used"}}) {
+    SCOPED_TRACE(c.use);
+    if (std::string(c.use) == "rider_use") {
+      ui().MainMenuON();
+      Tap("btn_rider");
+    }
+    EXPECT_FALSE(Shown(c.notice));
+    Tap(c.use);
+    EXPECT_TRUE(Shown(c.notice));
+    g.Seconds(1.5);
+    EXPECT_FALSE(Shown(c.notice));
+  }
+}
+
 }  // namespace
