@@ -1,29 +1,13 @@
 // `run`: races a scene headless from an input script or the bot and prints
 // JSON lines (see the README, "Headless races").
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "app/commands.h"
 #include "app/driver.h"
+#include "app/input_script.h"
 
 namespace {
-
-bool ReadAll(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return !in.bad();
-}
 
 int RunRaceCommand(int argc, char** argv) {
   RunOptions options;
@@ -37,7 +21,7 @@ int RunRaceCommand(int argc, char** argv) {
     return 0;
   }
   std::string script;
-  if (!options.inputsPath.empty() && !ReadAll(options.inputsPath, script)) {
+  if (!options.inputsPath.empty() && !input_script::ReadScriptFile(options.inputsPath, script)) {
     std::fprintf(stderr, "dragbike run: --inputs: cannot read '%s'\n", options.inputsPath.c_str());
     return 2;
   }

@@ -9,9 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/commands.h"
@@ -132,15 +130,6 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
   return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return !in.bad();
-}
-
 bool Written(const engine::SettingsStore& store, std::string_view key) {
   for (const auto& e : store.Entries())
     if (e.key == key) return true;
@@ -167,7 +156,7 @@ int RunShotCommand(int argc, char** argv) {
   std::vector<input_script::Event> events;
   if (!o.inputs.empty()) {
     std::string text;
-    if (!ReadFile(o.inputs, text)) {
+    if (!input_script::ReadScriptFile(o.inputs, text)) {
       std::fprintf(stderr, "dragbike shot: --inputs: cannot read '%s'\n", o.inputs.c_str());
       return 2;
     }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "engine/game.h"
 #include "engine/scene.h"
@@ -161,6 +165,19 @@ std::size_t Player::Before(engine::Game& game) {
     ++queued;
   }
   return queued;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return !std::cin.bad();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  text = ss.str();
+  return !in.bad();
 }
 
 }  // namespace input_script

@@ -37,6 +37,10 @@ struct ParseResult {
 // Parses a whole script. On the first bad line the result carries no events.
 ParseResult Parse(std::string_view text);
 
+// The whole text of a script file; "-" reads standard input. False when it
+// cannot be read.
+bool ReadScriptFile(const std::string& path, std::string& text);
+
 const char* VerbName(Verb v);
 
 // Feeds parsed events to a game. Call Before(game) right before each

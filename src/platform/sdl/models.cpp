@@ -19,12 +19,6 @@ using engine::Vec3;
 
 namespace {
 
-Color Mul(Color c, float k) {
-  auto ch = [k](std::uint8_t v) {
-    return static_cast<std::uint8_t>(std::clamp(static_cast<float>(v) * k, 0.0f, 255.0f));
-  };
-  return {ch(c.r), ch(c.g), ch(c.b), c.a};
-}
 
 constexpr Color kDefaultColor{200, 200, 200, 255};
 constexpr Color kPaints[] = {{30, 120, 230, 255}, {230, 60, 40, 255},  {250, 200, 20, 255},

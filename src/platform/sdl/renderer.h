@@ -28,6 +28,15 @@ namespace sdlfront {
 
 class TextCache;
 
+// A colour with its RGB channels scaled by `k` (shading), alpha kept.
+inline engine::Color Mul(engine::Color c, float k) {
+  auto ch = [k](std::uint8_t v) {
+    float x = static_cast<float>(v) * k;
+    return static_cast<std::uint8_t>(x < 0 ? 0 : x > 255 ? 255 : x);
+  };
+  return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
 struct FrameOptions {
   bool overlay = false;          // the immediate overlay (F1)
   double realFrameSeconds = 0;   // shown in the overlay's own line

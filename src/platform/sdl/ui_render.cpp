@@ -22,12 +22,6 @@ using engine::Rect;
 
 namespace {
 
-Color Mul(Color c, float k) {
-  auto ch = [k](std::uint8_t v) {
-    return static_cast<std::uint8_t>(std::clamp(static_cast<float>(v) * k, 0.0f, 255.0f));
-  };
-  return {ch(c.r), ch(c.g), ch(c.b), c.a};
-}
 Color Alpha(Color c, float k) {
   c.a = static_cast<std::uint8_t>(std::clamp(static_cast<float>(c.a) * k, 0.0f, 255.0f));
   return c;
