@@ -37,6 +37,7 @@ class Collider : public Component {
   // Kept by the physics step.
   Vec3 prevMin{}, prevMax{};
   bool hasPrev = false;
+  bool moving = false;  // the object carries a Body (looked up when it wakes)
 };
 
 }  // namespace engine

@@ -232,6 +232,7 @@ void Body::Awake() { scene().RegisterBody(this); }
 
 void Collider::Awake() {
   scene().RegisterCollider(this);
+  moving = gameObject().GetComponent<Body>() != nullptr;
   // The first frame's sweep starts where the object woke up.
   WorldBox(prevMin, prevMax);
   hasPrev = true;
@@ -265,7 +266,7 @@ void Scene::RunPhysics(float dt) {
       Collider* a = colliders_[i];
       Collider* b = colliders_[j];
       if (!live(a) || !live(b)) continue;
-      if (!a->gameObject().GetComponent<Body>() && !b->gameObject().GetComponent<Body>()) continue;
+      if (!a->moving && !b->moving) continue;
       Vec3 amin, amax, bmin, bmax;
       a->WorldBox(amin, amax);
       b->WorldBox(bmin, bmax);
