@@ -16,6 +16,7 @@
 #include "platform/sdl/audio_synth.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/replay_keeper.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
@@ -187,7 +188,9 @@ int Session::Run() {
   std::uint64_t seed = options_.seedGiven ? options_.seed : SDL_GetPerformanceCounter();
   engine::LocalAdverts adverts;
   {
+    ReplayKeeper replays(ReplayKeeper::FolderBeside(storePath));  // outlives the game
     engine::Game game(*store, log, adverts, seed);
+    if (replays.active()) game.SetRecorder(&replays.recorder());
     InputMapper input(game);
     input_ = &input;
     RegisterGameScenes(game);
