@@ -13,63 +13,18 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "platform/sdl/audio_synth.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
+#include "sound/bridge.h"
 
 namespace sdlfront {
 namespace {
 
 constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead of racing it
-
-class Audio {
- public:
-  ~Audio() {
-    if (dev_) SDL_CloseAudioDevice(dev_);
-  }
-  bool Open(std::string& error) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &Audio::Callback;
-    want.userdata = this;
-    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!dev_) {
-      error = SDL_GetError();
-      return false;
-    }
-    synth_ = std::make_unique<Synth>(have.freq);
-    SDL_PauseAudioDevice(dev_, 0);
-    return true;
-  }
-  // Main thread, once a frame: the block is copied under the device lock.
-  void Publish(const AudioBlock& block) {
-    if (!dev_) return;
-    SDL_LockAudioDevice(dev_);
-    pending_ = block;
-    fresh_ = true;
-    SDL_UnlockAudioDevice(dev_);
-  }
-
- private:
-  static void Callback(void* self, Uint8* stream, int len) {
-    auto* a = static_cast<Audio*>(self);
-    if (a->fresh_) {
-      a->synth_->Apply(a->pending_);
-      a->fresh_ = false;
-    }
-    a->synth_->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
-  }
-  SDL_AudioDeviceID dev_ = 0;
-  std::unique_ptr<Synth> synth_;
-  AudioBlock pending_;
-  bool fresh_ = false;
-};
 
 class Session {
  public:
@@ -171,10 +126,10 @@ int Session::Run() {
     return 1;
   }
 
-  std::unique_ptr<Audio> audio;
+  std::unique_ptr<AudioDevice> audio;
   if (!options_.mute) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      audio = std::make_unique<Audio>();
+      audio = std::make_unique<AudioDevice>();
       if (!audio->Open(err)) {
         std::fprintf(stderr, "dragbike: no sound: %s\n", err.c_str());
         audio.reset();
@@ -193,8 +148,7 @@ int Session::Run() {
     RegisterGameScenes(game);
     game.LoadScene(kStartupScene);
     Renderer renderer(sdl_, text);
-    AudioBridge bridge;
-    AudioBlock block;
+    sound::AudioBridge bridge;
     overlay_ = options_.overlay;
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -219,8 +173,8 @@ int Session::Run() {
 
       renderer.StepEffects(game);
       if (audio) {
-        bridge.Collect(game, block);
-        audio->Publish(block);
+        bridge.Collect(game, audio->NextBlock());
+        audio->Publish();
       }
       FrameOptions fo;
       fo.overlay = overlay_;
