@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_synth.h"
 #include "platform/sdl/input_mapper.h"
+#include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
@@ -109,7 +111,8 @@ void Session::HandleEvent(const SDL_Event& e) {
           break;
         }
       return;
-    default: break;
+    default:
+      break;
   }
   InputMapper::Requests req;
   input_->Handle(e, req);
@@ -148,6 +151,13 @@ int Session::Run() {
   std::unique_ptr<engine::SettingsStore> store =
       storePath.empty() ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                         : engine::OpenSqliteSettingsStore(storePath, log);
+  // The front end's own settings live beside the store, not in it.
+  std::string prefsPath;
+  if (!storePath.empty()) {
+    std::filesystem::path p(storePath);
+    prefsPath = (p.parent_path() / "frontend.cfg").string();
+  }
+  Prefs prefs(prefsPath, &log);
 
   TextCache text;
   std::string err;
@@ -227,10 +237,12 @@ int Session::Run() {
       fo.realFrameSeconds = frameTime;
       renderer.Draw(game, fo);
       SDL_RenderPresent(sdl_);
+      if (prefs.dirty()) prefs.Save();
       if (options_.frames >= 0 && ++frames >= options_.frames) running_ = false;
     }
     audio.reset();
     game.Shutdown();
+    prefs.Save();
     input_ = nullptr;
   }
   for (auto* p : pads_) SDL_GameControllerClose(p);
