@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_synth.h"
 #include "platform/sdl/input_mapper.h"
+#include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
@@ -90,6 +92,7 @@ struct Session::State {
   bool sdlUp = false;  // SDL_Init succeeded: Stop owes an SDL_Quit
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
+  std::unique_ptr<Prefs> prefs;
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
@@ -124,7 +127,8 @@ void Session::State::HandleEvent(const SDL_Event& e) {
           break;
         }
       return;
-    default: break;
+    default:
+      break;
   }
   InputMapper::Requests req;
   input->Handle(e, req);
@@ -165,6 +169,13 @@ int Session::Start() {
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log);
+  // The front end's own settings live beside the store, not in it.
+  std::string prefsPath;
+  if (!storePath.empty()) {
+    std::filesystem::path p(storePath);
+    prefsPath = (p.parent_path() / "frontend.cfg").string();
+  }
+  s.prefs = std::make_unique<Prefs>(prefsPath, &s.log);
 
   s.text = std::make_unique<TextCache>();
   std::string err;
@@ -244,6 +255,7 @@ bool Session::Frame() {
   fo.realFrameSeconds = s.frameTime;
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
+  if (s.prefs->dirty()) s.prefs->Save();
   if (s.options.frames >= 0 && ++s.frames >= s.options.frames) s.running = false;
   return s.running;
 }
@@ -257,6 +269,7 @@ int Session::Stop() {
   s.running = false;
   s.audio.reset();
   if (s.game) s.game->Shutdown();
+  if (s.prefs && s.game) s.prefs->Save();
   s.renderer.reset();
   s.input.reset();
   s.game.reset();
@@ -268,6 +281,7 @@ int Session::Stop() {
   s.sdl = nullptr;
   s.window = nullptr;
   s.text.reset();
+  s.prefs.reset();
   s.store.reset();
   if (s.sdlUp) SDL_Quit();
   s.sdlUp = false;
