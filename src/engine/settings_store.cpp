@@ -2,10 +2,11 @@
 #include "engine/settings_store.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ namespace {
 
 bool SameBits(float a, float b) {
   // Bitwise, so rewriting a NaN is not a change and 0.0 / -0.0 are told apart.
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b);
 }
 
 }  // namespace

@@ -84,7 +84,14 @@ class MemorySettingsStore : public SettingsStore {
 // unreadable or wrong-schema file is set aside and replaced by a fresh one; a
 // folder that cannot be written leaves the game running on memory only.
 // Both cases log one clear line.
-std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log);
+struct SqliteStoreOptions {
+  // WAL on a disk. Memory where the folder is copied elsewhere whole after
+  // each write-back (the browser's IndexedDB): there the copy is the commit.
+  enum class Journal { Wal, Memory } journal = Journal::Wal;
+  std::function<void()> afterWrite;  // after each write-back that committed
+};
+std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log,
+                                                       SqliteStoreOptions options = {});
 
 // The per-user data folder used until the front end passes its own path:
 // $XDG_DATA_HOME/<game>/ or ~/.local/share/<game>/ (created when missing).

@@ -1,11 +1,11 @@
-// Settings persisted in one SQLite file (WAL). The whole table is cached in
+// Settings persisted in one SQLite file (WAL, or a memory journal where the
+// folder is copied whole after each write-back). The whole table is cached in
 // memory; Flush writes back only the changed keys, in one transaction.
 #include "engine/sqlite_settings_store.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -94,7 +95,7 @@ int LoadRows(sqlite3* db, MemorySettingsStore& cache, std::string* why) {
                  static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
     if (sqlite3_column_int(st, 1) == 1) {
       v.kind = StoredValue::Kind::Float;
-      v.f = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
+      v.f = BitCast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
     } else {
       v.kind = StoredValue::Kind::Int;
       v.i = sqlite3_column_int(st, 2);
@@ -217,10 +218,12 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
     if (rc != SQLITE_OK || !prepareUpsert()) return OpenResult::BadFile;
   }
 
+  const bool wal = options_.journal == SqliteStoreOptions::Journal::Wal;
   std::string mode;
-  rc = PragmaText(db_, "PRAGMA journal_mode=WAL", &mode);
+  rc = PragmaText(db_, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=MEMORY", &mode);
   if (rc != SQLITE_OK) {
-    *why = std::string("cannot switch to WAL: ") + sqlite3_errmsg(db_);
+    *why = std::string("cannot switch the journal to ") + (wal ? "WAL: " : "memory: ") +
+           sqlite3_errmsg(db_);
     return OpenResult::CannotWrite;
   }
   if (fresh) {
@@ -293,7 +296,7 @@ void SqliteSettingsStore::Flush() {
     sqlite3_bind_text(upsert_, 1, v->key.data(), static_cast<int>(v->key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, isFloat ? 1 : 0);
     if (isFloat) {
-      sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(v->f));
+      sqlite3_bind_int64(upsert_, 3, BitCast<std::uint32_t>(v->f));
       sqlite3_bind_double(upsert_, 4, static_cast<double>(v->f));
     } else {
       sqlite3_bind_int(upsert_, 3, v->i);
@@ -309,6 +312,7 @@ void SqliteSettingsStore::Flush() {
     ++commits_;
     cache_.ClearChanged();
     writeFailed_ = false;
+    if (options_.afterWrite) options_.afterWrite();
     return;
   }
   const std::string why = sqlite3_errmsg(db_);
@@ -321,8 +325,10 @@ void SqliteSettingsStore::Flush() {
   }
 }
 
-std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log) {
+std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log,
+                                                       SqliteStoreOptions options) {
   auto store = std::make_unique<SqliteSettingsStore>(path, log);
+  store->options_ = std::move(options);
   std::string why;
   auto result = store->Open(&why);
   if (result == SqliteSettingsStore::OpenResult::BadFile) {

@@ -35,7 +35,8 @@ class SqliteSettingsStore : public SettingsStore {
   const std::string& Path() const { return path_; }
 
  private:
-  friend std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string&, Log&);
+  friend std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string&, Log&,
+                                                                SqliteStoreOptions);
   enum class OpenResult { Ok, BadFile, CannotWrite };
 
   OpenResult Open(std::string* why);
@@ -46,6 +47,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::string path_;
   Log& log_;
   MemorySettingsStore cache_;
+  SqliteStoreOptions options_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   int commits_ = 0;
