@@ -38,31 +38,28 @@ fetch_sources() {
   done
 }
 
-build_sdl2() {
-  [ -f "$WEB_DEPS/sdl2.stamp" ] && return
-  echo "web-deps: SDL2"
-  local b="$WEB_DEPS/build-sdl2"
+# A library with its own CMake, built under emcmake into the prefix.
+cmake_lib() {
+  local name="$1" source="$2" b="$WEB_DEPS/build-$1"
+  shift 2
+  [ -f "$WEB_DEPS/$name.stamp" ] && return
+  echo "web-deps: $name"
   rm -rf "$b"
-  emcmake cmake -S "$(src_dir libsdl2)" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF \
-    -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON >"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
-  cmake --build "$b" -j"$jobs" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
-  cmake --install "$b" >>"$b.log" 2>&1
-  touch "$WEB_DEPS/sdl2.stamp"
+  { emcmake cmake -S "$source" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+    cmake --build "$b" -j"$jobs" && cmake --install "$b"; } >"$b.log" 2>&1 ||
+    { tail -30 "$b.log"; exit 1; }
+  touch "$WEB_DEPS/$name.stamp"
+}
+
+build_sdl2() {
+  cmake_lib sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF \
+    -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
 }
 
 build_freetype() {
-  [ -f "$WEB_DEPS/freetype.stamp" ] && return
-  echo "web-deps: freetype"
-  local b="$WEB_DEPS/build-freetype"
-  rm -rf "$b"
-  emcmake cmake -S "$(src_dir freetype)" -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-    >"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
-  cmake --build "$b" -j"$jobs" >>"$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
-  cmake --install "$b" >>"$b.log" 2>&1
-  touch "$WEB_DEPS/freetype.stamp"
+  cmake_lib freetype "$(src_dir freetype)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
 build_sdl2_ttf() {

@@ -30,7 +30,7 @@ class engineSqliteStoreOptions : public ::testing::Test {
 
   std::unique_ptr<engine::SettingsStore> Open() {
     engine::SqliteStoreOptions o;
-    o.journal = engine::SqliteStoreOptions::Journal::Memory;
+    o.journalMode = "MEMORY";
     o.afterWrite = [this] { ++writes; };
     return engine::OpenSqliteSettingsStore((dir / "settings.db").string(), log, o);
   }
