@@ -102,8 +102,14 @@ constexpr float kKhoangcachXanhat = 120.0f;
 // builder's starting camera offset, so the launch does not jump.
 constexpr float kDistanceRotation = 25.0f;
 constexpr float kTocDoXoayGoc = 0.5f;
-constexpr Vec3 kCamForwardPos{-3.4f, 1.5f, 4.5f};  // ahead, outer side, looking back at the rider
+constexpr Vec3 kCamForwardPos{-4.2f, 2.0f, 6.0f};  // ahead, outer side, looking back at the rider
 constexpr Vec3 kCamForwardLook{0.0f, 0.8f, 0.0f};
+// Mid-swing the straight blend passes beside the rider; this far from the
+// rider's middle the rider and bike stay under a third of the picture's height.
+// No further out than 5 to the side, clear of the tree rows (9 from the
+// middle of the strip, the player's lane 2.2 out): higher instead.
+constexpr float kCamMinDistance = 6.0f;
+constexpr float kCamMaxSide = 5.4f;
 constexpr Vec3 kCamBackwardPos{0.0f, 2.6f, -7.0f};  // behind and above, looking down the strip
 constexpr Vec3 kCamBackwardLook{0.0f, 1.2f, 8.0f};
 
@@ -472,6 +478,8 @@ void AddCamera(Scene& s, RaceSceneParts& parts) {
   parts.camera->transform().SetRotation(back.transform().rotation());
   cam.DistanceRotation = kDistanceRotation;
   cam.TocDoXoayGoc = kTocDoXoayGoc;
+  cam.MinDistance = kCamMinDistance;
+  cam.MaxSide = kCamMaxSide;
 }
 
 // ---- scenery ---------------------------------------------------------------
