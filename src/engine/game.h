@@ -21,6 +21,7 @@ class SettingsStore;
 class Log;
 class TraceSink;
 class Gui;
+class Recorder;
 
 class Game {
  public:
@@ -38,6 +39,11 @@ class Game {
   NumberFormat& numberFormat() { return numberFormat_; }
   TraceSink* trace() const { return trace_; }
   void SetTrace(TraceSink* sink) { trace_ = sink; }
+  // The seed the game was made with.
+  std::uint64_t seed() const { return seed_; }
+  // Records scene loads, control events queued from outside a tick and key
+  // changes (null: none). The recorder must outlive the game or be detached.
+  void SetRecorder(Recorder* recorder);
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
@@ -90,6 +96,8 @@ class Game {
   Log* log_;
   Adverts* adverts_;
   TraceSink* trace_ = nullptr;
+  Recorder* recorder_ = nullptr;
+  std::uint64_t seed_;
   Random random_;
   Time time_;
   Input input_;
@@ -99,6 +107,7 @@ class Game {
   std::string pendingLoad_;
   bool hasPendingLoad_ = false;
   bool inTick_ = false;
+  bool inLoad_ = false;
   bool background_ = false;
   bool quit_ = false;
   bool quitRequested_ = false;

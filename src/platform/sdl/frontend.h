@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sdlfront {
@@ -17,7 +18,32 @@ struct PlayOptions {
   bool overlay = false;           // start with the overlay shown
 };
 
-// Runs until the window closes; returns the process exit status.
+// One session of the game in three steps, so that whoever owns the loop (a
+// blocking loop on the desktop, the browser's frame callback) calls Frame.
+class Session {
+ public:
+  explicit Session(PlayOptions options);
+  ~Session();  // stops if still running
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Opens the window, sound and store and loads the start-up scene. 0, or
+  // the exit status after a message on stderr (everything opened is closed).
+  int Start();
+  // Events, the ticks that are due, one draw. False once the session should
+  // stop (window closed, --frames reached, no scene left); then call Stop.
+  bool Frame();
+  // Closes everything; returns the exit status. Later calls do nothing.
+  int Stop();
+  // What losing the window's focus does: write the store back, pause a race.
+  void FocusLost();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// Start, Frame until it says stop, Stop; returns the process exit status.
 int RunWindowed(const PlayOptions& options);
 
 }  // namespace sdlfront
