@@ -27,8 +27,23 @@ void Game::UseKeyRules(std::span<const KeyRule> rules) {
 Game::~Game() { Shutdown(); }
 
 void Game::Shutdown() {
+  Quit();
   if (recorder_) recorder_->Finish(*this);
   scene_.reset();
+  store_->Flush();
+}
+
+void Game::SetBackground(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  if (scene_) scene_->NotifyBackground(background);
+  store_->Flush();
+}
+
+void Game::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  if (scene_) scene_->NotifyQuit();
   store_->Flush();
 }
 

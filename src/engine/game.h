@@ -72,7 +72,20 @@ class Game {
   void DrawGui(Gui& gui) {
     if (scene_) scene_->DrawGui(gui);
   }
-  // Flushes the store (also done at every tick end and scene load).
+  // The front end's word that the application goes to the background (true)
+  // or comes back (false): the scene hears it at once (OnAppBackground), then
+  // the store is written. Repeating the current state does nothing.
+  void SetBackground(bool background);
+  bool inBackground() const { return background_; }
+  // The application closes: the scene hears it once (OnAppQuit), then the
+  // store is written. Shutdown does this first if nobody did.
+  void Quit();
+  // A control asked the application to close (the desktop quit question);
+  // the front end that can close polls it.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Quits, drops the scene and flushes the store (also done at every tick
+  // end and scene load).
   void Shutdown();
 
  private:
@@ -104,6 +117,9 @@ class Game {
   bool hasPendingLoad_ = false;
   bool inTick_ = false;
   bool inLoad_ = false;
+  bool background_ = false;
+  bool quit_ = false;
+  bool quitRequested_ = false;
   int loads_ = 0;
   std::vector<ControlEvent> events_;
 };

@@ -2,8 +2,9 @@
 // many seconds of scaled game time. Started with Component::StartRoutine.
 #pragma once
 
-#include <coroutine>
 #include <exception>
+
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -16,14 +17,14 @@ class Routine {
     Scene* scene = nullptr;
     Component* owner = nullptr;
     Routine get_return_object() {
-      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+      return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}
