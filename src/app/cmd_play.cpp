@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "app/numbers.h"
 #include "platform/sdl/frontend.h"
 
 namespace {
@@ -39,13 +40,11 @@ int RunPlayCommand(int argc, char** argv) {
     } else if (a == "--size" && hasValue) {
       const char* v = argv[++i];
       int w = 0, h = 0;
-      char x = 0, extra = 0;
-      if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) {
-        std::fprintf(stderr, "dragbike play: --size: '%s' is not WIDTHxHEIGHT (for example 1280x720)\n", v);
-        return 2;
-      }
-      if (w < 160 || h < 120 || w > 16384 || h > 16384) {
-        std::fprintf(stderr, "dragbike play: --size: %dx%d is outside 160x120 .. 16384x16384\n", w, h);
+      if (!cli::ParseSize(v, 120, 16384, w, h) || w < 160) {
+        std::fprintf(stderr,
+                     "dragbike play: --size: '%s' is not WIDTHxHEIGHT within 160x120 .. "
+                     "16384x16384 (for example 1280x720)\n",
+                     cli::Shown(v).c_str());
         return 2;
       }
       o.width = w;
@@ -54,21 +53,25 @@ int RunPlayCommand(int argc, char** argv) {
       o.storePath = argv[++i];
     } else if ((a == "--seed" || a == "--frames") && hasValue) {
       const char* v = argv[++i];
-      char* end = nullptr;
-      long long n = std::strtoll(v, &end, 10);
-      if (!end || *end || end == v || n < 0) {
-        std::fprintf(stderr, "dragbike play: %s: '%s' is not a whole number >= 0\n", a.c_str(), v);
+      std::uint64_t seed = 0;
+      long long n = 0;
+      if (a == "--seed" ? !cli::ParseSeed(v, seed)
+                        : !cli::ParseWhole(v, 0, 1'000'000'000'000LL, n)) {
+        std::fprintf(stderr, "dragbike play: %s: '%s' is not a whole number >= 0\n", a.c_str(),
+                     cli::Shown(v).c_str());
         return 2;
       }
       if (a == "--seed") {
-        o.seed = static_cast<std::uint64_t>(n);
+        o.seed = seed;
         o.seedGiven = true;
       } else {
         o.frames = n;
       }
     } else {
-      std::fprintf(stderr, "dragbike play: unknown option or missing value '%s'\n", a.c_str());
-      Usage(stderr);
+      std::fprintf(
+          stderr,
+          "dragbike play: unknown option or missing value '%s' (see dragbike play --help)\n",
+          cli::Shown(a).c_str());
       return 2;
     }
   }

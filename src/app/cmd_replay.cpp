@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/driver.h"
+#include "app/numbers.h"
 
 namespace {
 
@@ -32,12 +33,13 @@ int RunReplayCommand(int argc, char** argv) {
       o.trace = o.traceAll = true;
     } else if (arg.starts_with("-") && arg.size() > 1) {
       std::fprintf(stderr, "dragbike replay: unknown option '%s' (see dragbike replay --help)\n",
-                   argv[i]);
+                   cli::Shown(argv[i]).c_str());
       return 2;
     } else if (o.path.empty()) {
       o.path = std::string(arg);
     } else {
-      std::fprintf(stderr, "dragbike replay: one recording at a time, not also '%s'\n", argv[i]);
+      std::fprintf(stderr, "dragbike replay: one recording at a time, not also '%s'\n",
+                   cli::Shown(argv[i]).c_str());
       return 2;
     }
   }

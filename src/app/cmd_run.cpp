@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/driver.h"
 #include "app/input_script.h"
+#include "app/numbers.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ int RunRaceCommand(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!ParseRunOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "dragbike run: %s\n", error.c_str());
+    std::fprintf(stderr, "dragbike run: %s\n", cli::Shown(error).c_str());
     return 2;
   }
   if (options.help) {
@@ -22,7 +23,8 @@ int RunRaceCommand(int argc, char** argv) {
   }
   std::string script;
   if (!options.inputsPath.empty() && !input_script::ReadScriptFile(options.inputsPath, script)) {
-    std::fprintf(stderr, "dragbike run: --inputs: cannot read '%s'\n", options.inputsPath.c_str());
+    std::fprintf(stderr, "dragbike run: --inputs: cannot read '%s'\n",
+                 cli::Shown(options.inputsPath).c_str());
     return 2;
   }
   return RunHeadless(options, script, stdout, stderr);

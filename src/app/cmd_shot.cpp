@@ -14,6 +14,7 @@
 
 #include "app/commands.h"
 #include "app/input_script.h"
+#include "app/numbers.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/game.h"
@@ -52,12 +53,6 @@ void Usage(std::FILE* f) {
                kStartupScene);
 }
 
-bool ParseDouble(const char* s, double& v) {
-  char* end = nullptr;
-  v = std::strtod(s, &end);
-  return end && *end == '\0' && end != s;
-}
-
 bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -89,32 +84,32 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
       o.store = v;
     } else if (a == "--at") {
       if (!value(v)) return false;
-      if (!ParseDouble(v, o.at) || o.at < 0 || o.at > 3600) {
+      if (!cli::ParseReal(v, 0, 3600, o.at)) {
         err = "--at: '" + std::string(v) + "' is not a time in seconds (0 .. 3600)";
         return false;
       }
     } else if (a == "--size") {
       if (!value(v)) return false;
       int w = 0, h = 0;
-      char x = 0, extra = 0;
-      if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) {
-        err = "--size: '" + std::string(v) + "' is not WIDTHxHEIGHT (for example 1280x720)";
+      if (!cli::ParseSize(v, 16, 8192, w, h)) {
+        err = "--size: '" + std::string(v) +
+              "' is not WIDTHxHEIGHT, each 16 .. 8192 (for example 1280x720)";
         return false;
       }
       o.w = w;
       o.h = h;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      o.seed = std::strtoull(v, &end, 10);
-      if (!end || *end || end == v) {
-        err = "--seed: '" + std::string(v) + "' is not a whole number";
+      std::uint64_t seed = 0;
+      if (!cli::ParseSeed(v, seed)) {
+        err = "--seed: '" + std::string(v) + "' is not a whole number >= 0";
         return false;
       }
+      o.seed = seed;
     } else if (a == "--bench") {
       if (!value(v)) return false;
-      double n = 0;
-      if (!ParseDouble(v, n) || n < 1 || n > 100000) {
+      long long n = 0;
+      if (!cli::ParseWhole(v, 1, 100000, n)) {
         err = "--bench: '" + std::string(v) + "' is not a frame count (1 .. 100000)";
         return false;
       }
@@ -150,20 +145,22 @@ int RunShotCommand(int argc, char** argv) {
   ShotOptions o;
   std::string err;
   if (!Parse(argc, argv, o, err)) {
-    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
-    Usage(stderr);
+    // One line: the usage is one --help away.
+    std::fprintf(stderr, "dragbike shot: %s (see dragbike shot --help)\n", cli::Shown(err).c_str());
     return 2;
   }
   std::vector<input_script::Event> events;
   if (!o.inputs.empty()) {
     std::string text;
     if (!input_script::ReadScriptFile(o.inputs, text)) {
-      std::fprintf(stderr, "dragbike shot: --inputs: cannot read '%s'\n", o.inputs.c_str());
+      std::fprintf(stderr, "dragbike shot: --inputs: cannot read '%s'\n",
+                   cli::Shown(o.inputs).c_str());
       return 2;
     }
     auto parsed = input_script::Parse(text);
     if (!parsed.ok()) {
-      std::fprintf(stderr, "dragbike shot: %s: %s\n", o.inputs.c_str(), parsed.error.c_str());
+      std::fprintf(stderr, "dragbike shot: %s: %s\n", cli::Shown(o.inputs).c_str(),
+                   cli::Shown(parsed.error).c_str());
       return 2;
     }
     events = std::move(parsed.events);
@@ -179,14 +176,14 @@ int RunShotCommand(int argc, char** argv) {
   RegisterGameScenes(game);
   if (!game.HasScene(o.scene)) {
     std::fprintf(stderr, "dragbike shot: no scene named '%s' (try %s, MenuGame or 2k)\n",
-                 o.scene.c_str(), kStartupScene);
+                 cli::Shown(o.scene).c_str(), kStartupScene);
     return 2;
   }
 
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   sdlfront::Offscreen screen;
   if (!screen.Open(o.w, o.h, err)) {
-    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
+    std::fprintf(stderr, "dragbike shot: %s\n", cli::Shown(err).c_str());
     return 1;
   }
 
@@ -194,9 +191,10 @@ int RunShotCommand(int argc, char** argv) {
   input_script::Player player(std::move(events));
   player.onApply = [&](const input_script::Event& e, bool found, double now) {
     if (!found)
-      std::fprintf(stderr, "dragbike shot: line %d: no control named '%s' in scene '%s' at %.3f s\n",
-                   e.line, e.control.c_str(), game.scene() ? game.scene()->name().c_str() : "",
-                   now);
+      std::fprintf(stderr,
+                   "dragbike shot: line %d: no control named '%s' in scene '%s' at %.3f s\n",
+                   e.line, cli::Shown(e.control).c_str(),
+                   game.scene() ? cli::Shown(game.scene()->name()).c_str() : "", now);
   };
   // Smoke is simulated by the renderer, so it is stepped as a 60 Hz display would.
   double nextEffects = 0;
@@ -214,12 +212,12 @@ int RunShotCommand(int argc, char** argv) {
   fo.overlay = o.overlay;
   screen.Render(game, fo);
   if (!pngfile::WritePng(o.out, screen.width(), screen.height(), screen.Pixels().data(), err)) {
-    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
+    std::fprintf(stderr, "dragbike shot: %s\n", cli::Shown(err).c_str());
     return 1;
   }
-  std::printf("%s: %dx%d, scene %s at %.2f s, %d triangles\n", o.out.c_str(), o.w, o.h,
-              game.scene() ? game.scene()->name().c_str() : "-", game.time().unscaledTime(),
-              screen.renderer().lastTriangles());
+  std::printf("%s: %dx%d, scene %s at %.2f s, %d triangles\n", cli::Shown(o.out).c_str(), o.w, o.h,
+              game.scene() ? cli::Shown(game.scene()->name()).c_str() : "-",
+              game.time().unscaledTime(), screen.renderer().lastTriangles());
 
   if (o.bench > 0) {
     using Clock = std::chrono::steady_clock;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "app/input_script.h"
+#include "app/numbers.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/adverts.h"
@@ -19,6 +21,7 @@
 #include "engine/replay.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
+#include "engine/text_safety.h"
 #include "engine/trace.h"
 #include "engine/ui.h"
 #include "race/AIcontroller.h"
@@ -31,37 +34,8 @@ namespace {
 
 // ---------------------------------------------------------------- JSON ----
 
-void AppendEscaped(std::string& s, std::string_view v) {
-  s += '"';
-  for (char c : v) {
-    switch (c) {
-      case '"':
-        s += "\\\"";
-        break;
-      case '\\':
-        s += "\\\\";
-        break;
-      case '\n':
-        s += "\\n";
-        break;
-      case '\t':
-        s += "\\t";
-        break;
-      case '\r':
-        s += "\\r";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-          s += buf;
-        } else {
-          s += c;
-        }
-    }
-  }
-  s += '"';
-}
+// Always valid JSON: names from a script or a store file may hold anything.
+void AppendEscaped(std::string& s, std::string_view v) { engine::AppendJsonString(s, v); }
 
 // Shortest text that reads back to the same float when the value is one (most
 // race figures are), else ten significant digits; non-finite is null.
@@ -312,14 +286,11 @@ void BuildPlaceholderMenu(engine::Scene& scene) { scene.CreateObject("MenuPlaceh
 
 // -------------------------------------------------------------- options ----
 
+constexpr long long kAnyWhole = 1'000'000'000'000LL;  // far beyond any count that ends
 bool ParseInt(std::string_view s, long long& v) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size();
+  return cli::ParseWhole(s, -kAnyWhole, kAnyWhole, v);
 }
-bool ParseDouble(std::string_view s, double& v) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
-}
+bool ParseDouble(std::string_view s, double& v) { return cli::ParseReal(s, -1e300, 1e300, v); }
 
 const char* const kClassNames[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
 
@@ -428,14 +399,13 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     } else if (arg == "--seed") {
       if (!need()) return false;
       std::uint64_t s = 0;
-      auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
-      if (ec != std::errc() || p != value.data() + value.size())
-        return bad("a seed (a whole number >= 0)");
+      if (!cli::ParseSeed(value, s)) return bad("a seed (a whole number >= 0)");
       o.seed = s;
     } else if (arg == "--tick") {
       if (!need()) return false;
-      if (!ParseDouble(value, d) || d <= 0 || d > 0.1)
-        return bad("a tick in seconds (above 0, at most 0.1)");
+      // Below a millisecond a run would take hours of ticks for seconds of game.
+      if (!ParseDouble(value, d) || d < 0.001 || d > 0.1)
+        return bad("a tick in seconds (0.001 .. 0.1)");
       o.tick = d;
     } else if (arg == "--player" || arg == "--opponent") {
       if (!need()) return false;
@@ -500,7 +470,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.tail = d;
     } else if (arg == "--limit") {
       if (!need()) return false;
-      if (!ParseDouble(value, d) || d <= 0 || d > 86400) return bad("a limit in seconds");
+      if (!ParseDouble(value, d) || d <= 0 || d > 86400)
+        return bad("a limit in seconds (above 0, at most 86400)");
       o.limit = d;
     } else {
       error = "unknown option '" + std::string(argv[i]) + "' (see dragbike run --help)";
@@ -515,7 +486,7 @@ namespace {
 struct LoopLimits {
   long long frames = -1;  // < 0: until the result + tail
   double tail = 1.5;
-  double limit = 300;
+  double limit = 300;  // game seconds, and seconds of wall-clock time; <= 0: no game-time limit
 };
 
 struct LoopOutcome {
@@ -531,6 +502,10 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
                     const std::function<bool(engine::Game&)>& before, std::FILE* out,
                     std::FILE* err) {
   LoopOutcome r;
+  // Wall time only guards against a run that would never end; it is looked at
+  // now and then and never reaches the game.
+  const auto started = std::chrono::steady_clock::now();
+  const double wallLimit = limits.limit > 0 ? limits.limit : 300;
   int seenLoads = -1;
   double lastDecisionAt = -1;  // unscaled time the latest result was first seen
   bool decidedHere = false;
@@ -558,11 +533,17 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
     }
     if (limits.frames >= 0) {
       if (r.ticks >= limits.frames) break;
-    } else {
-      if (lastDecisionAt >= 0 && now - lastDecisionAt >= limits.tail - 1e-9 && inputsDone())
-        break;
-      if (now >= limits.limit) {
-        std::fprintf(err, "dragbike run: stopped at the %.0f s limit\n", limits.limit);
+    } else if (lastDecisionAt >= 0 && now - lastDecisionAt >= limits.tail - 1e-9 && inputsDone()) {
+      break;
+    }
+    if (limits.limit > 0 && now >= limits.limit) {
+      std::fprintf(err, "dragbike run: stopped at the %g s limit\n", limits.limit);
+      break;
+    }
+    if ((r.ticks & 1023) == 1023) {
+      const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+      if (wall.count() >= wallLimit) {
+        std::fprintf(err, "dragbike run: stopped after %g s of wall-clock time\n", wallLimit);
         break;
       }
     }
@@ -638,13 +619,15 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     auto parsed = input_script::Parse(script);
     if (!parsed.ok()) {
       std::fprintf(err, "dragbike run: %s: %s\n",
-                   o.inputsPath == "-" ? "stdin" : o.inputsPath.c_str(), parsed.error.c_str());
+                   o.inputsPath == "-" ? "stdin" : cli::Shown(o.inputsPath).c_str(),
+                   cli::Shown(parsed.error).c_str());
       return 2;
     }
     events = std::move(parsed.events);
   }
   if (!o.recordPath.empty() && !CanWrite(o.recordPath)) {
-    std::fprintf(err, "dragbike run: --record: cannot write '%s'\n", o.recordPath.c_str());
+    std::fprintf(err, "dragbike run: --record: cannot write '%s'\n",
+                 cli::Shown(o.recordPath).c_str());
     return 2;
   }
 
@@ -659,7 +642,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   game.time().setTick(o.tick);
   RegisterHeadlessScenes(game);
   if (!game.HasScene(o.scene)) {
-    std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n", o.scene.c_str());
+    std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n", cli::Shown(o.scene).c_str());
     return 2;
   }
   Preset(*store, o);
@@ -678,8 +661,8 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   inputs.onApply = [&](const input_script::Event& e, bool found, double now) {
     if (!found)
       std::fprintf(err, "dragbike run: line %d: no control named '%s' in scene '%s' at %.3f s\n",
-                   e.line, e.control.c_str(), game.scene() ? game.scene()->name().c_str() : "",
-                   now);
+                   e.line, cli::Shown(e.control).c_str(),
+                   game.scene() ? cli::Shown(game.scene()->name()).c_str() : "", now);
   };
   std::optional<Bot> bot;
   if (o.botSkill >= 0) bot.emplace(o.botSkill, o.seed);
@@ -705,7 +688,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (recorded) {
     std::string error;
     if (!engine::SaveReplay(o.recordPath, *recorded, error)) {
-      std::fprintf(err, "dragbike run: --record: %s\n", error.c_str());
+      std::fprintf(err, "dragbike run: --record: %s\n", cli::Shown(error).c_str());
       return 1;
     }
   }
@@ -716,7 +699,8 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
   engine::Replay replay;
   std::string error;
   if (!engine::LoadReplay(o.path, replay, error)) {
-    std::fprintf(err, "dragbike replay: %s: %s\n", o.path.c_str(), error.c_str());
+    std::fprintf(err, "dragbike replay: %s: %s\n", cli::Shown(o.path).c_str(),
+                 cli::Shown(error).c_str());
     return 2;
   }
   engine::StderrLog log;
@@ -726,7 +710,7 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
   RegisterHeadlessScenes(game);
   if (!game.HasScene(replay.scene)) {
     std::fprintf(err, "dragbike replay: %s: this build has no scene named '%s'\n",
-                 o.path.c_str(), replay.scene.c_str());
+                 cli::Shown(o.path).c_str(), cli::Shown(replay.scene).c_str());
     return 2;
   }
   engine::ReplayPlayer player(replay);
@@ -740,7 +724,8 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
       game, sink, {replay.ticks, 0, 0}, [&] { return player.Done(); },
       [&](engine::Game& g) { return matched = player.Before(g, error); }, out, err);
   if (!matched) {
-    std::fprintf(err, "dragbike replay: %s: %s\n", o.path.c_str(), error.c_str());
+    std::fprintf(err, "dragbike replay: %s: %s\n", cli::Shown(o.path).c_str(),
+                 cli::Shown(error).c_str());
     game.Shutdown();
     return 1;
   }

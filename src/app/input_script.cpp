@@ -1,13 +1,13 @@
 #include "app/input_script.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
 
+#include "app/numbers.h"
 #include "engine/game.h"
 #include "engine/scene.h"
 
@@ -31,12 +31,8 @@ std::vector<std::string_view> Tokens(std::string_view line) {
   return out;
 }
 
-// Whole-token number, independent of the locale.
-bool ParseNumber(std::string_view s, double& out) {
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, out);
-  return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+// A script runs at most a day of game time, and sliders take 0 .. 1.
+constexpr double kLastTime = 86400;
 
 bool ParseVerb(std::string_view s, Verb& v) {
   if (s == "press")
@@ -53,10 +49,13 @@ bool ParseVerb(std::string_view s, Verb& v) {
 }
 
 // Appending instead of chaining operator+ keeps GCC 12's -O3 -Wrestrict false positive away.
+// A token is quoted short: a message stays one readable line.
 std::string Quoted(std::string_view before, std::string_view token, std::string_view after) {
+  constexpr std::size_t kShown = 60;
   std::string m(before);
   m += '\'';
-  m += token;
+  m += token.substr(0, kShown);
+  if (token.size() > kShown) m += "...";
   m += '\'';
   m += after;
   return m;
@@ -101,8 +100,8 @@ ParseResult Parse(std::string_view text) {
 
     Event e;
     e.line = lineNo;
-    if (!ParseNumber(tok[0], e.time) || e.time < 0)
-      return Fail(lineNo, Quoted("", tok[0], " is not a time in seconds (a number >= 0)"));
+    if (!cli::ParseReal(tok[0], 0, kLastTime, e.time))
+      return Fail(lineNo, Quoted("", tok[0], " is not a time in seconds (0 .. 86400)"));
     if (tok.size() < 2) return Fail(lineNo, "missing verb (press, release, tap or set)");
     if (!ParseVerb(tok[1], e.verb))
       return Fail(lineNo,
@@ -112,8 +111,8 @@ ParseResult Parse(std::string_view text) {
     if (e.verb == Verb::Set) {
       double v = 0;
       if (tok.size() < 4) return Fail(lineNo, "'set' needs a value");
-      if (!ParseNumber(tok[3], v))
-        return Fail(lineNo, Quoted("", tok[3], " is not a number"));
+      if (!cli::ParseReal(tok[3], 0, 1, v))
+        return Fail(lineNo, Quoted("", tok[3], " is not a slider value (0 .. 1)"));
       e.value = static_cast<float>(v);
       if (tok.size() > 4) return Fail(lineNo, Quoted("unexpected ", tok[4], ""));
     } else if (tok.size() > 3) {
@@ -172,6 +171,9 @@ bool ReadScriptFile(const std::string& path, std::string& text) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     return !std::cin.bad();
   }
+  // A folder opens and reads as nothing: that is not an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

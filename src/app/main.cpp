@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/numbers.h"
 
 namespace {
 struct Command {
@@ -61,6 +62,6 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     return c.fn(argc, args.data());
   }
-  std::fprintf(stderr, "dragbike: unknown command '%s'\n", name);
+  std::fprintf(stderr, "dragbike: unknown command '%s'\n", cli::Shown(name).c_str());
   return Usage(stderr);
 }

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Numbers that are not quite numbers, paths that are folders, names with
+# terminal escapes, NULs and broken UTF-8: every one is refused with exit 2
+# and a one-line message naming the option, or echoed safely; JSON out is
+# always valid. Usage: hostile_input.sh <dragbike> <srcdir>
+set -uo pipefail
+bin="$1"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# expect_refused "<stderr fragment>" args...: exit 2, the fragment, one line,
+# nothing on stdout, and in bounded time (a run that never ends is a failure).
+expect_refused() {
+  local want="$1"; shift
+  local out rc
+  out="$(timeout 20 "$@" 2> "$tmp/err")"; rc=$?
+  [ $rc -eq 2 ] || fail "exit $rc, want 2: $*"
+  grep -qF -- "$want" "$tmp/err" || fail "message '$(cat "$tmp/err")' lacks '$want': $*"
+  [ "$(wc -l < "$tmp/err")" -eq 1 ] || fail "message is not one line: $(cat -A "$tmp/err")"
+  [ -z "$out" ] || fail "printed output, nothing should run: $*"
+}
+
+# Numbers on the command line.
+expect_refused "--tick" "$bin" run --tick 1e-9
+expect_refused "--tick" "$bin" run --tick 0.0001
+expect_refused "--tick" "$bin" run --tick nan
+expect_refused "--tail" "$bin" run --tail inf
+expect_refused "--limit" "$bin" run --limit 1e400
+expect_refused "--seed" "$bin" run --seed -1
+expect_refused "--seed" "$bin" run --seed 18446744073709551616
+expect_refused "--frames" "$bin" run --frames 1e9
+expect_refused "--bot" "$bin" run --bot 0x1
+expect_refused "--difficulty" "$bin" run --difficulty " 1"
+expect_refused "--player" "$bin" run --player 0:4294967296
+expect_refused "--at" "$bin" shot --out "$tmp/a.png" --at nan
+expect_refused "--at" "$bin" shot --out "$tmp/a.png" --at 1e999
+expect_refused "--bench" "$bin" shot --out "$tmp/a.png" --bench nan
+expect_refused "--bench" "$bin" shot --out "$tmp/a.png" --bench 2.5
+expect_refused "--seed" "$bin" shot --out "$tmp/a.png" --seed -1
+expect_refused "--size" "$bin" shot --out "$tmp/a.png" --size 4294967312x720
+expect_refused "--size" "$bin" shot --out "$tmp/a.png" --size 0x0
+expect_refused "--size" "$bin" shot --out "$tmp/a.png" --size 640x480x2
+expect_refused "--size" "$bin" play --size 4294967312x720
+expect_refused "--seed" "$bin" play --seed -1
+expect_refused "--frames" "$bin" play --frames 3e3
+[ ! -e "$tmp/a.png" ] || fail "a refused shot wrote its picture"
+
+# --limit bounds a run that asks for more ticks than it allows.
+out="$(timeout 20 "$bin" run --frames 100000000 --limit 2 2> "$tmp/err")" \
+  || fail "--frames with --limit: exit $? ($(cat "$tmp/err"))"
+grep -q "stopped at the 2 s limit" "$tmp/err" || fail "--limit did not bound --frames: $(cat "$tmp/err")"
+[[ "$out" =~ \"ticks\":24[01], ]] || fail "run past its limit: $out"
+
+# A folder is not a script.
+mkdir "$tmp/folder"
+expect_refused "cannot read" "$bin" run --inputs "$tmp/folder"
+expect_refused "cannot read" "$bin" shot --out "$tmp/a.png" --inputs "$tmp/folder"
+
+# Numbers in scripts: finite and in their stated range, or the line is refused.
+for bad in "0.5 set tuning_slider 1e300" "0.5 set tuning_slider 1e-400" "0.5 set tuning_slider nan" \
+           "0.5 set tuning_slider -0.5" "nan press clutch" "inf press clutch" "1e999 press clutch" \
+           "+1 press clutch" "0x10 press clutch" "1e6 press clutch"; do
+  printf '%s\n' "$bad" > "$tmp/bad.txt"
+  expect_refused "line 1:" "$bin" run --inputs "$tmp/bad.txt"
+done
+
+# Names echoed from a script: escapes and NULs are shown, never passed on.
+printf '0.1 tap \033]0;pwned\007\033[2J\n0.2 tap ab\000cd\n0.3 tap \xff\xfe\n' > "$tmp/names.txt"
+"$bin" run --inputs "$tmp/names.txt" --frames 60 > "$tmp/out.jsonl" 2> "$tmp/err" \
+  || fail "unknown controls stopped the run"
+if LC_ALL=C grep -q $'\033' "$tmp/err"; then fail "a raw escape reached stderr: $(cat -A "$tmp/err")"; fi
+grep -qF "no control named 'ab\\x00cd'" "$tmp/err" || fail "NUL cut the name: $(cat -A "$tmp/err")"
+grep -qF "no control named '\\xff\\xfe'" "$tmp/err" || fail "broken UTF-8 not shown: $(cat -A "$tmp/err")"
+[ "$(wc -l < "$tmp/err")" -eq 3 ] || fail "one line per unknown control: $(cat -A "$tmp/err")"
+
+# JSON stays valid whatever the store's keys hold.
+python3 - "$tmp/keys.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executescript("CREATE TABLE settings( key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL "
+                 "CHECK(kind IN (0, 1)), ivalue INTEGER NOT NULL, fvalue REAL) WITHOUT ROWID;"
+                 "PRAGMA user_version = 1;")
+for key in (b"\xff\xfe", b"a\x00b", b"\x1b[2J", b"\xed\xa0\x80", b"\xc0\xaf", "Tốc độ".encode()):
+    db.execute("INSERT INTO settings VALUES(CAST(? AS TEXT), 0, 1, NULL)", (key,))
+db.commit()
+PY
+"$bin" run --store "$tmp/keys.db" --dump-store --frames 1 --trace > "$tmp/dump.jsonl" 2> "$tmp/err" \
+  || fail "dump of a store with odd keys: $(cat "$tmp/err")"
+python3 - "$tmp/dump.jsonl" "$tmp/out.jsonl" <<'PY' || fail "output is not valid JSON in UTF-8"
+import json, sys
+for path in sys.argv[1:]:
+    for n, raw in enumerate(open(path, "rb").read().splitlines(), 1):
+        line = raw.decode("utf-8")  # strict: a broken byte fails here
+        json.loads(line)
+store = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8") if '"store"' in l][0]["values"]
+assert "Tốc độ" in store and "a\x00b" in store, store
+PY
+
+[ $failures -eq 0 ] && echo ok
+exit $((failures > 0))
