@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev
           fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev python3
+          # static checks and fuzzing: clang-tidy, clang's libFuzzer
+          clang clang-tidy libclang-rt-14-dev
           # the browser build and its test: ./play web, scripts/web-*.sh
           emscripten nodejs ninja-build dpkg-dev tcl chromium)
 missing=()

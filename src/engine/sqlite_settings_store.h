@@ -33,6 +33,8 @@ class SqliteSettingsStore : public SettingsStore {
   bool Persistent() const { return db_ != nullptr; }
   // Transactions committed by Flush since open.
   int Commits() const { return commits_; }
+  // True when the next Flush will write (changes held, no retry pause).
+  bool WritePending() const { return db_ && cache_.Changed() && retryIn_ == 0; }
   const std::string& Path() const { return path_; }
 
   // Called by SQLite's progress handler; true stops the statement.

@@ -172,7 +172,11 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& farMark = Obj(scene, "FarDistanceObject", nullptr, {0, 0, farZ});
   Look(farMark, "line", {160, 160, 170, 255}, {d.stripWidth, 0.02f, d.lineBox.z * 4});
 
-  for (float m = d.markerEveryM; m <= d.farDistanceM + 1; m += d.markerEveryM) {
+  // Counted in whole markers: a float loop counter drifts, and a spacing of 0 would never end.
+  const int markers =
+      d.markerEveryM > 0 ? static_cast<int>((d.farDistanceM + 1) / d.markerEveryM) : 0;
+  for (int i = 1; i <= markers; ++i) {
+    const float m = static_cast<float>(i) * d.markerEveryM;
     const float z = d.startLineZ + m * d.unitsPerMetre;
     const std::string text = std::to_string(static_cast<int>(m)) + " m";
     Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, z}), "marker", kWhite, {1.6f, 1.2f, 0.1f})

@@ -1,0 +1,165 @@
+#include "fuzz_targets.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/input_script.h"
+#include "data/Keys.h"
+#include "engine/log.h"
+#include "engine/ranged_settings_store.h"
+#include "engine/replay.h"
+#include "engine/settings_store.h"
+#include "engine/sqlite_settings_store.h"
+#include "engine/text_safety.h"
+
+namespace fuzz_targets {
+
+namespace fs = std::filesystem;
+
+std::string InputScript(std::string_view bytes) {
+  const input_script::ParseResult r = input_script::Parse(bytes);
+  if (!r.ok()) {
+    if (!r.events.empty()) return "a refused script kept events";
+    if (r.error.find('\n') != std::string::npos) return "the error spans lines";
+    if (r.error.rfind("line " + std::to_string(r.errorLine) + ": ", 0) != 0)
+      return "the error does not name its line: " + engine::Printable(r.error);
+    return "";
+  }
+  double last = 0;
+  for (const input_script::Event& e : r.events) {
+    if (!std::isfinite(e.time) || e.time < 0 || e.time > 86400) return "an event time out of range";
+    if (e.time < last) return "events out of time order";
+    last = e.time;
+    if (e.verb == input_script::Verb::Set && !(e.value >= 0 && e.value <= 1))
+      return "a slider value out of range";
+    if (e.control.empty()) return "an event without a control";
+    if (e.line < 1) return "an event without a line";
+  }
+  return "";
+}
+
+namespace {
+
+const fs::path& Scratch() {
+  static const fs::path dir = [] {
+    const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string tmpl = (base / "dragbike-fuzz-XXXXXX").string();
+    fs::path made = ::mkdtemp(tmpl.data());
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Scratch(), ec);
+    });
+    return made;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+std::string StoreFile(std::string_view bytes) {
+  const fs::path dir = Scratch() / "store";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  const std::string file = (dir / "settings.db").string();
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  engine::CaptureLog log;
+  {
+    auto store = engine::OpenSqliteSettingsStore(file, log);
+    engine::RangedSettingsStore ranged(*store, Keys::All(), log);
+    for (const Keys::KeyInfo& k : Keys::All()) {
+      const double v = k.kind == engine::StoredValue::Kind::Int ? ranged.GetInt(k.name)
+                                                                : ranged.GetFloat(k.name);
+      if (!(v >= k.lo && v <= k.hi)) return std::string("a key read outside its range: ") + k.name;
+    }
+    for (const engine::StoredValue& v : store->Entries()) {
+      if (v.key.size() > 1024) return "a key longer than any the store keeps";
+    }
+    ranged.SetInt(Keys::PlayerLevel, 7);
+    ranged.Flush();
+  }
+  for (const std::string& line : log.lines) {
+    if (engine::Printable(line) != line)
+      return "a log line with raw bytes: " + engine::Printable(line);
+  }
+  engine::CaptureLog again;
+  auto store = engine::OpenSqliteSettingsStore(file, again);
+  const bool persistent = dynamic_cast<engine::SqliteSettingsStore&>(*store).Persistent();
+  // Rows the game does not read may stay (and be named again); the file itself must be fine.
+  for (const std::string& line : again.lines) {
+    if (persistent && (line.find("unusable") != std::string::npos ||
+                       line.find("cannot write") != std::string::npos))
+      return "the store we wrote does not reopen cleanly: " + line;
+  }
+  if (persistent && store->GetInt(Keys::PlayerLevel) != 7) return "the value written back is lost";
+  return "";
+}
+
+namespace {
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+bool Same(const engine::Replay& a, const engine::Replay& b) {
+  auto bits = [](double d) {
+    std::uint64_t u = 0;
+    static_assert(sizeof u == sizeof d);
+    __builtin_memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  if (a.seed != b.seed || bits(a.tick) != bits(b.tick) || a.scene != b.scene ||
+      a.decimalSeparator != b.decimalSeparator || a.spaceHeld != b.spaceHeld ||
+      a.ticks != b.ticks || a.events != b.events || a.store.size() != b.store.size())
+    return false;
+  for (std::size_t i = 0; i < a.store.size(); ++i) {
+    const auto& x = a.store[i];
+    const auto& y = b.store[i];
+    if (x.key != y.key || x.kind != y.kind || x.i != y.i ||
+        __builtin_memcmp(&x.f, &y.f, sizeof x.f) != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ReplayFile(std::string_view bytes) {
+  if (bytes.empty()) return "";
+  const bool fixCrc = (static_cast<unsigned char>(bytes[0]) & 1) != 0;
+  std::string file(bytes.substr(1));
+  if (fixCrc) {
+    if (file.empty() || file.back() != '\n') file += '\n';
+    char line[16];
+    std::snprintf(line, sizeof line, "crc %08x\n", Crc32(file));
+    file += line;
+  }
+  engine::Replay r;
+  std::string error;
+  if (!engine::DecodeReplay(file, r, error)) {
+    if (error.empty()) return "a refused file without a reason";
+    return "";
+  }
+  std::string again;
+  if (!engine::EncodeReplay(r, again, error)) return "";  // names it cannot write back
+  engine::Replay back;
+  if (!engine::DecodeReplay(again, back, error)) return "a written replay does not read: " + error;
+  if (!Same(r, back)) return "a replay changed on its way through the file";
+  return "";
+}
+
+}  // namespace fuzz_targets

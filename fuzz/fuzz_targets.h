@@ -1,0 +1,27 @@
+// What each fuzz target does with one input, shared by the libFuzzer entry
+// points (fuzz/fuzz_*.cpp) and by the suite, which replays the committed
+// corpora and every input that once found a fault (tests/fuzz/<target>/).
+// Each returns "" when everything held, else what broke.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fuzz_targets {
+
+// The input-script parser: a script parses or is refused with one line naming
+// a line; parsed events are in time order with finite, in-range numbers.
+std::string InputScript(std::string_view bytes);
+
+// A settings store opened from arbitrary bytes: it opens (or is moved aside),
+// every key reads inside its range, a write-back works, and the file then
+// reopens cleanly with that value. The file lives in a scratch folder of the
+// process (in /dev/shm when there is one), removed at exit.
+std::string StoreFile(std::string_view bytes);
+
+// The replay reader. The first byte chooses whether the rest is read as it is
+// or first gets the checksum line it needs, so the fuzzer reaches the body.
+// A decoded replay encodes again and decodes to the same replay.
+std::string ReplayFile(std::string_view bytes);
+
+}  // namespace fuzz_targets
