@@ -180,8 +180,8 @@ void PlayStore(const fs::path& file, std::uint64_t seed, Totals& totals) {
 }
 
 // Strides 1 and 5 (both prime to 22): every key meets every value once in
-// each, beside two different sets of other hostile keys. With --long, stride
-// 1 also plays each key alone with each value.
+// each, beside two different sets of other hostile keys. With --long, each
+// key is also played alone with each value.
 class HostileValues : public ::testing::TestWithParam<int> {};
 
 TEST_P(HostileValues, EveryKeyEveryValueThroughStartupRaceAndMenus) {
@@ -201,10 +201,13 @@ TEST_P(HostileValues, EveryKeyEveryValueThroughStartupRaceAndMenus) {
       if (HasFailure()) break;
     }
   }
-  // Each key alone with each value, the others as a fresh store has them.
-  if (stride == 1 && torture::LongRun() && !HasFailure()) {
+  // Each key alone with each value, the others as a fresh store has them
+  // (half the keys in each of the two tests).
+  if (torture::LongRun() && !HasFailure()) {
     const auto keys = Keys::All();
-    for (std::size_t k = 0; k < keys.size() && !HasFailure(); ++k) {
+    const std::size_t half = keys.size() / 2;
+    const std::size_t from = stride == 1 ? 0 : half, to = stride == 1 ? half : keys.size();
+    for (std::size_t k = from; k < to && !HasFailure(); ++k) {
       const bool isInt = keys[k].kind == Kind::Int;
       const auto& table = isInt ? IntValues() : FloatValues();
       for (std::size_t v = 0; v < table.size() && !HasFailure(); ++v) {
