@@ -106,15 +106,6 @@ std::string StoreFile(std::string_view bytes) {
 
 namespace {
 
-std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : bytes) {
-    crc ^= c;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 bool Same(const engine::Replay& a, const engine::Replay& b) {
   auto bits = [](double d) {
     std::uint64_t u = 0;
@@ -145,7 +136,7 @@ std::string ReplayFile(std::string_view bytes) {
   if (fixCrc) {
     if (file.empty() || file.back() != '\n') file += '\n';
     char line[16];
-    std::snprintf(line, sizeof line, "crc %08x\n", Crc32(file));
+    std::snprintf(line, sizeof line, "crc %08x\n", engine::ReplayChecksum(file));
     file += line;
   }
   engine::Replay r;

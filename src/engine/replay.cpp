@@ -18,15 +18,6 @@ namespace {
 constexpr std::string_view kMagic = "dragbike replay ";
 constexpr std::size_t kMaxItems = 10'000'000;  // far beyond any race; bounds a hostile count
 
-std::uint32_t Crc32(std::string_view bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : bytes) {
-    crc ^= c;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 std::uint32_t FloatBits(float f) {
   std::uint32_t u;
   std::memcpy(&u, &f, sizeof u);
@@ -323,11 +314,20 @@ bool EncodeReplay(const Replay& r, std::string& s, std::string& error) {
     s += e.control;
   }
   s += "\nticks " + std::to_string(r.ticks) + '\n';
-  const std::uint32_t crc = Crc32(s);
+  const std::uint32_t crc = ReplayChecksum(s);
   s += "crc ";
   Hex(s, crc, 8);
   s += '\n';
   return true;
+}
+
+std::uint32_t ReplayChecksum(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
 }
 
 bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
@@ -365,7 +365,7 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
     return false;
   }
   const std::string_view body = bytes.substr(0, bytes.size() - kCrcLine);
-  if (Crc32(body) != stored) {
+  if (ReplayChecksum(body) != stored) {
     error = "damaged: the checksum does not match the contents";
     return false;
   }

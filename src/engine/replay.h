@@ -47,6 +47,9 @@ struct Replay {
   std::int64_t ticks = 0;           // ticks the scene ran before it was left or the run ended
 };
 
+// The CRC-32 (zlib's) the last line holds, of every byte before that line.
+std::uint32_t ReplayChecksum(std::string_view bytes);
+
 // The file's bytes. False when a name cannot be written (a line break in it).
 bool EncodeReplay(const Replay& replay, std::string& bytes, std::string& error);
 // False with one line naming what is wrong: not a recording, another format

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "engine/log.h"
 #include "engine/ranged_settings_store.h"
@@ -22,46 +24,51 @@ constexpr KeyRule kRules[] = {
     {"Speed", Kind::Float, 0, 0.0f, 0, 400},
 };
 
+template <class T>
+struct Case {
+  const char* key;
+  T stored, read;
+};
+
+// Each case on a store of its own: a read that is not the stored value logs one line.
+template <class T>
+void ExpectReads(std::initializer_list<Case<T>> cases) {
+  for (const Case<T>& c : cases) {
+    engine::MemorySettingsStore raw;
+    engine::CaptureLog log;
+    engine::RangedSettingsStore s(raw, kRules, log);
+    if constexpr (std::is_same_v<T, float>) {
+      raw.SetFloat(c.key, c.stored);
+      EXPECT_EQ(s.GetFloat(c.key), c.read) << c.key << " " << c.stored;
+    } else {
+      raw.SetInt(c.key, c.stored);
+      EXPECT_EQ(s.GetInt(c.key), c.read) << c.key << " " << c.stored;
+    }
+    EXPECT_EQ(log.lines.size(), c.read == c.stored ? 0u : 1u) << c.key << " " << c.stored;
+  }
+}
+
 TEST(RangedSettingsStore, HostileValuesReadAsTheNearestLegalOneOrTheDefault) {
   constexpr auto kIntMax = std::numeric_limits<std::int32_t>::max();
   constexpr auto kIntMin = std::numeric_limits<std::int32_t>::min();
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  struct IntCase {
-    const char* key;
-    std::int32_t stored, read;
-  };
-  const IntCase ints[] = {
-      {"Level", 4, 4},  {"Level", 998, 998},   {"Level", 999, 998}, {"Level", kIntMax, 998},
-      {"Level", -1, 0}, {"Index", kIntMin, 0}, {"Index", 99, 19},   {"Unruled", kIntMin, kIntMin}};
-  for (const IntCase& c : ints) {
-    engine::MemorySettingsStore raw;
-    engine::CaptureLog log;
-    engine::RangedSettingsStore s(raw, kRules, log);
-    raw.SetInt(c.key, c.stored);
-    EXPECT_EQ(s.GetInt(c.key), c.read) << c.key << " " << c.stored;
-    EXPECT_EQ(log.lines.size(), c.read == c.stored ? 0u : 1u) << c.key << " " << c.stored;
-  }
-  struct FloatCase {
-    const char* key;
-    float stored, read;
-  };
-  const FloatCase floats[] = {
-      {"Tool", 0.25f, 0.25f},
-      {"Tool", kInf, 1.0f},
-      {"Tool", -kInf, 0.0f},
-      {"Tool", -0.5f, 0.0f},
-      {"Speed", 1e30f, 400},
-      {"Speed", 189.5f, 189.5f},
-      {"Speed", std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min()},
-      {"Tool", std::numeric_limits<float>::quiet_NaN(), 0.0f}};
-  for (const FloatCase& c : floats) {
-    engine::MemorySettingsStore raw;
-    engine::CaptureLog log;
-    engine::RangedSettingsStore s(raw, kRules, log);
-    raw.SetFloat(c.key, c.stored);
-    EXPECT_EQ(s.GetFloat(c.key), c.read) << c.key << " " << c.stored;
-    EXPECT_EQ(log.lines.size(), c.read == c.stored ? 0u : 1u) << c.key << " " << c.stored;
-  }
+  constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+  ExpectReads<std::int32_t>({{"Level", 4, 4},
+                             {"Level", 998, 998},
+                             {"Level", 999, 998},
+                             {"Level", kIntMax, 998},
+                             {"Level", -1, 0},
+                             {"Index", kIntMin, 0},
+                             {"Index", 99, 19},
+                             {"Unruled", kIntMin, kIntMin}});
+  ExpectReads<float>({{"Tool", 0.25f, 0.25f},
+                      {"Tool", kInf, 1.0f},
+                      {"Tool", -kInf, 0.0f},
+                      {"Tool", -0.5f, 0.0f},
+                      {"Speed", 1e30f, 400},
+                      {"Speed", 189.5f, 189.5f},
+                      {"Speed", kTiny, kTiny},
+                      {"Tool", std::numeric_limits<float>::quiet_NaN(), 0.0f}});
 }
 
 TEST(RangedSettingsStore, TheOtherKindReadsAsTheDefault) {

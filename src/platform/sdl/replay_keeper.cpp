@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/settings_store.h"
+
 namespace sdlfront {
 
 namespace fs = std::filesystem;
@@ -43,7 +45,7 @@ std::string ReplayKeeper::FolderBeside(const std::string& storePath) {
 
 void ReplayKeeper::Keep(const engine::Replay& replay) {
   std::error_code ec;
-  fs::create_directories(folder_, ec);
+  engine::MakeOwnerOnlyFolders(folder_);  // recordings hold the store's values: owner only
   std::vector<std::pair<long long, fs::path>> ours;
   for (const auto& entry : fs::directory_iterator(folder_, ec)) {
     const long long n = Number(entry.path().filename().string());
