@@ -8,8 +8,8 @@
 // one being written when the kill came.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -62,6 +63,12 @@ void WriteAll(int fd, const std::string& line) {
   }
 }
 
+long MicrosSince(std::chrono::steady_clock::time_point t0) {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+          .count());
+}
+
 // Passes everything to the SQLite store and tells the parent about each
 // write-back before it starts and after it is committed.
 class ReportingStore : public engine::SettingsStore {
@@ -80,8 +87,10 @@ class ReportingStore : public engine::SettingsStore {
     for (const auto& [k, v] : Snapshot(inner_)) line += torture::Cat({"\t", k, "=", v});
     WriteAll(fd_, line + "\n");
     const int before = inner_.Commits();
+    const auto t0 = std::chrono::steady_clock::now();
     inner_.Flush();
-    if (inner_.Commits() > before) WriteAll(fd_, "D\n");
+    if (inner_.Commits() > before)
+      WriteAll(fd_, torture::Cat({"D ", std::to_string(MicrosSince(t0)), "\n"}));
   }
 
  private:
@@ -93,8 +102,9 @@ class ReportingStore : public engine::SettingsStore {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   engine::CaptureLog log;
   if (fresh) WriteAll(fd, "C\n");
+  const auto t0 = std::chrono::steady_clock::now();
   auto opened = engine::OpenSqliteSettingsStore(file.string(), log);
-  if (fresh) WriteAll(fd, "O\n");
+  if (fresh) WriteAll(fd, torture::Cat({"O ", std::to_string(MicrosSince(t0)), "\n"}));
   if (!log.lines.empty()) {
     WriteAll(fd, torture::Cat({"E\t", log.lines[0], "\n"}));
     _exit(4);
@@ -161,8 +171,9 @@ TEST(Kills, EverySigkillLeavesAWholeStoreThatOpensCleanly) {
   engine::Random rng(20240611);
   Values committed;  // what the file held after the last check
   int done = 0, insideWriteBack = 0, insideCreation = 0, creations = 0, writeBacks = 0;
-  // µs after the announcement: a creation or a write-back takes about this long here.
-  constexpr int kCreateWindow = 3000, kWriteWindow = 3000;
+  // How long a creation and a write-back take on this machine, as the child
+  // reports them (µs): kills are aimed within twice that after the announcement.
+  long createTook = 1000, writeTook = 1000;
   const auto started = std::chrono::steady_clock::now();
 
   for (int k = 0; k < kills && !HasFailure(); ++k) {
@@ -198,11 +209,12 @@ TEST(Kills, EverySigkillLeavesAWholeStoreThatOpensCleanly) {
     };
     if (fresh && plan <= 2) {
       waitFor([&] { return count('C') > 0; }, 5000);
-      SleepMicros(rng.Range(0, kCreateWindow));
+      SleepMicros(rng.Range(0, static_cast<int>(2 * createTook)));
     } else if (plan <= 7) {
       const int nth = rng.Range(1, 6);
       waitFor([&] { return count('P') >= nth; }, 5000);
-      SleepMicros(rng.Range(0, kWriteWindow));
+      // A third at once: on a fast disk a write-back is over before a sleep ends.
+      if (rng.Range(0, 2) != 0) SleepMicros(rng.Range(0, static_cast<int>(2 * writeTook)));
     } else {
       SleepMicros(rng.Range(0, 40000));
     }
@@ -222,7 +234,12 @@ TEST(Kills, EverySigkillLeavesAWholeStoreThatOpensCleanly) {
     Values finished = committed, writing;
     for (const std::string& line : r.lines) {
       if (line[0] == 'P') writing = ParseValues(line);
-      if (line[0] == 'D') finished = writing;
+      if (line[0] == 'D') {
+        finished = writing;
+        writeTook = (3 * writeTook + std::max(20L, std::atol(line.c_str() + 1))) / 4;
+      }
+      if (line[0] == 'O')
+        createTook = (3 * createTook + std::max(20L, std::atol(line.c_str() + 1))) / 4;
     }
     allowed.push_back(&finished);
     if (last == "P") {
@@ -255,8 +272,8 @@ TEST(Kills, EverySigkillLeavesAWholeStoreThatOpensCleanly) {
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     EXPECT_TRUE(dynamic_cast<engine::SqliteSettingsStore&>(*reopened).Persistent());
     const Values now = Snapshot(*reopened);
-    const bool matches = std::any_of(allowed.begin(), allowed.end(),
-                                     [&](const Values* v) { return *v == now; });
+    const bool matches =
+        std::any_of(allowed.begin(), allowed.end(), [&](const Values* v) { return *v == now; });
     EXPECT_TRUE(matches) << "the store holds neither the last generation written back nor the one "
                             "being written ("
                          << now.size() << " values; expected " << finished.size() << ")";
@@ -275,9 +292,9 @@ TEST(Kills, EverySigkillLeavesAWholeStoreThatOpensCleanly) {
   if (HasFailure()) return;
   torture::Summary(torture::Cat(
       {"kill test: ", std::to_string(done), " SIGKILLs survived (", std::to_string(insideWriteBack),
-       " inside a write-back, ", std::to_string(insideCreation), " inside the creation of a store; ",
-       std::to_string(creations), " fresh stores, ", std::to_string(writeBacks),
-       " write-backs finished) in ", secs, " s"}));
+       " inside a write-back, ", std::to_string(insideCreation),
+       " inside the creation of a store; ", std::to_string(creations), " fresh stores, ",
+       std::to_string(writeBacks), " write-backs finished) in ", secs, " s"}));
 }
 
 }  // namespace
