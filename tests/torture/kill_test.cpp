@@ -209,7 +209,7 @@ TEST(Kills, EverySigkillLeavesAWholeStoreThatOpensCleanly) {
     };
     if (fresh && plan <= 2) {
       waitFor([&] { return count('C') > 0; }, 5000);
-      SleepMicros(rng.Range(0, static_cast<int>(2 * createTook)));
+      if (rng.Range(0, 2) != 0) SleepMicros(rng.Range(0, static_cast<int>(2 * createTook)));
     } else if (plan <= 7) {
       const int nth = rng.Range(1, 6);
       waitFor([&] { return count('P') >= nth; }, 5000);
