@@ -24,6 +24,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "scenes/scenes.h"
+#include "sound/offline.h"
 
 namespace {
 
@@ -368,7 +369,8 @@ void PrintRunUsage(std::FILE* out) {
       "  --limit SECONDS       give up without a result after this (default 300)\n"
       "  --trace               JSON line per speed step and event\n"
       "  --trace-all           also the engine-sound mixer writes\n"
-      "  --dump-store          print the whole store at the end\n",
+      "  --dump-store          print the whole store at the end\n"
+      "  --wav FILE            render the run's sound to FILE (48 kHz WAV)\n",
       out);
 }
 
@@ -414,6 +416,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.trace = true;
     } else if (arg == "--dump-store") {
       if (!flag(o.dumpStore)) return false;
+    } else if (arg == "--wav") {
+      if (!need()) return false;
+      if (value.empty()) return bad("a file path");
+      o.wavPath = std::string(value);
     } else if (arg == "--scene") {
       if (!need()) return false;
       if (value.empty()) return bad("a scene name");
@@ -514,6 +520,18 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     }
     events = std::move(parsed.events);
   }
+  // The sound file is opened first: a path that cannot be written stops the
+  // run before the store is touched.
+  std::optional<sound::OfflineSound> sound;
+  sound::WavWriter wav;
+  if (!o.wavPath.empty()) {
+    std::string why;
+    if (!wav.Open(o.wavPath, sound::OfflineSound::kRate, why)) {
+      std::fprintf(err, "dragbike run: --wav: %s\n", why.c_str());
+      return 2;
+    }
+    sound.emplace();
+  }
 
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
@@ -592,6 +610,10 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     if (bot) bot->Before(game);
     game.Tick();
     ++ticks;
+    if (sound) {
+      const int frames = sound->AfterTick(game);
+      wav.Write(sound->chunk(), frames);
+    }
   }
   if (engine::Scene* scene = game.scene()) {
     ResultSnapshot snap = Snapshot(*scene, sink);
@@ -599,6 +621,14 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   }
 
   game.store().Flush();
+  int status = 0;
+  if (sound) {
+    std::string why;
+    if (!wav.Close(why)) {
+      std::fprintf(err, "dragbike run: --wav: %s: %s\n", o.wavPath.c_str(), why.c_str());
+      status = 1;
+    }
+  }
   if (o.dumpStore) JsonLine("store").Raw("values", StoreJson(game.store())).Print(out);
 
   const char* winner = nullptr;
@@ -635,7 +665,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   result.Print(out);
   std::fflush(out);
   game.Shutdown();
-  return 0;
+  return status;
 }
 
 // ------------------------------------------------------------------ bot ----

@@ -34,6 +34,7 @@ struct RunOptions {
   bool trace = false;
   bool traceAll = false;  // also the many mixer writes
   bool dumpStore = false;
+  std::string wavPath;    // the run's sound, 48 kHz float stereo; empty: none
   bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/adverts.h"
+#include "engine/audio.h"
 #include "engine/format.h"
 #include "engine/input.h"
 #include "engine/random.h"
@@ -37,6 +38,8 @@ class Game {
   Input& input() { return input_; }
   NumberFormat& numberFormat() { return numberFormat_; }
   TraceSink* trace() const { return trace_; }
+  // One-shots started lately, for the synthesiser (see engine/audio.h).
+  PlayedSounds& playedSounds() { return playedSounds_; }
   void SetTrace(TraceSink* sink) { trace_ = sink; }
 
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -81,6 +84,7 @@ class Game {
   Time time_;
   Input input_;
   NumberFormat numberFormat_;
+  PlayedSounds playedSounds_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::unique_ptr<Scene> scene_;
   std::string pendingLoad_;

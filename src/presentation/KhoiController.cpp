@@ -1,5 +1,9 @@
 #include "presentation/KhoiController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -27,6 +31,7 @@ void KhoiController::Start() {
 
 void KhoiController::RemapRefs(const engine::CloneMap& map) {
   controllerObject = map.Map(controllerObject);
+  TiengLop = map.Map(TiengLop);
   gaAnti = map.Map(gaAnti);
   net = map.Map(net);
   chay = map.Map(chay);
@@ -68,4 +73,21 @@ void KhoiController::Chay() {
   Show(gaAnti, false);
   Show(net, false);
   Show(chay, true);
+  if (TiengLop) {
+    const float charge = LaunchCharge();
+    TiengLop->volume = AmLopMax * charge;
+    TiengLop->length = LopNganNhat + (LopDaiNhat - LopNganNhat) * charge;
+    TiengLop->Play();
+  }
+}
+
+// The player's charge is capped at 1 by the launch; the opponent launches at
+// a share of its launch speed instead.
+float KhoiController::LaunchCharge() const {
+  float c = 0;
+  if (IsPlayer && pct)
+    c = pct->delayDeBa;
+  else if (!IsPlayer && AIct && AIct->XeHienTai.TocDoDeBa > 0)
+    c = AIct->TocDoHienTai / AIct->XeHienTai.TocDoDeBa;
+  return std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f);
 }
