@@ -1,8 +1,9 @@
 // The web build in a real headless chromium, as a phone held sideways would
 // run it: loads with no console error and draws the menu; taps go to the race
 // settings and a race; two fingers hold CLUTCH and THROTTLE and the revs
-// rise; a changed setting survives a reload; with the server gone the service
-// worker still starts the game.
+// rise; a hidden tab or an upright phone pauses the race; a changed setting
+// survives a reload; with the server gone the service worker still starts the
+// game.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure]
 // --measure also times 5 s of the race view (frames a second, and the game's
 // own work per frame) and prints it.
@@ -156,7 +157,30 @@ async function main() {
       timings.race = m;
     }
     await touch('touchEnd', []);
-    await sleep(200);
+    await waitShown('shift', 3000);
+
+    // The tab hidden: the page pauses the race, as losing the window's focus does.
+    await page.eval(`(function (hidden) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => hidden ? 'hidden' : 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.hidden; delete document.visibilityState;
+      return 1;
+    })(true)`);
+    const pausedHidden = await waitShown('resume', 3000).then(() => true, () => false);
+    check(pausedHidden, 'a hidden tab pauses the race');
+    if (pausedHidden) await tap('resume', 5);
+    await waitShown('pause', 3000);
+
+    // Held upright: the turn screen covers the game and the race pauses.
+    await page.send('Emulation.setDeviceMetricsOverride', { ...PHONE, width: PHONE.height, height: PHONE.width });
+    const turned = await page.waitFor(`getComputedStyle(document.getElementById('turn')).display === 'flex'`, 3000,
+      'the turn screen').catch(() => false);
+    const pausedUpright = await waitShown('resume', 3000).then(() => true, () => false);
+    await shot('portrait.png');
+    check(turned && pausedUpright, 'held upright it asks to turn the phone and pauses the race',
+      `turn screen ${turned}, paused ${pausedUpright}`);
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
 
     // A reload keeps the distance.
     await load('reload');
