@@ -1,6 +1,7 @@
 // The web build in a real headless chromium, as a phone held sideways would
-// run it: loads with no console error and draws the menu; taps go to the race
-// settings and a race; two fingers hold CLUTCH and THROTTLE and the revs
+// run it: loads with no console error and draws the menu; the first tap
+// starts the sound and goes full screen; taps go to the race settings and a
+// race; two fingers hold CLUTCH and THROTTLE and the revs
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
 // survives a reload; with the server gone the service worker still starts the
 // game, after a browser restart too, with the setting kept.
@@ -121,8 +122,13 @@ async function main() {
     const menu = await shot('menu.png');
     check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
 
+    // The first tap: sound starts (browsers hold it until a gesture) and the page goes full screen.
+    const before = await page.eval(`[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
     // Race settings: far distance, then a race.
     await tap('btn_race', 1);
+    const after = await page.eval(`[Module.SDL2.audioContext.state, !!document.fullscreenElement]`);
+    check(before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
+      'the first tap starts the sound and asks for full screen', `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
     await waitShown('dist_far', 5000);
     const syncsBefore = await page.eval('Module.dragbikeSyncs || 0');
     const farBefore = (await inspect('dist_far')).value;

@@ -36,7 +36,7 @@ class Browser {
       // A closed network: nothing of chromium's own may try to reach out.
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--no-default-browser-check', '--disable-quic', '--disable-extensions',
-      '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+      '--mute-audio',
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot sandbox
     args.push('about:blank');
