@@ -58,4 +58,11 @@ class StartusBar : public engine::Component {
 
  private:
   void SetBar(engine::RectTransform* bar, float fraction);
+  void SetNhay(bool on);
+  // What the labels show, so they are formatted only when it changes.
+  int shownGear_ = 0;
+  float shownSpeed_ = 0;
+  char shownSeparator_ = 0;
+  bool labelsShown_ = false;
+  int nhayId_ = -1;  // the bar animator's "Nhay", looked up at Start
 };
