@@ -44,6 +44,11 @@ class Component {
   virtual void Update() {}
   virtual void OnContactBegin(GameObject& /*other*/) {}
   virtual void OnDestroy() {}
+  // The application goes to the background (true) or comes back (false), and
+  // the application is closing. The store is written right after either, and
+  // a background game may be ended without another word: put it right here.
+  virtual void OnAppBackground(bool /*entering*/) {}
+  virtual void OnAppQuit() {}
   // Immediate-mode overlay, called by whoever draws the frame.
   virtual void OnGUI(Gui& /*gui*/) {}
   // After a copy: point references into the copied hierarchy at the copies.

@@ -2,9 +2,10 @@
 // many seconds of scaled game time. Started with Component::StartRoutine.
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <exception>
+
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -46,10 +47,10 @@ class Routine {
     Scene* scene = nullptr;
     Component* owner = nullptr;
     Routine get_return_object() {
-      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+      return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
 
@@ -58,7 +59,7 @@ class Routine {
     static void* operator new(std::size_t size) { return NewFrame(size); }
     static void operator delete(void* frame, std::size_t size) { DeleteFrame(frame, size); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

@@ -436,4 +436,19 @@ void Scene::DrawGui(Gui& gui) {
   }
 }
 
+// Hidden objects hear it too: a screen that is not shown may still hold a
+// choice to put back. Components made by a handler wait for the next notice.
+void Scene::NotifyBackground(bool entering) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (components_[i]->awoken_ && !components_[i]->destroyed_)
+      components_[i]->OnAppBackground(entering);
+}
+
+void Scene::NotifyQuit() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (components_[i]->awoken_ && !components_[i]->destroyed_) components_[i]->OnAppQuit();
+}
+
 }  // namespace engine

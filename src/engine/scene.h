@@ -59,6 +59,9 @@ class Scene {
   void RunPhysics(float dt);
   void RunDestroys();
   void DrawGui(Gui& gui);
+  // Every woken component hears the application's background / quit notice.
+  void NotifyBackground(bool entering);
+  void NotifyQuit();
 
   // --- used by Component ----------------------------------------------------
   // `delay` from now on the scaled clock; `interval` < 0 for a one-shot call.

@@ -35,6 +35,13 @@ Rect LayoutRect(const GameObject& object, float screenW, float screenH) {
   return {ax - w * rt->pivot.x, ay - h * rt->pivot.y, w, h};
 }
 
+float UiAlpha(const GameObject& object) {
+  float a = 1;
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (const auto* f = o->GetComponent<UiFade>()) a *= std::clamp(f->alpha, 0.0f, 1.0f);
+  return a;
+}
+
 void Button::Press() {
   if (!interactable) return;
   pressed_ = true;

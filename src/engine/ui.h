@@ -38,6 +38,14 @@ class Image : public Component {
   std::string sprite;  // named shape the front end draws: "" plain, "round", "panel", ...
 };
 
+// Fades every image and text of its object and the objects under it.
+class UiFade : public Component {
+ public:
+  float alpha = 1;  // 0 unseen .. 1 as drawn
+};
+// Product of the fades from the object up to the screen root.
+float UiAlpha(const GameObject& object);
+
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {

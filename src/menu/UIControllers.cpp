@@ -7,6 +7,7 @@
 #include "data/Pelnox.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "engine/time.h"
@@ -19,6 +20,20 @@ void Show(engine::GameObject* o, bool on) {
 bool Shown(const engine::GameObject* o) { return o && o->activeSelf(); }
 void Turn(engine::GameObject* o, float degrees) {
   if (o) o->transform().Rotate({0, degrees, 0});
+}
+
+// A stored index outside its table (an old or hand-edited store) is wrapped
+// into 0..count - 1 and stored, with one line saying so; browsing then steps
+// from a real entry and never writes an index outside the table.
+void WrapStored(engine::SettingsStore& store, engine::Log& log, const char* key, int count,
+                const std::string& what) {
+  if (!key || count <= 0) return;
+  const std::int64_t v = store.GetInt(key);
+  if (v >= 0 && v < count) return;
+  const auto wrapped = static_cast<std::int32_t>(((v % count) + count) % count);
+  log.Line("menu: stored " + what + " " + std::to_string(v) + " is not one of the " +
+           std::to_string(count) + "; showing " + what + " " + std::to_string(wrapped));
+  store.SetInt(key, wrapped);
 }
 }  // namespace
 
@@ -137,7 +152,20 @@ void UIControllers::CleanAllKey() { store().DeleteAll(); }
 
 // --- garage -----------------------------------------------------------------
 
+void UIControllers::WrapStoredBike() {
+  const int he = store().GetInt(Keys::HePlayer);
+  WrapStored(store(), log(), Keys::XeDangChonOf(he), CountOf(he),
+             "class " + std::to_string(he) + " bike");
+}
+
+void UIControllers::WrapStoredRider() {
+  WrapStored(store(), log(), Keys::CharDangChon, TongSoChar, "rider");
+}
+
+// Runs on opening, after every browse and after every class change, so the
+// stored bike is a real one whichever way the garage got to it.
 void UIControllers::CheckLevelCanUse() {
+  WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   const char* key = Keys::XeDangChonOf(he);
   int xe = key ? store().GetInt(key) : 0;
@@ -163,6 +191,7 @@ void UIControllers::SetHeVaXePlayer() {
 }
 
 void UIControllers::NextGarageUI_Button() {
+  WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   if (const char* key = Keys::XeDangChonOf(he)) {
     int b = store().GetInt(key);
@@ -172,6 +201,7 @@ void UIControllers::NextGarageUI_Button() {
 }
 
 void UIControllers::PreGarageUI_Button() {
+  WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   if (const char* key = Keys::XeDangChonOf(he)) {
     int b = store().GetInt(key);
@@ -292,15 +322,18 @@ void UIControllers::btn_StartChampionMode() {
 // --- rider screen -------------------------------------------------------------
 
 void UIControllers::StartChangeCharacterUI() {
+  WrapStoredRider();
   BienDungTamChangeCharacterUI = store().GetInt(Keys::CharDangChon);
 }
 
 void UIControllers::NextChangeCharacterUI_Button() {
+  WrapStoredRider();
   int c = store().GetInt(Keys::CharDangChon);
   store().SetInt(Keys::CharDangChon, c == TongSoChar - 1 ? 0 : c + 1);
 }
 
 void UIControllers::PreChangeCharacterUI_Button() {
+  WrapStoredRider();
   int c = store().GetInt(Keys::CharDangChon);
   store().SetInt(Keys::CharDangChon, c == 0 ? TongSoChar - 1 : c - 1);
 }

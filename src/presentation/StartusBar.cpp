@@ -13,6 +13,7 @@
 #include "engine/ui.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "race/ShiftWindow.h"
 
 namespace {
 template <class T>
@@ -39,6 +40,9 @@ void StartusBar::Start() {
   ogirinalText = On<engine::Text>(OgirinalText);
   lightText = On<engine::Text>(LightText);
   shadowText = On<engine::Text>(ShadowText);
+  phanTramCaption = On<engine::Text>(PhanTramCaption);
+  shiftLightImage = On<engine::Image>(ShiftLight);
+  if (ShiftLight) shiftLightText = ShiftLight->GetComponentInChildren<engine::Text>();
   if (pct) {
     float t1 = GearOneTop(*pct);
     float m = store().GetFloat(Keys::MaxSpeedKhiXoc);
@@ -64,6 +68,7 @@ void StartusBar::Update() {
   shownSeparator_ = separator;
   labelsShown_ = true;
 
+  ShowShiftWindow(GameConTroller::BatDauChay, pct->PhanTramTocDoHienTai);
   if (GameConTroller::BatDauChay) {
     float p = pct->PhanTramTocDoHienTai;
     SetBar(sliPhanTram, p >= 100 ? 1.0f : p / 100.0f);
@@ -78,8 +83,35 @@ void StartusBar::Update() {
   SetBar(slidelay, pct->delayDeBa >= 1 ? 1.0f : pct->delayDeBa);
 }
 
+// Reads the progress the shift is judged on, so the light is lit exactly when
+// a release would be PERFECT.
+void StartusBar::ShowShiftWindow(bool launched, float progress) {
+  const char* caption = launched ? "SHIFT" : "REVS";
+  if (phanTramCaption && phanTramCaption->text != caption) phanTramCaption->text = caption;
+  if (ShiftWindow && ShiftWindow->activeSelf() != launched) ShiftWindow->SetActive(launched);
+  LightShiftLight(launched && InPerfectWindow(progress));
+}
+
+// Lit and unlit differ by shape (disc / ring), size, brightness and caption,
+// not by colour alone.
+void StartusBar::LightShiftLight(bool lit) {
+  if (lightSet_ && lit == shiftLightLit) return;
+  lightSet_ = true;
+  shiftLightLit = lit;
+  if (shiftLightImage) {
+    shiftLightImage->sprite = lit ? "round" : "ring";
+    shiftLightImage->color = lit ? ShiftLightOn : ShiftLightOff;
+  }
+  if (ShiftLight) ShiftLight->transform().localScale = lit ? engine::Vec3{1.2f, 1.2f, 1} : engine::Vec3{1, 1, 1};
+  if (shiftLightText) shiftLightText->text = lit ? "SHIFT" : "";
+}
+
+// The builder's half of the result: it pops in, holds and fades (HudFlash on
+// the group); a new shift takes the last shift's notices away first.
 void StartusBar::SetDasoResult(const std::string& result, engine::Color ogirinalColor,
                                engine::Color lightColor) {
+  if (TangSpeedUp) TangSpeedUp->SetActive(false);
+  if (GiamSpeedUp) GiamSpeedUp->SetActive(false);
   if (DasoResult) DasoResult->SetActive(false);
   if (ogirinalText) {
     ogirinalText->text = result;
@@ -101,7 +133,9 @@ void StartusBar::SetDasoResult(const std::string& result, engine::Color ogirinal
   }
 }
 
+// One notice at a time, under the result.
 void StartusBar::ThongBaoTangSpeedUp() {
+  if (GiamSpeedUp) GiamSpeedUp->SetActive(false);
   if (!TangSpeedUp) return;
   TangSpeedUp->SetActive(false);
   TangSpeedUp->SetActive(true);
@@ -110,6 +144,7 @@ void StartusBar::ThongBaoTangSpeedUp() {
 }
 
 void StartusBar::ThongBaoGiamSpeedUp() {
+  if (TangSpeedUp) TangSpeedUp->SetActive(false);
   if (!GiamSpeedUp) return;
   GiamSpeedUp->SetActive(false);
   GiamSpeedUp->SetActive(true);

@@ -20,6 +20,7 @@
 #include "presentation/KhoiController.h"
 #include "presentation/StartusBar.h"
 #include "race/GameConTroller.h"
+#include "race/ShiftWindow.h"
 #include "race/SpeedStep.h"
 
 namespace {
@@ -225,7 +226,7 @@ void PlayerController::DaSo() {
   if (!GameConTroller::BatDauChay || CapSoHienTai >= TopGear()) return;
   const float p = PhanTramTocDoHienTai;
   const char* result = nullptr;
-  if (p >= 85 && p < 100) {
+  if (InPerfectWindow(p)) {
     result = "PERFECT";
     if (statusBar) statusBar->SetDasoResult(result, kPerfectMain, kPerfectGlow);
     TocDoAo = TocDoAo == 0 ? LayTocdoaoTheoHe() : TocDoAo * 2;
@@ -236,12 +237,12 @@ void PlayerController::DaSo() {
     } else {
       BocDau(1);
     }
-  } else if (p >= 50 && p < 85) {
+  } else if (p >= 50 && p < kPerfectFrom) {
     result = "early";
     if (statusBar) statusBar->SetDasoResult(result, kEarlyMain, kEarlyGlow);
     PerfectCount = 0;
     if (CharHienTai) CharHienTai->NgoiChay();
-  } else if (p >= 100) {
+  } else if (p >= kPerfectTo) {
     result = "late";
     if (statusBar) statusBar->SetDasoResult(result, kLateMain, kLateGlow);
     if (TocDoAo != 0) {

@@ -23,6 +23,10 @@ struct Hooks : engine::Component {
     updated = true;
   }
   void OnDestroy() override { gLog->push_back(tag + ".destroy"); }
+  void OnAppBackground(bool entering) override {
+    gLog->push_back(tag + (entering ? ".background" : ".foreground"));
+  }
+  void OnAppQuit() override { gLog->push_back(tag + ".quit"); }
   bool updated = false;
 };
 
@@ -250,6 +254,32 @@ TEST_F(Lifecycle, SceneLoadIsDeferredToTheEndOfTheFrame) {
   h.game.LoadScene("no such scene");
   EXPECT_EQ(h.scene().name(), "second");
   EXPECT_FALSE(h.log.lines.empty());
+}
+
+// The application's notices reach shown and hidden components alike, once
+// per change, and quitting comes before the scene goes.
+TEST_F(Lifecycle, BackgroundAndQuitNoticesReachEveryWokenComponentOnce) {
+  testing_support::HeadlessGame h;
+  engine::GameObject* panel = nullptr;
+  h.Load("s", [&](engine::Scene& s) {
+    s.CreateObject("a").AddComponent<Hooks>("a");
+    panel = &s.CreateObject("panel");
+    panel->AddComponent<Hooks>("p");
+    s.CreateObject("never", panel).SetActive(false);
+    s.CreateObject("n", s.Find("never")).AddComponent<Hooks>("n");  // never woken
+  });
+  h.Ticks(1);
+  panel->SetActive(false);
+  log.clear();
+  h.game.SetBackground(true);
+  h.game.SetBackground(true);  // no change, no notice
+  EXPECT_TRUE(h.game.inBackground());
+  h.game.SetBackground(false);
+  h.game.Shutdown();
+  h.game.Quit();
+  EXPECT_EQ(log, (std::vector<std::string>{"a.background", "p.background", "a.foreground",
+                                           "p.foreground", "a.quit", "p.quit", "a.destroy",
+                                           "p.destroy"}));
 }
 
 }  // namespace

@@ -15,64 +15,20 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "platform/sdl/audio_synth.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/replay_keeper.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
+#include "sound/bridge.h"
 
 namespace sdlfront {
 namespace {
 
 constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead of racing it
-
-class Audio {
- public:
-  ~Audio() {
-    if (dev_) SDL_CloseAudioDevice(dev_);
-  }
-  bool Open(std::string& error) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &Audio::Callback;
-    want.userdata = this;
-    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!dev_) {
-      error = SDL_GetError();
-      return false;
-    }
-    synth_ = std::make_unique<Synth>(have.freq);
-    SDL_PauseAudioDevice(dev_, 0);
-    return true;
-  }
-  // Main thread, once a frame: the block is copied under the device lock.
-  void Publish(const AudioBlock& block) {
-    if (!dev_) return;
-    SDL_LockAudioDevice(dev_);
-    pending_ = block;
-    fresh_ = true;
-    SDL_UnlockAudioDevice(dev_);
-  }
-
- private:
-  static void Callback(void* self, Uint8* stream, int len) {
-    auto* a = static_cast<Audio*>(self);
-    if (a->fresh_) {
-      a->synth_->Apply(a->pending_);
-      a->fresh_ = false;
-    }
-    a->synth_->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
-  }
-  SDL_AudioDeviceID dev_ = 0;
-  std::unique_ptr<Synth> synth_;
-  AudioBlock pending_;
-  bool fresh_ = false;
-};
 
 }  // namespace
 
@@ -96,13 +52,13 @@ struct Session::State {
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
-  std::unique_ptr<Audio> audio;
+  std::unique_ptr<AudioDevice> audio;
   engine::LocalAdverts adverts;
+  std::unique_ptr<ReplayKeeper> replays;  // records every race; outlives the game
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<Renderer> renderer;
-  AudioBridge bridge;
-  AudioBlock block;
+  sound::AudioBridge bridge;
   std::vector<SDL_GameController*> pads;
   std::unique_ptr<TickClock> clock;
   double freq = 1;
@@ -166,9 +122,12 @@ int Session::Start() {
                    SDL_GetError());
     }
   }
+  engine::SqliteStoreOptions storeOptions;
+  if (s.options.journalInMemory) storeOptions.journalMode = "MEMORY";
+  storeOptions.afterWrite = s.options.onFolderWritten;
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
-                : engine::OpenSqliteSettingsStore(storePath, s.log);
+                : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
   if (!storePath.empty()) {
@@ -176,6 +135,7 @@ int Session::Start() {
     prefsPath = (p.parent_path() / "frontend.cfg").string();
   }
   s.prefs = std::make_unique<Prefs>(prefsPath, &s.log);
+  if (s.options.onFolderWritten) s.prefs->SetOnSaved(s.options.onFolderWritten);
 
   s.text = std::make_unique<TextCache>();
   std::string err;
@@ -203,7 +163,7 @@ int Session::Start() {
 
   if (!s.options.mute) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      s.audio = std::make_unique<Audio>();
+      s.audio = std::make_unique<AudioDevice>();
       if (!s.audio->Open(err)) {
         std::fprintf(stderr, "dragbike: no sound: %s\n", err.c_str());
         s.audio.reset();
@@ -214,7 +174,9 @@ int Session::Start() {
   }
 
   std::uint64_t seed = s.options.seedGiven ? s.options.seed : SDL_GetPerformanceCounter();
+  s.replays = std::make_unique<ReplayKeeper>(ReplayKeeper::FolderBeside(storePath));
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
+  if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
@@ -247,8 +209,8 @@ bool Session::Frame() {
 
   s.renderer->StepEffects(game);
   if (s.audio) {
-    s.bridge.Collect(game, s.block);
-    s.audio->Publish(s.block);
+    s.bridge.Collect(game, s.audio->NextBlock());
+    s.audio->Publish();
   }
   FrameOptions fo;
   fo.overlay = s.overlay;
@@ -263,6 +225,8 @@ bool Session::Frame() {
 void Session::FocusLost() {
   if (s_->input) s_->input->FocusLost();
 }
+
+engine::Game* Session::game() { return s_->game.get(); }
 
 int Session::Stop() {
   State& s = *s_;
