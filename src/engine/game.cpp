@@ -1,6 +1,7 @@
 #include "engine/game.h"
 
 #include "engine/log.h"
+#include "engine/ranged_settings_store.h"
 #include "engine/replay.h"
 #include "engine/settings_store.h"
 #include "engine/trace.h"
@@ -9,8 +10,18 @@
 namespace engine {
 
 Game::Game(SettingsStore& store, Log& log, Adverts& adverts, std::uint64_t seed)
-    : store_(&store), log_(&log), adverts_(&adverts), seed_(seed), random_(seed) {
+    : rawStore_(&store),
+      store_(&store),
+      log_(&log),
+      adverts_(&adverts),
+      seed_(seed),
+      random_(seed) {
   events_.reserve(64);
+}
+
+void Game::UseKeyRules(std::span<const KeyRule> rules) {
+  rangedStore_ = std::make_unique<RangedSettingsStore>(*rawStore_, rules, *log_);
+  store_ = rangedStore_.get();
 }
 
 Game::~Game() { Shutdown(); }
