@@ -3,6 +3,9 @@
 // as long as the launch charge.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/component.h"
 
 namespace engine {
@@ -36,7 +39,22 @@ class KhoiController : public engine::Component {
   void ThongGa();
   void Chay();
 
+  // A removed puff back into the pool, hidden.
+  void GivePuff(Khoi& puff);
+  size_t pooledPuffs() const { return pool_.size(); }
+
  private:
   void TatGaAnti();
   float LaunchCharge() const;  // 0..1
+  void FillPool();
+  Khoi* TakePuff();
+
+  // Hidden copies of `net` made at Start, enough for the quickest blipping
+  // while every earlier puff still fades, so no puff is made in a frame step.
+  struct Puff {
+    Khoi* khoi;
+    bool woken;  // shown before: waking again is up to us
+  };
+  std::vector<Puff> pool_;
+  bool pooling_ = false;
 };

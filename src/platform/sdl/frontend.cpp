@@ -19,6 +19,7 @@
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/replay_keeper.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
@@ -53,6 +54,7 @@ struct Session::State {
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<AudioDevice> audio;
   engine::LocalAdverts adverts;
+  std::unique_ptr<ReplayKeeper> replays;  // records every race; outlives the game
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<Renderer> renderer;
@@ -120,9 +122,12 @@ int Session::Start() {
                    SDL_GetError());
     }
   }
+  engine::SqliteStoreOptions storeOptions;
+  if (s.options.journalInMemory) storeOptions.journalMode = "MEMORY";
+  storeOptions.afterWrite = s.options.onFolderWritten;
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
-                : engine::OpenSqliteSettingsStore(storePath, s.log);
+                : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
   if (!storePath.empty()) {
@@ -130,6 +135,7 @@ int Session::Start() {
     prefsPath = (p.parent_path() / "frontend.cfg").string();
   }
   s.prefs = std::make_unique<Prefs>(prefsPath, &s.log);
+  if (s.options.onFolderWritten) s.prefs->SetOnSaved(s.options.onFolderWritten);
 
   s.text = std::make_unique<TextCache>();
   std::string err;
@@ -168,7 +174,9 @@ int Session::Start() {
   }
 
   std::uint64_t seed = s.options.seedGiven ? s.options.seed : SDL_GetPerformanceCounter();
+  s.replays = std::make_unique<ReplayKeeper>(ReplayKeeper::FolderBeside(storePath));
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
+  if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
@@ -217,6 +225,8 @@ bool Session::Frame() {
 void Session::FocusLost() {
   if (s_->input) s_->input->FocusLost();
 }
+
+engine::Game* Session::game() { return s_->game.get(); }
 
 int Session::Stop() {
   State& s = *s_;
