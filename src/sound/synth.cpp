@@ -371,7 +371,7 @@ void Synth::Crackle(Voice& v, float* mix, int n) {
   // Pops a second at the start and how fast they thin out; breath level and decay.
   const float popRate = c == Clip::BlipRelease ? 38.0f : c == Clip::Finish ? 26.0f : 7.0f;
   const float popFade = c == Clip::Finish ? 0.5f : 0.25f;
-  const float breathLevel = c == Clip::Launch ? 0.6f : c == Clip::BlipRelease ? 0.35f : 0.25f;
+  const float breathLevel = c == Clip::Launch ? 1.4f : c == Clip::BlipRelease ? 0.35f : 0.25f;
   const float breathFade = c == Clip::Launch ? 0.35f : c == Clip::BlipRelease ? 0.12f : 0.4f;
   const float toneLevel = c == Clip::Finish ? 0.8f : 0.0f;
   const float target = v.p.paused ? 0.0f : v.p.gain;
@@ -384,7 +384,15 @@ void Synth::Crackle(Voice& v, float* mix, int n) {
   const float popRateDecay = std::exp(-dt_ / popFade), breathDecay = std::exp(-dt_ / breathFade);
   const float toneDecay = std::exp(-dt_ / 0.55f), sweepDecay = std::exp(-dt_ / 0.35f);
   const std::vector<float>& wave = tables.wave[v.p.timbre & 3][3];
-  if (v.t == 0) v.env = v.env2 = v.env3 = v.phase2 = 1;  // pop rate, breath, sweep, tone
+  if (v.t == 0) {
+    v.env = v.env2 = v.env3 = v.phase2 = 1;  // pop rate, breath, sweep, tone
+    if (c != Clip::BlipRelease) {            // the clutch dump and the line open with a crack
+      v.pop = 1;
+      v.popAmp = 1;
+      v.thumpC = 1;
+      v.thumpS = 0;
+    }
+  }
   float g = v.gain;
   for (int i = 0; i < n; ++i) {
     g += (target - g) * (v.releasing ? kGainFast_ : kGain_);
@@ -405,7 +413,8 @@ void Synth::Crackle(Voice& v, float* mix, int n) {
     v.bx1 = x;
     v.by2 = v.by1;
     v.by1 = r;
-    float y = r * breathLevel * v.env2;
+    // The roar of the launch is broad; the other two breathe through the body.
+    float y = (r + (c == Clip::Launch ? 0.4f * x : 0.0f)) * breathLevel * v.env2;
     y += (x * 0.8f + r) * v.pop * v.popAmp;
     // The thump under each pop: a decaying low sine.
     const float c0 = v.thumpC * cw - v.thumpS * sw;
