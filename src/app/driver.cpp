@@ -615,11 +615,6 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
   std::fflush(out);
 }
 
-void RegisterHeadlessScenes(engine::Game& game) {
-  RegisterGameScenes(game);
-  if (!game.HasScene("MenuGame")) game.RegisterScene("MenuGame", BuildPlaceholderMenu);
-}
-
 // A file we can write: checked before anything runs, so a bad path costs nothing.
 bool CanWrite(const std::string& path) {
   const std::string probe = path + ".part";
@@ -631,6 +626,13 @@ bool CanWrite(const std::string& path) {
 }
 
 }  // namespace
+
+void RegisterHeadlessScenes(engine::Game& game) {
+  RegisterGameScenes(game);
+  if (!game.HasScene("MenuGame")) game.RegisterScene("MenuGame", BuildPlaceholderMenu);
+}
+
+void PresetStore(engine::SettingsStore& store, const RunOptions& options) { Preset(store, options); }
 
 int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, std::FILE* err) {
   std::vector<input_script::Event> events;
@@ -768,9 +770,14 @@ float Bot::NextShiftTarget() {
   return center + rng_.Range(-spread, spread);
 }
 
-void Bot::Tap(engine::Game& game, const char* control) {
-  if (auto* o = game.scene()->Find(control)) game.PressControl(*o);
-  pendingRelease_ = control;
+void Bot::Resolve(engine::Scene& scene) {
+  // Looked up once per race scene: they are made when the scene is built.
+  pc_ = scene.FindComponent<PlayerController>();
+  lights_ = scene.FindComponent<DenTinhHieu>();
+  clutch_ = scene.Find("clutch");
+  throttle_ = scene.Find("throttle");
+  shift_ = scene.Find("shift");
+  shiftButton_ = shift_ ? shift_->GetComponent<engine::Button>() : nullptr;
 }
 
 void Bot::Before(engine::Game& game) {
@@ -784,33 +791,34 @@ void Bot::Before(engine::Game& game) {
     throttleDown_ = easing_ = false;
     shiftedFrom_ = 0;
     pendingRelease_ = nullptr;
+    Resolve(*scene);
   }
   if (pendingRelease_) {
-    if (auto* o = scene->Find(pendingRelease_)) game.ReleaseControl(*o);
+    game.ReleaseControl(*pendingRelease_);
     pendingRelease_ = nullptr;
   }
-  auto* pc = scene->FindComponent<PlayerController>();
+  PlayerController* pc = pc_;
   if (!pc) return;
   const double now = game.time().time();
-  auto press = [&](const char* name) {
-    if (auto* o = scene->Find(name)) game.PressControl(*o);
+  auto press = [&](engine::GameObject* o) {
+    if (o) game.PressControl(*o);
   };
-  auto release = [&](const char* name) {
-    if (auto* o = scene->Find(name)) game.ReleaseControl(*o);
+  auto release = [&](engine::GameObject* o) {
+    if (o) game.ReleaseControl(*o);
   };
 
   switch (phase_) {
     case Phase::Wait:
       // Once the scene has started (its first tick has run).
       if (game.time().frameCount() > sceneStartTick_) {
-        press("clutch");
+        press(clutch_);
         phase_ = Phase::Holding;
       }
       return;
     case Phase::Holding: {
-      if (auto* lights = scene->FindComponent<DenTinhHieu>()) {
+      if (lights_) {
         // Only what a rider can see: the lamp that is lit.
-        const bool lit3 = lights->Den3 && lights->Den3->activeSelf();
+        const bool lit3 = lights_->Den3 && lights_->Den3->activeSelf();
         if (lit3 && lamp3At_ < 0) lamp3At_ = now;
       }
       if (GameConTroller::BatDauDem && goAt_ < 0) goAt_ = now;
@@ -831,15 +839,15 @@ void Bot::Before(engine::Game& game) {
       }
       if (want != throttleDown_) {
         if (want)
-          press("throttle");
+          press(throttle_);
         else
-          release("throttle");
+          release(throttle_);
         throttleDown_ = want;
       }
       if (goAt_ >= 0 && now >= goAt_ + reaction_) {
-        if (throttleDown_) release("throttle");
+        if (throttleDown_) release(throttle_);
         throttleDown_ = false;
-        release("clutch");
+        release(clutch_);
         phase_ = Phase::Launched;
       }
       return;
@@ -848,13 +856,10 @@ void Bot::Before(engine::Game& game) {
       if (!GameConTroller::BatDauChay || GameConTroller::DaCoKetQua) return;
       const int gear = pc->CapSoHienTai;
       if (gear >= pc->TopGear()) return;
-      engine::GameObject* shift = scene->Find("shift");
-      if (!shift || !shift->activeInHierarchy()) return;
-      auto* button = shift->GetComponent<engine::Button>();
-      if (!button) return;
+      if (!shift_ || !shift_->activeInHierarchy() || !shiftButton_) return;
       // Keep a finger on the shift control; letting go is the shift.
-      if (!button->pressed()) {
-        if (shiftedFrom_ != gear) press("shift");
+      if (!shiftButton_->pressed()) {
+        if (shiftedFrom_ != gear) press(shift_);
         return;
       }
       const auto g = static_cast<size_t>(gear);
@@ -866,7 +871,7 @@ void Bot::Before(engine::Game& game) {
       // A skilled rider sees the bar would overshoot and takes "early" over "late".
       const bool foresee = skill_ >= 0.5 && p >= 50 && next >= 100;
       if (p >= shiftTarget_ || foresee) {
-        release("shift");
+        release(shift_);
         shiftedFrom_ = gear;
         shiftTarget_ = NextShiftTarget();
       }
