@@ -698,7 +698,9 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
 
   recorder.Finish(game);
   game.SetRecorder(nullptr);
-  game.store().Flush();
+  // The end of a run is the application closing: a screen open at the end
+  // puts the player's choice back, as a quitting window does.
+  game.Quit();
   if (o.dumpStore) JsonLine("store").Raw("values", StoreJson(game.store())).Print(out);
   PrintResult(game, loop, o.seed, bot ? &*bot : nullptr, out);
   game.Shutdown();
