@@ -26,6 +26,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "scenes/scenes.h"
+#include "sound/offline.h"
 
 namespace {
 
@@ -213,9 +214,9 @@ struct ResultSnapshot {
   double goAt = -1;
 };
 
-ResultSnapshot Snapshot(engine::Scene& scene, const DriverSink& sink) {
+// `gct`: the scene's race controller, null when it has none.
+ResultSnapshot Snapshot(const GameConTroller* gct, const DriverSink& sink) {
   ResultSnapshot r;
-  auto* gct = scene.FindComponent<GameConTroller>();
   if (!gct) return r;
   r.race = true;
   r.decided = GameConTroller::DaCoKetQua;
@@ -371,7 +372,8 @@ void PrintRunUsage(std::FILE* out) {
       "  --trace               JSON line per speed step and event\n"
       "  --trace-all           also the engine-sound mixer writes\n"
       "  --dump-store          print the whole store at the end\n"
-      "  --record FILE         record the race for dragbike replay\n",
+      "  --record FILE         record the race for dragbike replay\n"
+      "  --wav FILE            render the run's sound to FILE (48 kHz WAV)\n",
       out);
 }
 
@@ -482,6 +484,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!need()) return false;
       if (value.empty()) return bad("a file path");
       o.recordPath = std::string(value);
+    } else if (arg == "--wav") {
+      if (!need()) return false;
+      if (value.empty()) return bad("a file path");
+      o.wavPath = std::string(value);
     } else if (arg == "--inputs") {
       if (!need()) return false;
       if (value.empty()) return bad("a file (or - for stdin)");
@@ -529,11 +535,12 @@ struct LoopOutcome {
 LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limits,
                     const std::function<bool()>& inputsDone,
                     const std::function<bool(engine::Game&)>& before, std::FILE* out,
-                    std::FILE* err) {
+                    std::FILE* err, const std::function<void(engine::Game&)>& after = {}) {
   LoopOutcome r;
   int seenLoads = -1;
   double lastDecisionAt = -1;  // unscaled time the latest result was first seen
   bool decidedHere = false;
+  const GameConTroller* gct = nullptr;  // of the current scene, found once per load
   for (;;) {
     engine::Scene* scene = game.scene();
     if (!scene) break;
@@ -542,13 +549,14 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
       r.sceneName = scene->name();
       sink.NewScene();
       decidedHere = false;
+      gct = scene->FindComponent<GameConTroller>();
       // A restarted race is run to its own result.
-      if (scene->FindComponent<GameConTroller>()) lastDecisionAt = -1;
+      if (gct) lastDecisionAt = -1;
       if (sink.printing())
         JsonLine("scene").Num("t", game.time().time()).Str("name", r.sceneName).Print(out);
     }
     const double now = game.time().unscaledTime();
-    ResultSnapshot snap = Snapshot(*scene, sink);
+    ResultSnapshot snap = Snapshot(gct, sink);
     if (snap.race && snap.decided) {
       r.last = snap;
       if (!decidedHere) {
@@ -569,9 +577,10 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
     if (!before(game)) break;
     game.Tick();
     ++r.ticks;
+    if (after) after(game);
   }
   if (engine::Scene* scene = game.scene()) {
-    ResultSnapshot snap = Snapshot(*scene, sink);
+    ResultSnapshot snap = Snapshot(scene->FindComponent<GameConTroller>(), sink);
     if (snap.race && (snap.decided || !r.last.decided)) r.last = snap;
   }
   return r;
@@ -649,6 +658,18 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     std::fprintf(err, "dragbike run: --record: cannot write '%s'\n", o.recordPath.c_str());
     return 2;
   }
+  // The sound file is opened first too: a path that cannot be written stops
+  // the run before the store is touched.
+  std::optional<sound::OfflineSound> sound;
+  sound::WavWriter wav;
+  if (!o.wavPath.empty()) {
+    std::string why;
+    if (!wav.Open(o.wavPath, sound::OfflineSound::kRate, why)) {
+      std::fprintf(err, "dragbike run: --wav: %s\n", why.c_str());
+      return 2;
+    }
+    sound.emplace();
+  }
 
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
@@ -694,7 +715,12 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
         if (bot) bot->Before(g);
         return true;
       },
-      out, err);
+      out, err,
+      [&](engine::Game& g) {
+        if (!sound) return;
+        const int frames = sound->AfterTick(g);
+        wav.Write(sound->chunk(), frames);
+      });
 
   recorder.Finish(game);
   game.SetRecorder(nullptr);
@@ -704,6 +730,13 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (o.dumpStore) JsonLine("store").Raw("values", StoreJson(game.store())).Print(out);
   PrintResult(game, loop, o.seed, bot ? &*bot : nullptr, out);
   game.Shutdown();
+  if (sound) {
+    std::string error;
+    if (!wav.Close(error)) {
+      std::fprintf(err, "dragbike run: --wav: %s: %s\n", o.wavPath.c_str(), error.c_str());
+      return 1;
+    }
+  }
   if (recorded) {
     std::string error;
     if (!engine::SaveReplay(o.recordPath, *recorded, error)) {

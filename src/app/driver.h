@@ -12,9 +12,9 @@
 #include "engine/time.h"
 
 namespace engine {
+class Button;
 class Game;
 class GameObject;
-class Button;
 class Scene;
 class SettingsStore;
 }  // namespace engine
@@ -41,6 +41,7 @@ struct RunOptions {
   bool traceAll = false;  // also the many mixer writes
   bool dumpStore = false;
   std::string recordPath;  // empty: no recording
+  std::string wavPath;     // the run's sound, 48 kHz float stereo; empty: none
   bool help = false;
 };
 
