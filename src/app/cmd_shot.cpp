@@ -16,7 +16,11 @@
 #include "app/input_script.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
+#include "engine/animator.h"
 #include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/visual.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
@@ -35,7 +39,15 @@ struct ShotOptions {
   unsigned long long seed = 1;
   bool overlay = false;
   int bench = 0;
+  // --closeup: one bike (and a rider) in the showroom instead of a game scene.
+  bool closeup = false;
+  int bikeClass = 0, bike = 0, rider = -1;
+  std::string pose = "ride";
+  float angle = 70;  // degrees round from the bike's nose, towards its right side
 };
+
+constexpr const char* kCloseupScene = "CloseUp";
+const char* const kPoses[] = {"idle", "ready", "rev", "launch", "ride", "shift", "lie"};
 
 void Usage(std::FILE* f) {
   std::fprintf(f,
@@ -47,7 +59,11 @@ void Usage(std::FILE* f) {
                "  --size     image size in pixels (default 1280x720)\n"
                "  --store    settings file to use (default: a fresh store in memory)\n"
                "  --overlay  draw the immediate overlay (frame-time label)\n"
-               "  --bench    draw N more frames, ticking on, and print the mean draw time\n",
+               "  --bench    draw N more frames, ticking on, and print the mean draw time\n"
+               "  --closeup CLASS:BIKE[:RIDER[:POSE]]  one bike in the showroom, side on (class 0 open,\n"
+               "             1 original, 2 two-stroke; a rider index seats a rider, POSE one of\n"
+               "             idle ready rev launch ride shift lie)\n"
+               "  --angle    degrees the close-up camera stands round from the bike's nose (default 70)\n",
                kStartupScene);
 }
 
@@ -110,6 +126,36 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
         err = "--seed: '" + std::string(v) + "' is not a whole number";
         return false;
       }
+    } else if (a == "--closeup") {
+      if (!value(v)) return false;
+      char pose[32] = "";
+      int n = std::sscanf(v, "%d:%d:%d:%31s", &o.bikeClass, &o.bike, &o.rider, pose);
+      if (n < 2 || o.bikeClass < 0 || o.bikeClass > 2 || o.bike < 0 ||
+          o.bike >= Pelnox::BikeCount(o.bikeClass) || (n >= 3 && (o.rider < 0 || o.rider > 5))) {
+        err = "--closeup: '" + std::string(v) +
+              "' is not CLASS:BIKE[:RIDER[:POSE]] (class 0..2, a bike of that class, rider 0..5)";
+        return false;
+      }
+      if (n < 3) o.rider = -1;
+      if (n == 4) {
+        o.pose = pose;
+        bool known = false;
+        for (const char* p : kPoses) known = known || o.pose == p;
+        if (!known) {
+          err = "--closeup: unknown pose '" + o.pose + "' (idle ready rev launch ride shift lie)";
+          return false;
+        }
+      }
+      o.closeup = true;
+      o.scene = kCloseupScene;
+    } else if (a == "--angle") {
+      if (!value(v)) return false;
+      double d = 0;
+      if (!ParseDouble(v, d) || d < -360 || d > 360) {
+        err = "--angle: '" + std::string(v) + "' is not an angle in degrees (-360 .. 360)";
+        return false;
+      }
+      o.angle = static_cast<float>(d);
     } else if (a == "--bench") {
       if (!value(v)) return false;
       double n = 0;
@@ -145,6 +191,54 @@ void PresetFreshStore(engine::SettingsStore& store) {
     for (int g = 1; g <= 6; ++g) store.SetFloat(Keys::DragToolOf(g), 0.5f);
 }
 
+// The close-up: a showroom floor, one bike facing +z, a rider on it in the
+// asked pose, and a camera standing round to one side.
+void BuildCloseup(engine::Scene& s, const ShotOptions& o) {
+  engine::GameObject& floor = s.CreateObject("ShowroomFloor");
+  floor.transform().localPosition = {0, -0.05f, 0};
+  auto& fv = floor.AddComponent<engine::Visual>();
+  fv.kind = "showroom";
+  fv.size = {30, 0.1f, 30};
+  fv.color = {40, 44, 56, 255};
+  engine::GameObject& bike = s.CreateObject("Bike");
+  auto& bv = bike.AddComponent<engine::Visual>();
+  bv.kind = "bike";
+  bv.variant = o.bike;
+  bv.shade = o.bikeClass;
+  bv.size = {0.8f, 1.2f, 2.0f};
+  if (o.rider >= 0) {
+    engine::GameObject& rider = s.CreateObject("Rider", &bike);
+    rider.transform().localPosition = {0, 0.55f, -0.1f};
+    auto& rv = rider.AddComponent<engine::Visual>();
+    rv.kind = "rider";
+    rv.variant = o.rider;
+    auto& a = rider.AddComponent<engine::Animator>()
+                  .AddBool("SanSang")
+                  .AddFloat("Xoc")
+                  .AddBool("DeBa")
+                  .AddBool("QuaSo")
+                  .AddBool("DaSo")
+                  .AddBool("NamXoe");
+    const std::string& p = o.pose;
+    a.SetBool("SanSang", p != "idle");
+    a.SetFloat("Xoc", p == "rev" ? 1.0f : 0.0f);
+    a.SetBool("DeBa", p == "launch" || p == "ride" || p == "shift" || p == "lie");
+    a.SetBool("QuaSo", p == "ride" || p == "shift" || p == "lie");
+    a.SetBool("DaSo", p == "shift");
+    a.SetBool("NamXoe", p == "lie");
+  }
+  // The bike turns so the camera, looking at the backdrop, sees it from `angle`.
+  bike.transform().localRotation = engine::Quat::Euler(0, 180 - o.angle, 0);
+  engine::GameObject& look = s.CreateObject("LookAt");
+  look.transform().localPosition = {0, o.rider >= 0 ? 0.75f : 0.55f, 0};
+  engine::GameObject& cam = s.CreateObject("CloseUpCamera");
+  cam.transform().localPosition = {0, 1.15f, o.rider >= 0 ? -4.0f : -3.3f};
+  auto& c = cam.AddComponent<engine::Camera>();
+  c.background = {22, 26, 38, 255};
+  c.fieldOfView = 40;
+  cam.transform().LookAt(look.transform());
+}
+
 int RunShotCommand(int argc, char** argv) {
   ShotOptions o;
   std::string err;
@@ -176,6 +270,7 @@ int RunShotCommand(int argc, char** argv) {
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   RegisterGameScenes(game);
+  if (o.closeup) game.RegisterScene(kCloseupScene, [&o](engine::Scene& s) { BuildCloseup(s, o); });
   if (!game.HasScene(o.scene)) {
     std::fprintf(stderr, "dragbike shot: no scene named '%s' (try %s, MenuGame or 2k)\n",
                  o.scene.c_str(), kStartupScene);

@@ -11,7 +11,7 @@ Offscreen::~Offscreen() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-bool Offscreen::Open(int width, int height, std::string& error) {
+bool Offscreen::Open(int width, int height, std::string& error, Renderer::Backend backend) {
   if (width < 16 || height < 16 || width > 8192 || height > 8192) {
     error = "image size " + std::to_string(width) + "x" + std::to_string(height) +
             " is outside 16x16 .. 8192x8192";
@@ -30,7 +30,7 @@ bool Offscreen::Open(int width, int height, std::string& error) {
   }
   w_ = width;
   h_ = height;
-  renderer_ = std::make_unique<Renderer>(sdl_, text_);
+  renderer_ = std::make_unique<Renderer>(sdl_, text_, backend);
   return true;
 }
 

@@ -26,7 +26,9 @@ class Offscreen {
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
 
-  bool Open(int width, int height, std::string& error);
+  // The software back end unless `backend` says otherwise (the tests compare them).
+  bool Open(int width, int height, std::string& error,
+            Renderer::Backend backend = Renderer::Backend::kAuto);
   Renderer& renderer() { return *renderer_; }
   // Draws one frame of the game's current scene.
   void Render(engine::Game& game, const FrameOptions& options = {});

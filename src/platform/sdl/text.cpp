@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -37,11 +38,17 @@ std::string TextCache::FindFont(bool bold) {
 }
 
 TextCache::~TextCache() {
-  for (auto& [k, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
+  for (auto& [k, c] : cache_) Drop(c);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfInit_) TTF_Quit();
+}
+
+void TextCache::Drop(Cached& c) {
+  if (c.texture) SDL_DestroyTexture(c.texture);
+  if (c.surface) SDL_FreeSurface(c.surface);
+  c.texture = nullptr;
+  c.surface = nullptr;
 }
 
 bool TextCache::Open(std::string& error) {
@@ -68,12 +75,12 @@ bool TextCache::Open(std::string& error) {
   return true;
 }
 
-void TextCache::SetRenderer(SDL_Renderer* r) {
-  if (r == renderer_) return;
-  for (auto& [k, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
+void TextCache::SetRenderer(SDL_Renderer* r, bool textures) {
+  if (r == renderer_ && textures == textures_) return;
+  for (auto& [k, c] : cache_) Drop(c);
   cache_.clear();
   renderer_ = r;
+  textures_ = textures;
 }
 
 TTF_Font* TextCache::Font(int px, bool bold) {
@@ -86,47 +93,72 @@ TTF_Font* TextCache::Font(int px, bool bold) {
   return f;
 }
 
+TextCache::Cached& TextCache::Slot(std::string_view text, int px, bool bold) {
+  // The key is built in a kept buffer: looking up a string in use allocates nothing.
+  key_.assign(text);
+  key_ += '\x1f';
+  char num[16];
+  std::snprintf(num, sizeof num, "%d%c", px, bold ? 'b' : 'r');
+  key_ += num;
+  auto it = cache_.find(key_);
+  if (it == cache_.end()) it = cache_.emplace(key_, Cached{}).first;
+  it->second.lastUsed = frame_;
+  return it->second;
+}
+
 bool TextCache::Measure(std::string_view text, int px, bool bold, int& w, int& h) {
-  TTF_Font* f = Font(px, bold);
-  if (!f || text.empty()) {
-    w = h = 0;
-    return false;
+  w = h = 0;
+  if (text.empty()) return false;
+  px = std::clamp(px, kMinPx, kMaxPx);
+  Cached& c = Slot(text, px, bold);
+  if (!c.measured) {
+    TTF_Font* f = Font(px, bold);
+    if (!f) return false;
+    text_.assign(text);
+    ++shaped_;
+    if (TTF_SizeUTF8(f, text_.c_str(), &c.w, &c.h) != 0) return false;
+    c.measured = true;
   }
-  std::string s(text);
-  return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0;
+  w = c.w;
+  h = c.h;
+  return true;
 }
 
 TextCache::Entry TextCache::Get(std::string_view text, int px, bool bold) {
-  if (text.empty() || !renderer_) return {};
+  if (text.empty()) return {};
   px = std::clamp(px, kMinPx, kMaxPx);
-  key_.assign(text);
-  key_ += '\x1f';
-  key_ += std::to_string(px);
-  key_ += bold ? 'b' : 'r';
-  auto it = cache_.find(key_);
-  if (it == cache_.end()) {
-    Cached c;
+  Cached& c = Slot(text, px, bold);
+  if (!c.rendered) {
+    c.rendered = true;
     if (TTF_Font* f = Font(px, bold)) {
-      std::string s(text);
-      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
-        c.texture = SDL_CreateTextureFromSurface(renderer_, surf);
-        c.w = surf->w;
-        c.h = surf->h;
-        SDL_FreeSurface(surf);
-        if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+      text_.assign(text);
+      ++shaped_;
+      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, text_.c_str(), SDL_Color{255, 255, 255, 255})) {
+        // The software back end reads the pixels as ARGB8888.
+        c.surface = surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                        ? surf
+                        : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (c.surface != surf) SDL_FreeSurface(surf);
+        if (c.surface) {
+          c.w = c.surface->w;
+          c.h = c.surface->h;
+          c.measured = true;
+        }
       }
     }
-    it = cache_.emplace(key_, c).first;
   }
-  it->second.lastUsed = frame_;
-  return {it->second.texture, it->second.w, it->second.h};
+  if (c.surface && !c.texture && textures_ && renderer_) {
+    c.texture = SDL_CreateTextureFromSurface(renderer_, c.surface);
+    if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+  }
+  return {c.surface, c.texture, c.w, c.h};
 }
 
 void TextCache::EndFrame() {
   ++frame_;
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      Drop(it->second);
       it = cache_.erase(it);
     } else {
       ++it;
