@@ -58,8 +58,8 @@ class Canvas {
   // A soft-edged ellipse centre + cos(a) * ax + sin(a) * ay; `c.a` is its peak.
   virtual void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,
                     Soft profile) = 0;
-  // An ink image with its top-left corner at (x, y), tinted.
-  virtual void Image(const Ink& ink, float x, float y, engine::Color tint) = 0;
+  // An ink image with its top-left corner at (x, y), tinted, `scale` times its size.
+  virtual void Image(const Ink& ink, float x, float y, engine::Color tint, float scale = 1) = 0;
 
   static constexpr int kMaxPoints = 80;
 };

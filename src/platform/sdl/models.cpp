@@ -111,15 +111,15 @@ void Renderer::DrawLamp(const Xf& xf, const engine::Visual& v, bool lit) {
   }
   const Vec3 facing = (xf.r * Vec3{0, 0, -1}).Normalized();
   if (lit) {
-    FaceN(lens, n, facing, Mix(v.color, {255, 255, 255, 255}, 0.35f), kSolid, true, false, -0.02f);
+    FaceN(lens, n, facing, Mix(v.color, {255, 255, 255, 255}, 0.1f), kSolid, true, false, -0.02f);
     // The glow reaches past the hood; a wide faint halo hangs round it.
     const Vec3 at = xf.Apply({0, 0, -s.z * 0.6f});
     Color core = v.color;
-    core.a = 200;
-    Glow(at, std::max(s.x, s.y) * 0.9f * xf.s.x, core, Soft::kGlow, -0.3f);
+    core.a = 230;
+    Glow(at, std::max(s.x, s.y) * 1.1f * xf.s.x, core, Soft::kGlow, -0.3f);
     Color halo = v.color;
-    halo.a = 70;
-    Glow(at, std::max(s.x, s.y) * 2.6f * xf.s.x, halo, Soft::kGlow, -0.25f);
+    halo.a = 95;
+    Glow(at, std::max(s.x, s.y) * 3.2f * xf.s.x, halo, Soft::kGlow, -0.25f);
   } else {
     FaceN(lens, n, facing, Mix(Mul(v.color, 0.18f), {30, 30, 34, 255}, 0.5f), kSolid, true, true,
           -0.02f);
@@ -156,12 +156,7 @@ void Renderer::DrawShowroom(const Xf& xf, const engine::Visual& v) {
     prevA = a;
     prevB = b;
   }
-  // Light strips along the backdrop and the glow of the lamps behind the bike.
-  for (float y : {4.2f, 5.0f}) {
-    Vec3 q[4] = {xf.Apply({-hx, y, wallZ - 0.05f}), xf.Apply({hx, y, wallZ - 0.05f}),
-                 xf.Apply({hx, y + 0.06f, wallZ - 0.05f}), xf.Apply({-hx, y + 0.06f, wallZ - 0.05f})};
-    FaceN(q, 4, {0, 0, -1}, {150, 170, 210, 255}, kGround, false, false);
-  }
+  // The glow of the lamps behind the show models.
   GroundBlob(xf.Apply({0, 2.2f, wallZ - 0.1f}), xf.r * Vec3{6.5f, 0, 0}, xf.r * Vec3{0, 2.6f, 0},
              {90, 120, 190, 110}, Soft::kGlow, kDecal);
   // The spotlight's pool on the floor round the show point.

@@ -30,6 +30,7 @@ class Offscreen {
   bool Open(int width, int height, std::string& error,
             Renderer::Backend backend = Renderer::Backend::kAuto);
   Renderer& renderer() { return *renderer_; }
+  TextCache& text() { return text_; }
   // Draws one frame of the game's current scene.
   void Render(engine::Game& game, const FrameOptions& options = {});
   // The last frame as RGBA bytes, rows top to bottom.

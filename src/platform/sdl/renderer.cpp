@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kMaxPoly = Canvas::kMaxPoints / 2;
 // A low sun ahead and to the left of the strip: warm light, long soft shadows.
-const Vec3 kSunDir = Vec3{-0.33f, 0.26f, 0.91f}.Normalized();
+const Vec3 kSunDir = Vec3{-0.17f, 0.24f, 0.96f}.Normalized();
 constexpr float kAmbient = 0.40f;   // light from everywhere
 constexpr float kSkyFill = 0.30f;   // from above, so tops read lighter than sides
 constexpr float kSunLight = 0.55f;  // from the sun
@@ -487,6 +487,10 @@ void Renderer::SyncScene(engine::Game& game) {
   camSpeed_ = 0;
   camTravel_ = 0;
   lastEffectsTime_ = game.time().time();
+  // Every screen object gets its pop-in slot now, so showing one later allocates nothing.
+  if (scene_)
+    for (const auto& o : scene_->objects())
+      if (o->GetComponent<engine::RectTransform>()) appear_[o.get()] = Appear{o->activations(), -10};
 }
 
 void Renderer::StepEffects(engine::Game& game) {
@@ -526,6 +530,7 @@ void Renderer::StepEffects(engine::Game& game) {
     }
   }
 
+  ++effectsStep_;
   for (const auto& obj : scene_->objects()) {
     auto* ps = obj->GetComponent<engine::ParticleSystem>();
     if (!ps) continue;
@@ -537,6 +542,7 @@ void Renderer::StepEffects(engine::Game& game) {
       it->second.rng = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(ps) >> 4) | 1u;
     }
     Emitter& e = it->second;
+    e.seen = effectsStep_;
     // Move and age what is out already; the emitter may be gone.
     for (int i = 0; i < e.count;) {
       Particle& p = e.parts[static_cast<size_t>(i)];
@@ -567,18 +573,43 @@ void Renderer::StepEffects(engine::Game& game) {
     e.last = at;
     e.hasLast = true;
     Vec3 fwd = obj->transform().forward();
+    // Puffs leave with most of the pipe's own speed, so a running bike's
+    // exhaust stays at its pipe instead of dotting the strip behind it.
+    const Vec3 carried = (at - from) * (0.9f / dt);
     for (int k = 0; k < n; ++k) {
       if (e.count >= static_cast<int>(e.parts.size())) break;
       Particle& p = e.parts[static_cast<size_t>(e.count++)];
       Vec3 jitter{Rand01(e.rng) - 0.5f, Rand01(e.rng) * 0.6f, Rand01(e.rng) - 0.5f};
       // Spread along the path the pipe took this step, so a fast bike leaves a trail.
       p.p = Vec3::Lerp(from, at, (static_cast<float>(k) + 0.5f) / static_cast<float>(n));
-      p.v = fwd * ps->speed + jitter * 0.8f;
+      p.v = carried + fwd * ps->speed + jitter * 0.8f;
       p.age = Rand01(e.rng) * dt;
       p.life = std::max(0.05f, ps->lifetime * (0.8f + 0.4f * Rand01(e.rng)));
       p.size = ps->startSize * std::min(grow, 1.35f);
       p.c = ps->startColor;
     }
+  }
+  // A puff copy that is gone leaves its smoke to finish; then its slot goes.
+  for (auto it = emitters_.begin(); it != emitters_.end();) {
+    Emitter& e = it->second;
+    if (e.seen != effectsStep_) {
+      for (int i = 0; i < e.count;) {
+        Particle& p = e.parts[static_cast<size_t>(i)];
+        p.age += dt;
+        if (p.age >= p.life) {
+          p = e.parts[static_cast<size_t>(--e.count)];
+          continue;
+        }
+        p.p += p.v * dt;
+        ++i;
+      }
+      e.hasLast = false;
+      if (e.count == 0) {
+        it = emitters_.erase(it);
+        continue;
+      }
+    }
+    ++it;
   }
 }
 
@@ -588,9 +619,13 @@ void Renderer::DrawParticles() {
       const Particle& p = e.parts[static_cast<size_t>(i)];
       float t = p.age / p.life;
       float r = p.size * 0.32f * (0.6f + 1.5f * t);
+      // Smoke left behind a bike at speed thins out within a few lengths of the
+      // pipe instead of dotting the strip.
+      float thin = 1;
+      if (e.hasLast) thin = std::clamp(1.4f - Vec3::Distance(p.p, e.last) / 3.0f, 0.0f, 1.0f);
       Color c = p.c;
-      c.a = static_cast<std::uint8_t>(std::min(255.0f, static_cast<float>(c.a) * 0.9f * (1 - t)));
-      Glow(p.p, r, c, Soft::kSmoke);
+      c.a = static_cast<std::uint8_t>(std::min(255.0f, static_cast<float>(c.a) * 0.9f * (1 - t) * thin));
+      if (c.a > 2) Glow(p.p, r, c, Soft::kSmoke);
     }
   }
 }
@@ -649,9 +684,9 @@ void Renderer::DrawSky(int w, int h, Color farGround) {
   Vec3 sc = view_.ToCamera(view_.position + sun_ * (view_.farZ * 0.9f));
   if (sc.z > 0) {
     const Vec2 s = view_.Project(sc);
-    const float r = fh * 0.2f;
-    canvas_->Blob(s, {r * 1.6f, 0}, {0, r}, {255, 225, 170, 110}, Soft::kGlow);
-    canvas_->Blob(s, {r * 0.35f, 0}, {0, r * 0.35f}, {255, 245, 215, 200}, Soft::kGlow);
+    const float r = fh * 0.16f;
+    canvas_->Blob(s, {r * 1.5f, 0}, {0, r}, {255, 225, 170, 120}, Soft::kGlow);
+    canvas_->Blob(s, {r * 0.4f, 0}, {0, r * 0.4f}, {255, 245, 215, 210}, Soft::kGlow);
     const float core = fh * 0.022f;
     canvas_->Ellipse({s.x - core, s.y - core, 2 * core, 2 * core}, {255, 252, 235, 255});
   }

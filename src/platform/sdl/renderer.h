@@ -196,8 +196,10 @@ class Renderer {
   void Outline(engine::Rect r, float t, engine::Color c);
 
  public:
+  // Text laid out in `r` at `px` (shrunk to fit when `fit`), drawn `scale`
+  // times its size about its own middle.
   void DrawText(std::string_view text, engine::Rect r, float px, engine::Color c,
-                engine::TextAlign align, bool bold, bool fit = true);
+                engine::TextAlign align, bool bold, bool fit = true, float scale = 1);
 
  private:
   SDL_Renderer* sdl_;
@@ -245,7 +247,9 @@ class Renderer {
     std::uint32_t rng = 1;
     engine::Vec3 last{};
     bool hasLast = false;
+    unsigned seen = 0;  // the last effects step that found its emitter
   };
+  unsigned effectsStep_ = 0;
   std::unordered_map<const engine::ParticleSystem*, Emitter> emitters_;
   struct RiderAnim {
     float lean, feet;

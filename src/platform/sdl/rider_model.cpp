@@ -22,12 +22,15 @@ namespace {
 
 // Leathers light enough to stand off the asphalt, each with a darker trim.
 struct Suit {
-  Color main, trim;
+  Color main, trim, helmet;
 };
 constexpr Suit kSuits[] = {
-    {{232, 232, 238, 255}, {40, 60, 150, 255}},  {{250, 204, 30, 255}, {30, 30, 36, 255}},
-    {{70, 205, 120, 255}, {20, 70, 40, 255}},    {{255, 140, 40, 255}, {40, 40, 48, 255}},
-    {{90, 185, 255, 255}, {230, 230, 235, 255}}, {{238, 70, 80, 255}, {245, 245, 245, 255}},
+    {{232, 232, 238, 255}, {40, 60, 150, 255}, {225, 55, 45, 255}},
+    {{250, 204, 30, 255}, {30, 30, 36, 255}, {240, 240, 244, 255}},
+    {{70, 205, 120, 255}, {20, 70, 40, 255}, {250, 205, 30, 255}},
+    {{255, 140, 40, 255}, {40, 40, 48, 255}, {240, 240, 244, 255}},
+    {{90, 185, 255, 255}, {230, 230, 235, 255}, {250, 205, 30, 255}},
+    {{238, 70, 80, 255}, {245, 245, 245, 255}, {235, 235, 240, 255}},
 };
 constexpr int kSuitCount = sizeof(kSuits) / sizeof(kSuits[0]);
 constexpr Color kVisor{28, 38, 60, 255};
@@ -59,7 +62,7 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
   float grow = 0;
   if (hull_) {
     Vec3 c = view_.ToCamera(where);
-    grow = std::max(0.012f, c.z * 1.6f / view_.focal) / std::max(0.01f, f.s.y);
+    grow = std::max(0.015f, c.z * 2.0f / view_.focal) / std::max(0.01f, f.s.y);
   }
   auto tube = [&](Vec3 a, Vec3 b, float ra, float rb, Color c) {
     Tube(f, a, b, ra + grow, rb + grow, sides, c, true);
@@ -75,10 +78,10 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
   // Seat of the leathers, torso and the aero hump behind the neck.
   ball(p.hip + Vec3{0, 0.02f, -0.02f}, {0.17f, 0.13f, 0.16f}, leg, torso, sl, st);
   ball(p.hip + spine * 0.55f, {0.2f, 0.31f, 0.16f}, suit, torso, sl, st);
-  ball(p.chest + torso * Vec3{0, -0.02f, -0.1f}, {0.12f, 0.11f, 0.08f}, trim, torso, sl, st);
+  ball(p.chest + torso * Vec3{0, -0.02f, -0.1f}, {0.12f, 0.11f, 0.08f}, Mul(suit, 0.9f), torso, sl, st);
   // Arms: shoulder, upper arm, elbow, forearm, glove.
   for (int i = 0; i < 2; ++i) {
-    ball(p.shoulder[i], {0.07f, 0.07f, 0.07f}, trim, {}, sl, st);
+    ball(p.shoulder[i], {0.07f, 0.07f, 0.07f}, Mix(suit, trim, 0.35f), {}, sl, st);
     tube(p.shoulder[i], p.elbow[i], 0.058f, 0.05f, suit);
     ball(p.elbow[i], {0.052f, 0.052f, 0.052f}, suit, {}, sl, st);
     tube(p.elbow[i], p.hand[i], 0.05f, 0.042f, suit);
@@ -94,7 +97,7 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
     tube(p.ankle[i], p.toe[i], 0.054f, 0.04f, trim);
   }
   // Neck and helmet; the visor looks down the strip.
-  tube(p.chest, p.head, 0.05f, 0.05f, trim);
+  tube(p.chest, p.head, 0.055f, 0.055f, Mul(suit, 0.8f));
   const Quat look = Quat::Euler(std::clamp(p.lean * 0.2f, 0.0f, 15.0f), 0, 0);
   ball(p.head, {0.135f, 0.14f, 0.15f}, helmet, look, sl + 2, st + 1);
   if (!hull_) {
@@ -109,7 +112,7 @@ void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
   const Suit& s = kSuits[((v.variant % kSuitCount) + kSuitCount) % kSuitCount];
   Color suit = v.color != model_kit::kDefaultColor ? v.color : s.main;
   const Color trim = s.trim;
-  const Color helmet = model_kit::Palette(v.variant + 4);
+  const Color helmet = s.helmet;
 
   // On its bike, or standing where a show bike stands (it rides that one).
   const GameObject* bike = model_kit::IsKind(o.parent(), "bike") ? o.parent() : nullptr;

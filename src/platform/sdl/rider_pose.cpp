@@ -38,7 +38,7 @@ BikeShape BikeShapeOf(int bikeClass) {
     case 1:  // a naked classic: upright, wide bars, long flat seat
       b.wheelR = 0.34f;
       b.tyreW = 0.12f;
-      b.fit = {{0, 0.9f, -0.26f}, {0.36f, 1.1f, 0.38f}, {0.17f, 0.36f, -0.1f}, 1.09f};
+      b.fit = {{0, 0.9f, -0.26f}, {0.36f, 1.1f, 0.38f}, {0.17f, 0.36f, -0.1f}, 1.0f};
       break;
     case 2:  // a small two-stroke: short, low, narrow
       b.wheelR = 0.29f;

@@ -177,14 +177,14 @@ void SdlCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, Soft profile) {
   Vertex(p01, sc, {0, 1});
 }
 
-void SdlCanvas::Image(const Ink& ink, float x, float y, Color tint) {
+void SdlCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale) {
   if (!ink.texture || tint.a == 0) return;
   Flush();
   SDL_SetTextureColorMod(ink.texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(ink.texture, tint.a);
   SDL_SetTextureBlendMode(ink.texture, SDL_BLENDMODE_BLEND);
-  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(ink.w),
-                      static_cast<float>(ink.h)};
+  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(ink.w) * scale,
+                      static_cast<float>(ink.h) * scale};
   SDL_RenderCopyF(sdl_, ink.texture, nullptr, &dst);
 }
 

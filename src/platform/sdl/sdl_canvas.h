@@ -33,7 +33,7 @@ class SdlCanvas final : public Canvas {
   void RoundRect(const engine::Rect& r, float radius, engine::Color c) override;
   void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,
             Soft profile) override;
-  void Image(const Ink& ink, float x, float y, engine::Color tint) override;
+  void Image(const Ink& ink, float x, float y, engine::Color tint, float scale = 1) override;
 
  private:
   void Use(SDL_Texture* texture, bool blend);

@@ -290,22 +290,49 @@ void SoftCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, Soft profile) {
   }
 }
 
-void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint) {
+void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale) {
   const SDL_Surface* s = ink.surface;
-  if (!px_ || !s || tint.a == 0 || !std::isfinite(x) || !std::isfinite(y)) return;
-  const int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
-  const int sx0 = std::max(0, -ox), sy0 = std::max(0, -oy);
-  const int sx1 = std::min(s->w, w_ - ox), sy1 = std::min(s->h, h_ - oy);
+  if (!px_ || !s || tint.a == 0 || !std::isfinite(x) || !std::isfinite(y) || !(scale > 0)) return;
   const std::uint32_t rgb = Rgb(tint);
-  for (int sy = sy0; sy < sy1; ++sy) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const std::uint8_t*>(s->pixels) + sy * s->pitch);
-    std::uint32_t* row = px_ + static_cast<std::ptrdiff_t>(oy + sy) * pitch_ + ox;
-    for (int sx = sx0; sx < sx1; ++sx) {
-      const unsigned a8 = src[sx] >> 24;
-      if (!a8) continue;
-      const unsigned a = tint.a == 255 ? a8 : (a8 * tint.a + 127) / 255;
-      row[sx] = a >= 255 ? (0xFF000000u | rgb) : Over(row[sx], rgb, a);
+  auto put = [&](std::uint32_t& d, unsigned a8) {
+    const unsigned a = tint.a == 255 ? a8 : (a8 * tint.a + 127) / 255;
+    d = a >= 255 ? (0xFF000000u | rgb) : Over(d, rgb, a);
+  };
+  auto texel = [s](int tx, int ty) {
+    return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                    ty * s->pitch + tx * 4) >> 24;
+  };
+  if (std::fabs(scale - 1) < 1e-3f) {
+    const int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
+    const int sx0 = std::max(0, -ox), sy0 = std::max(0, -oy);
+    const int sx1 = std::min(s->w, w_ - ox), sy1 = std::min(s->h, h_ - oy);
+    for (int sy = sy0; sy < sy1; ++sy) {
+      std::uint32_t* row = px_ + static_cast<std::ptrdiff_t>(oy + sy) * pitch_ + ox;
+      for (int sx = sx0; sx < sx1; ++sx)
+        if (const unsigned a8 = texel(sx, sy)) put(row[sx], a8);
+    }
+    return;
+  }
+  // Scaled (a label popping in): each pixel samples the ink, blending four texels.
+  const float dw = static_cast<float>(s->w) * scale, dh = static_cast<float>(s->h) * scale;
+  const int x0 = std::max(0, Cover(x, w_)), x1 = std::min(w_, Cover(x + dw, w_));
+  const int y0 = std::max(0, Cover(y, h_)), y1 = std::min(h_, Cover(y + dh, h_));
+  const float inv = 1 / scale;
+  for (int py = y0; py < y1; ++py) {
+    const float v = (static_cast<float>(py) + 0.5f - y) * inv - 0.5f;
+    const int ty = std::clamp(static_cast<int>(std::floor(v)), 0, s->h - 1);
+    const int ty1 = std::min(ty + 1, s->h - 1);
+    const float fy = std::clamp(v - static_cast<float>(ty), 0.0f, 1.0f);
+    std::uint32_t* row = px_ + static_cast<std::ptrdiff_t>(py) * pitch_;
+    for (int pxl = x0; pxl < x1; ++pxl) {
+      const float u = (static_cast<float>(pxl) + 0.5f - x) * inv - 0.5f;
+      const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, s->w - 1);
+      const int tx1 = std::min(tx + 1, s->w - 1);
+      const float fx = std::clamp(u - static_cast<float>(tx), 0.0f, 1.0f);
+      const float top = texel(tx, ty) + (static_cast<float>(texel(tx1, ty)) - texel(tx, ty)) * fx;
+      const float bot = texel(tx, ty1) + (static_cast<float>(texel(tx1, ty1)) - texel(tx, ty1)) * fx;
+      const auto a8 = static_cast<unsigned>(top + (bot - top) * fy + 0.5f);
+      if (a8) put(row[pxl], a8);
     }
   }
 }

@@ -39,7 +39,7 @@ class SoftCanvas final : public Canvas {
   void RoundRect(const engine::Rect& r, float radius, engine::Color c) override;
   void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,
             Soft profile) override;
-  void Image(const Ink& ink, float x, float y, engine::Color tint) override;
+  void Image(const Ink& ink, float x, float y, engine::Color tint, float scale = 1) override;
 
  private:
   void Span(int y, int x0, int x1, std::uint32_t rgb, unsigned alpha);

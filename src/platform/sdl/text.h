@@ -7,10 +7,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <map>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/sdl/canvas.h"
 
@@ -18,7 +19,7 @@ namespace sdlfront {
 
 class TextCache {
  public:
-  TextCache() = default;
+  TextCache();
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -43,22 +44,30 @@ class TextCache {
 
  private:
   TTF_Font* Font(int px, bool bold);
-  struct Cached {
+  // A fixed table of strings in use: finding or adding one allocates nothing.
+  static constexpr int kSlots = 512, kProbe = 16, kKeyBytes = 56;
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t len = 0;
+    int px = 0;
+    bool bold = false, used = false, measured = false, rendered = false;
+    char key[kKeyBytes] = {};  // the text's first bytes; the hash covers all of it
     SDL_Surface* surface = nullptr;
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
-    bool measured = false, rendered = false;
     unsigned lastUsed = 0;
   };
-  Cached& Slot(std::string_view text, int px, bool bold);
-  void Drop(Cached& c);
+  // The text's slot, made if need be; null when every candidate is in use this frame.
+  Slot* Find(std::string_view text, int px, bool bold);
+  void Drop(Slot& s);
+  const char* CString(std::string_view text);
 
   SDL_Renderer* renderer_ = nullptr;
   bool textures_ = true;
   std::string regularPath_, boldPath_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::string, Cached, std::less<>> cache_;
-  std::string key_, text_;
+  std::vector<TTF_Font*> fonts_;  // by pixel size and weight, opened when first asked for
+  std::vector<Slot> slots_;
+  std::string cstr_;
   unsigned frame_ = 0;
   long long shaped_ = 0;
   bool ttfInit_ = false;

@@ -97,7 +97,7 @@ void Renderer::FillEllipse(Rect r, Color c) {
 }
 
 void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine::TextAlign align,
-                        bool bold, bool fit) {
+                        bool bold, bool fit, float scale) {
   if (text.empty() || c.a == 0 || !(px >= 1) || !Finite(r)) return;
   px = std::min(px, 4000.0f);
   int ipx = static_cast<int>(std::lround(px));
@@ -113,7 +113,11 @@ void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine
   if (align == engine::TextAlign::Center) x = r.x + (r.w - w) / 2;
   if (align == engine::TextAlign::Right) x = r.x + r.w - w;
   float y = r.y + (r.h - h) / 2;
-  canvas_->Image(e, std::round(x), std::round(y), c);
+  if (scale != 1) {
+    x -= w * (scale - 1) / 2;
+    y -= h * (scale - 1) / 2;
+  }
+  canvas_->Image(e, std::round(x), std::round(y), c, scale);
 }
 
 void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
@@ -202,12 +206,8 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
     if (txt && txt->enabled && !txt->text.empty()) {
       Color c = txt->color;
       if (locked) c = Alpha(c, 0.55f);
-      float px = txt->fontSize * k * pop;
-      Rect tr = r;
-      if (pop > 1) {
-        tr = {r.x - r.w * (pop - 1) / 2, r.y - r.h * (pop - 1) / 2, r.w * pop, r.h * pop};
-      }
-      DrawText(txt->text, tr, px, c, txt->align, txt->bold);
+      // The pop-in scales the label's image: shaped once, not at every size.
+      DrawText(txt->text, r, txt->fontSize * k, c, txt->align, txt->bold, true, pop);
     }
   });
 }
@@ -228,9 +228,9 @@ void Renderer::DrawOverlay(engine::Game& game, int w, int h, const FrameOptions&
 
 void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  std::string body = "DRAG BIKE PRO - more bikes, more tracks";
+  std::string_view body = "DRAG BIKE PRO - more bikes, more tracks";
   if (auto* local = dynamic_cast<engine::LocalAdverts*>(&game.adverts()))
-    if (!local->shownText().empty()) body = std::string(local->shownText());
+    if (!local->shownText().empty()) body = local->shownText();
   FillRect({0, 0, fw, fh}, {8, 10, 18, 245});
   Rect card{fw * 0.12f, fh * 0.18f, fw * 0.76f, fh * 0.64f};
   FillRound(card, fh * 0.04f, {250, 200, 40, 255});
