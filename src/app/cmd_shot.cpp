@@ -44,6 +44,7 @@ struct ShotOptions {
   int bikeClass = 0, bike = 0, rider = -1;
   std::string pose = "ride";
   float angle = 70;  // degrees round from the bike's nose, towards its right side
+  std::string driver;  // an SDL renderer to draw with instead of the software one
 };
 
 constexpr const char* kCloseupScene = "CloseUp";
@@ -63,7 +64,9 @@ void Usage(std::FILE* f) {
                "  --closeup CLASS:BIKE[:RIDER[:POSE]]  one bike in the showroom, side on (class 0 open,\n"
                "             1 original, 2 two-stroke; a rider index seats a rider, POSE one of\n"
                "             idle ready rev launch ride shift lie)\n"
-               "  --angle    degrees the close-up camera stands round from the bike's nose (default 70)\n",
+               "  --angle    degrees the close-up camera stands round from the bike's nose (default 70)\n"
+               "  --renderer draw with this SDL renderer (opengl, opengles2) on a hidden window of\n"
+               "             SDL's offscreen video driver, to time a hardware renderer\n",
                kStartupScene);
 }
 
@@ -148,6 +151,9 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
       }
       o.closeup = true;
       o.scene = kCloseupScene;
+    } else if (a == "--renderer") {
+      if (!value(v)) return false;
+      o.driver = v;
     } else if (a == "--angle") {
       if (!value(v)) return false;
       double d = 0;
@@ -277,11 +283,31 @@ int RunShotCommand(int argc, char** argv) {
     return 2;
   }
 
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  struct VideoUp {
+    bool up = false;
+    ~VideoUp() {
+      if (up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  } video;  // outlives the screen's window and renderer
   sdlfront::Offscreen screen;
-  if (!screen.Open(o.w, o.h, err)) {
-    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
-    return 1;
+  if (o.driver.empty()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (!screen.Open(o.w, o.h, err)) {
+      std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
+      return 1;
+    }
+  } else {
+    // A GL renderer needs a window: SDL's offscreen video driver gives a hidden one.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "dragbike shot: --renderer: no offscreen video: %s\n", SDL_GetError());
+      return 1;
+    }
+    video.up = true;
+    if (!screen.OpenDriver(o.w, o.h, o.driver, err)) {
+      std::fprintf(stderr, "dragbike shot: --renderer: %s\n", err.c_str());
+      return 1;
+    }
   }
 
   game.LoadScene(o.scene);
@@ -324,14 +350,16 @@ int RunShotCommand(int argc, char** argv) {
       tick();  // two 1/120 s ticks per 60 Hz frame
       auto t0 = Clock::now();
       screen.Render(game, fo);
+      screen.Finish();
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       total += ms;
       worst = std::max(worst, ms);
       tris += screen.renderer().lastTriangles();
     }
-    std::printf("bench: %d frames at %dx%d (software renderer): mean %.2f ms, worst %.2f ms, "
+    std::printf("bench: %d frames at %dx%d (%s renderer): mean %.2f ms, worst %.2f ms, "
                 "%lld triangles a frame\n",
-                o.bench, o.w, o.h, total / o.bench, worst, tris / o.bench);
+                o.bench, o.w, o.h, screen.driverName().c_str(), total / o.bench, worst,
+                tris / o.bench);
   }
   game.Shutdown();
   return 0;

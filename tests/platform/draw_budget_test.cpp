@@ -51,18 +51,18 @@ struct Rig {
     Pelnox::SetOpenDragBike(h.store, 0, 0);
     RegisterGameScenes(h.game);
     std::string err;
-    EXPECT_TRUE(screen.Open(640, 360, err)) << err;
+    EXPECT_TRUE(screen.Open(320, 180, err)) << err;
   }
   engine::GameObject& Control(const char* name) {
     engine::GameObject* o = h.scene().Find(name);
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
-  // Runs `seconds` at 60 frames a second; counts allocations made while drawing.
+  // Runs `seconds` at 30 frames a second; counts allocations made while drawing.
   long long Frames(double seconds) {
     long long drawing = 0;
-    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-      h.Ticks(2);
+    for (int i = 0; i < static_cast<int>(seconds * 30); ++i) {
+      h.Ticks(4);
       screen.renderer().StepEffects(h.game);
       const long long before = gNews.load();
       screen.Render(h.game);

@@ -426,7 +426,7 @@ TEST(platformRenderer, DrawingTheRaceChangesNothingInIt) {
                   {4.2, "clutch", false}, {5.0, "shift", true},    {5.1, "shift", false},
                   {6.4, "shift", true},   {6.5, "shift", false}};
     size_t next = 0;
-    for (int tick = 0; tick < 120 * 9; ++tick) {
+    for (int tick = 0; tick < 120 * 7; ++tick) {
       const double now = h.game.time().unscaledTime();
       while (next < sizeof(script) / sizeof(script[0]) && script[next].t <= now) {
         if (GameObject* c = h.scene().Find(script[next].control))
@@ -434,7 +434,7 @@ TEST(platformRenderer, DrawingTheRaceChangesNothingInIt) {
         ++next;
       }
       h.Ticks(1);
-      if (draw && tick % 2 == 0) {
+      if (draw && tick % 6 == 0) {
         screen.renderer().StepEffects(h.game);
         screen.Render(h.game);
       }

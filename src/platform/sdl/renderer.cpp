@@ -487,10 +487,11 @@ void Renderer::SyncScene(engine::Game& game) {
   camSpeed_ = 0;
   camTravel_ = 0;
   lastEffectsTime_ = game.time().time();
-  // Every screen object gets its pop-in slot now, so showing one later allocates nothing.
+  // Every screen object gets its pop-in slot now (as not yet seen: what is up
+  // at its first frame does not pop), so showing one later allocates nothing.
   if (scene_)
     for (const auto& o : scene_->objects())
-      if (o->GetComponent<engine::RectTransform>()) appear_[o.get()] = Appear{o->activations(), -10};
+      if (o->GetComponent<engine::RectTransform>()) appear_[o.get()] = Appear{};
 }
 
 void Renderer::StepEffects(engine::Game& game) {
