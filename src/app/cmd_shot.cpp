@@ -24,6 +24,7 @@
 #include "engine/local_adverts.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "platform/png/png_writer.h"
 #include "platform/sdl/offscreen.h"
 #include "scenes/scenes.h"
 
@@ -333,7 +334,7 @@ int RunShotCommand(int argc, char** argv) {
   sdlfront::FrameOptions fo;
   fo.overlay = o.overlay;
   screen.Render(game, fo);
-  if (!screen.SavePng(o.out, err)) {
+  if (!pngfile::WritePng(o.out, screen.width(), screen.height(), screen.Pixels().data(), err)) {
     std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/replay.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "engine/trace.h"
@@ -368,7 +370,8 @@ void PrintRunUsage(std::FILE* out) {
       "  --limit SECONDS       give up without a result after this (default 300)\n"
       "  --trace               JSON line per speed step and event\n"
       "  --trace-all           also the engine-sound mixer writes\n"
-      "  --dump-store          print the whole store at the end\n",
+      "  --dump-store          print the whole store at the end\n"
+      "  --record FILE         record the race for dragbike replay\n",
       out);
 }
 
@@ -475,6 +478,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         rest = rest.substr(comma + 1);
       }
       if (o.tuning.size() > 6) return bad("a tuning: at most six values (gears 1..6)");
+    } else if (arg == "--record") {
+      if (!need()) return false;
+      if (value.empty()) return bad("a file path");
+      o.recordPath = std::string(value);
     } else if (arg == "--inputs") {
       if (!need()) return false;
       if (value.empty()) return bad("a file (or - for stdin)");
@@ -503,104 +510,76 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   return true;
 }
 
-int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, std::FILE* err) {
-  std::vector<input_script::Event> events;
-  if (!o.inputsPath.empty()) {
-    auto parsed = input_script::Parse(script);
-    if (!parsed.ok()) {
-      std::fprintf(err, "dragbike run: %s: %s\n",
-                   o.inputsPath == "-" ? "stdin" : o.inputsPath.c_str(), parsed.error.c_str());
-      return 2;
-    }
-    events = std::move(parsed.events);
-  }
+namespace {
 
-  engine::StderrLog log;
-  std::unique_ptr<engine::SettingsStore> store;
-  if (o.storePath.empty())
-    store = std::make_unique<engine::MemorySettingsStore>();
-  else
-    store = engine::OpenSqliteSettingsStore(o.storePath, log);
-  engine::NoAdverts adverts;
-  engine::Game game(*store, log, adverts, o.seed);
-  game.time().setTick(o.tick);
-  RegisterGameScenes(game);
-  if (!game.HasScene("MenuGame")) game.RegisterScene("MenuGame", BuildPlaceholderMenu);
-  if (!game.HasScene(o.scene)) {
-    std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n", o.scene.c_str());
-    return 2;
-  }
-  Preset(*store, o);
+struct LoopLimits {
+  long long frames = -1;  // < 0: until the result + tail
+  double tail = 1.5;
+  double limit = 300;
+};
 
-  DriverSink sink(out, o.trace, o.traceAll);
-  game.SetTrace(&sink);
-  input_script::Player inputs(std::move(events));
-  inputs.onApply = [&](const input_script::Event& e, bool found, double now) {
-    if (!found)
-      std::fprintf(err, "dragbike run: line %d: no control named '%s' in scene '%s' at %.3f s\n",
-                   e.line, e.control.c_str(), game.scene() ? game.scene()->name().c_str() : "",
-                   now);
-    if (sink.printing()) {
-      JsonLine line("input");
-      line.Num("t", now).Str("verb", input_script::VerbName(e.verb)).Str("control", e.control);
-      if (e.verb == input_script::Verb::Set) line.Num("value", e.value);
-      line.Bool("found", found).Int("line", e.line).Print(out);
-    }
-  };
-  std::optional<Bot> bot;
-  if (o.botSkill >= 0) bot.emplace(o.botSkill, o.seed);
-
-  game.LoadScene(o.scene);
-  int seenLoads = -1;
-  long long ticks = 0;
-  double lastDecisionAt = -1;  // unscaled time the latest result was first seen
-  bool decidedHere = false;
+struct LoopOutcome {
   ResultSnapshot last;
   std::string sceneName;
+  long long ticks = 0;
+};
+
+// The headless frame loop shared by run and replay: `before` queues the
+// tick's input; the loop watches for results and stops by `limits`.
+LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limits,
+                    const std::function<bool()>& inputsDone,
+                    const std::function<bool(engine::Game&)>& before, std::FILE* out,
+                    std::FILE* err) {
+  LoopOutcome r;
+  int seenLoads = -1;
+  double lastDecisionAt = -1;  // unscaled time the latest result was first seen
+  bool decidedHere = false;
   for (;;) {
     engine::Scene* scene = game.scene();
     if (!scene) break;
     if (game.sceneLoads() != seenLoads) {
       seenLoads = game.sceneLoads();
-      sceneName = scene->name();
+      r.sceneName = scene->name();
       sink.NewScene();
       decidedHere = false;
       // A restarted race is run to its own result.
       if (scene->FindComponent<GameConTroller>()) lastDecisionAt = -1;
       if (sink.printing())
-        JsonLine("scene").Num("t", game.time().time()).Str("name", sceneName).Print(out);
+        JsonLine("scene").Num("t", game.time().time()).Str("name", r.sceneName).Print(out);
     }
     const double now = game.time().unscaledTime();
     ResultSnapshot snap = Snapshot(*scene, sink);
     if (snap.race && snap.decided) {
-      last = snap;
+      r.last = snap;
       if (!decidedHere) {
         decidedHere = true;
         lastDecisionAt = now;
       }
     }
-    if (o.frames >= 0) {
-      if (ticks >= o.frames) break;
+    if (limits.frames >= 0) {
+      if (r.ticks >= limits.frames) break;
     } else {
-      if (lastDecisionAt >= 0 && now - lastDecisionAt >= o.tail - 1e-9 && inputs.Done()) break;
-      if (now >= o.limit) {
-        std::fprintf(err, "dragbike run: stopped at the %.0f s limit\n", o.limit);
+      if (lastDecisionAt >= 0 && now - lastDecisionAt >= limits.tail - 1e-9 && inputsDone())
+        break;
+      if (now >= limits.limit) {
+        std::fprintf(err, "dragbike run: stopped at the %.0f s limit\n", limits.limit);
         break;
       }
     }
-    inputs.Before(game);
-    if (bot) bot->Before(game);
+    if (!before(game)) break;
     game.Tick();
-    ++ticks;
+    ++r.ticks;
   }
   if (engine::Scene* scene = game.scene()) {
     ResultSnapshot snap = Snapshot(*scene, sink);
-    if (snap.race && (snap.decided || !last.decided)) last = snap;
+    if (snap.race && (snap.decided || !r.last.decided)) r.last = snap;
   }
+  return r;
+}
 
-  game.store().Flush();
-  if (o.dumpStore) JsonLine("store").Raw("values", StoreJson(game.store())).Print(out);
-
+void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed, const Bot* bot,
+                 std::FILE* out) {
+  const ResultSnapshot& last = loop.last;
   const char* winner = nullptr;
   if (last.banner == "WIN_UI" || last.banner == "FAILED_UI")
     winner = "player";
@@ -625,15 +604,147 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
       .Int("player_gear", last.playerGear)
       .Num("ai_speed", last.aiSpeed)
       .Int("ai_gear", last.aiGear)
-      .Str("scene", sceneName)
+      .Str("scene", loop.sceneName)
       .Int("scene_loads", game.sceneLoads())
-      .Int("ticks", ticks)
+      .Int("ticks", loop.ticks)
       .Num("game_time", game.time().time())
       .Num("seconds", game.time().unscaledTime())
-      .Int("seed", static_cast<long long>(o.seed));
+      .Int("seed", static_cast<long long>(seed));
   if (bot) result.Num("bot_reaction", bot->reaction()).Num("bot_launch_revs", bot->launchRevs());
   result.Print(out);
   std::fflush(out);
+}
+
+void RegisterHeadlessScenes(engine::Game& game) {
+  RegisterGameScenes(game);
+  if (!game.HasScene("MenuGame")) game.RegisterScene("MenuGame", BuildPlaceholderMenu);
+}
+
+// A file we can write: checked before anything runs, so a bad path costs nothing.
+bool CanWrite(const std::string& path) {
+  const std::string probe = path + ".part";
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) return false;
+  std::fclose(f);
+  std::remove(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, std::FILE* err) {
+  std::vector<input_script::Event> events;
+  if (!o.inputsPath.empty()) {
+    auto parsed = input_script::Parse(script);
+    if (!parsed.ok()) {
+      std::fprintf(err, "dragbike run: %s: %s\n",
+                   o.inputsPath == "-" ? "stdin" : o.inputsPath.c_str(), parsed.error.c_str());
+      return 2;
+    }
+    events = std::move(parsed.events);
+  }
+  if (!o.recordPath.empty() && !CanWrite(o.recordPath)) {
+    std::fprintf(err, "dragbike run: --record: cannot write '%s'\n", o.recordPath.c_str());
+    return 2;
+  }
+
+  engine::StderrLog log;
+  std::unique_ptr<engine::SettingsStore> store;
+  if (o.storePath.empty())
+    store = std::make_unique<engine::MemorySettingsStore>();
+  else
+    store = engine::OpenSqliteSettingsStore(o.storePath, log);
+  engine::NoAdverts adverts;
+  engine::Game game(*store, log, adverts, o.seed);
+  game.time().setTick(o.tick);
+  RegisterHeadlessScenes(game);
+  if (!game.HasScene(o.scene)) {
+    std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n", o.scene.c_str());
+    return 2;
+  }
+  Preset(*store, o);
+
+  // The first scene is recorded, from its load until it is left or the run ends.
+  engine::Recorder recorder(o.scene);
+  std::optional<engine::Replay> recorded;
+  recorder.onFinished = [&](const engine::Replay& r) {
+    if (!recorded) recorded = r;
+  };
+  if (!o.recordPath.empty()) game.SetRecorder(&recorder);
+
+  DriverSink sink(out, o.trace, o.traceAll);
+  game.SetTrace(&sink);
+  input_script::Player inputs(std::move(events));
+  inputs.onApply = [&](const input_script::Event& e, bool found, double now) {
+    if (!found)
+      std::fprintf(err, "dragbike run: line %d: no control named '%s' in scene '%s' at %.3f s\n",
+                   e.line, e.control.c_str(), game.scene() ? game.scene()->name().c_str() : "",
+                   now);
+  };
+  std::optional<Bot> bot;
+  if (o.botSkill >= 0) bot.emplace(o.botSkill, o.seed);
+
+  game.LoadScene(o.scene);
+  LoopOutcome loop = RunLoop(
+      game, sink, {o.frames, o.tail, o.limit}, [&] { return inputs.Done(); },
+      [&](engine::Game& g) {
+        inputs.Before(g);
+        if (bot) bot->Before(g);
+        return true;
+      },
+      out, err);
+
+  recorder.Finish(game);
+  game.SetRecorder(nullptr);
+  // The end of a run is the application closing: a screen open at the end
+  // puts the player's choice back, as a quitting window does.
+  game.Quit();
+  if (o.dumpStore) JsonLine("store").Raw("values", StoreJson(game.store())).Print(out);
+  PrintResult(game, loop, o.seed, bot ? &*bot : nullptr, out);
+  game.Shutdown();
+  if (recorded) {
+    std::string error;
+    if (!engine::SaveReplay(o.recordPath, *recorded, error)) {
+      std::fprintf(err, "dragbike run: --record: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
+  engine::Replay replay;
+  std::string error;
+  if (!engine::LoadReplay(o.path, replay, error)) {
+    std::fprintf(err, "dragbike replay: %s: %s\n", o.path.c_str(), error.c_str());
+    return 2;
+  }
+  engine::StderrLog log;
+  engine::MemorySettingsStore store;
+  engine::NoAdverts adverts;
+  engine::Game game(store, log, adverts, replay.seed);
+  RegisterHeadlessScenes(game);
+  if (!game.HasScene(replay.scene)) {
+    std::fprintf(err, "dragbike replay: %s: this build has no scene named '%s'\n",
+                 o.path.c_str(), replay.scene.c_str());
+    return 2;
+  }
+  engine::ReplayPlayer player(replay);
+  engine::ReplayPlayer::Restore(replay, game);
+
+  DriverSink sink(out, o.trace, o.traceAll);
+  game.SetTrace(&sink);
+  game.LoadScene(replay.scene);
+  bool matched = true;
+  LoopOutcome loop = RunLoop(
+      game, sink, {replay.ticks, 0, 0}, [&] { return player.Done(); },
+      [&](engine::Game& g) { return matched = player.Before(g, error); }, out, err);
+  if (!matched) {
+    std::fprintf(err, "dragbike replay: %s: %s\n", o.path.c_str(), error.c_str());
+    game.Shutdown();
+    return 1;
+  }
+  PrintResult(game, loop, replay.seed, nullptr, out);
   game.Shutdown();
   return 0;
 }

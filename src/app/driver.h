@@ -34,6 +34,7 @@ struct RunOptions {
   bool trace = false;
   bool traceAll = false;  // also the many mixer writes
   bool dumpStore = false;
+  std::string recordPath;  // empty: no recording
   bool help = false;
 };
 
@@ -46,6 +47,17 @@ void PrintRunUsage(std::FILE* out);
 // input found before anything ran).
 int RunHeadless(const RunOptions& options, const std::string& script, std::FILE* out,
                 std::FILE* err);
+
+struct ReplayOptions {
+  std::string path;
+  bool trace = false;
+  bool traceAll = false;
+};
+
+// Plays a recording back headless and prints what run printed: the trace
+// when asked, then the result. 2 for a file that cannot be used, 1 when the
+// recording does not fit this build's scene.
+int RunReplay(const ReplayOptions& options, std::FILE* out, std::FILE* err);
 
 // A scripted rider for the player's bike. Holds the clutch at once, works
 // the throttle towards a rev level, lets go of the clutch a reaction time

@@ -1,21 +1,60 @@
 #include "engine/game.h"
 
 #include "engine/log.h"
+#include "engine/ranged_settings_store.h"
+#include "engine/replay.h"
 #include "engine/settings_store.h"
+#include "engine/trace.h"
 #include "engine/ui.h"
 
 namespace engine {
 
 Game::Game(SettingsStore& store, Log& log, Adverts& adverts, std::uint64_t seed)
-    : store_(&store), log_(&log), adverts_(&adverts), random_(seed) {
+    : rawStore_(&store),
+      store_(&store),
+      log_(&log),
+      adverts_(&adverts),
+      seed_(seed),
+      random_(seed) {
   events_.reserve(64);
+}
+
+void Game::UseKeyRules(std::span<const KeyRule> rules) {
+  rangedStore_ = std::make_unique<RangedSettingsStore>(*rawStore_, rules, *log_);
+  store_ = rangedStore_.get();
 }
 
 Game::~Game() { Shutdown(); }
 
 void Game::Shutdown() {
+  Quit();
+  if (recorder_) recorder_->Finish(*this);
   scene_.reset();
   store_->Flush();
+}
+
+void Game::SetBackground(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  if (scene_) scene_->NotifyBackground(background);
+  store_->Flush();
+}
+
+void Game::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  if (scene_) scene_->NotifyQuit();
+  store_->Flush();
+}
+
+void Game::SetRecorder(Recorder* recorder) {
+  recorder_ = recorder;
+  if (recorder)
+    input_.SetListener([this](Key, bool down) {
+      if (recorder_ && !inTick_ && !inLoad_) recorder_->KeyChanged(*this, down);
+    });
+  else
+    input_.SetListener(nullptr);
 }
 
 void Game::RegisterScene(std::string name, SceneBuilder builder) {
@@ -52,6 +91,8 @@ void Game::DoLoad(const std::string& name) {
   events_.clear();
   for (auto& [n, b] : builders_) {
     if (n != name) continue;
+    if (recorder_) recorder_->SceneLoading(*this, name);
+    inLoad_ = true;
     scene_ = std::make_unique<Scene>(*this, name);
     b(*scene_);
     ++loads_;
@@ -59,15 +100,24 @@ void Game::DoLoad(const std::string& name) {
     // Start at once, so control events of the first tick find every
     // component ready (a tap right after a load is not lost).
     scene_->RunStarts();
+    inLoad_ = false;
     break;
   }
 }
 
-void Game::PressControl(GameObject& control) { events_.push_back({EventKind::Press, &control, 0}); }
+void Game::PressControl(GameObject& control) {
+  if (recorder_ && !inTick_ && !inLoad_)
+    recorder_->ControlQueued(*this, ReplayEvent::Kind::Press, control, 0);
+  events_.push_back({EventKind::Press, &control, 0});
+}
 void Game::ReleaseControl(GameObject& control) {
+  if (recorder_ && !inTick_ && !inLoad_)
+    recorder_->ControlQueued(*this, ReplayEvent::Kind::Release, control, 0);
   events_.push_back({EventKind::Release, &control, 0});
 }
 void Game::SetSlider(GameObject& control, float value) {
+  if (recorder_ && !inTick_ && !inLoad_)
+    recorder_->ControlQueued(*this, ReplayEvent::Kind::Set, control, value);
   events_.push_back({EventKind::Set, &control, value});
 }
 
@@ -77,7 +127,19 @@ void Game::ApplyEvents() {
   for (size_t i = 0; i < n && i < events_.size(); ++i) {
     ControlEvent e = events_[i];
     GameObject* o = e.object;
-    if (!scene_ || !o->alive() || !o->activeInHierarchy()) continue;
+    const bool live = scene_ && o->alive() && o->activeInHierarchy();
+    if (trace_) {
+      const char* verb =
+          e.kind == EventKind::Press ? "press" : e.kind == EventKind::Release ? "release" : "set";
+      const TraceField t = TraceField::Num("t", time_.unscaledTime());
+      if (e.kind == EventKind::Set)
+        trace_->Emit("input", {t, TraceField::Str("verb", verb), TraceField::Str("control", o->name),
+                               TraceField::Num("value", e.value), TraceField::Bool("applied", live)});
+      else
+        trace_->Emit("input", {t, TraceField::Str("verb", verb), TraceField::Str("control", o->name),
+                               TraceField::Bool("applied", live)});
+    }
+    if (!live) continue;
     if (auto* b = o->GetComponent<Button>()) {
       if (e.kind == EventKind::Press) b->Press();
       if (e.kind == EventKind::Release) b->Release();
@@ -98,7 +160,8 @@ void Game::ApplyEvents() {
 //   3. components that are due start (Start), in execution order, then
 //      creation order; objects shown by a Start start in the same tick;
 //   4. every started, enabled component on a shown object takes its frame
-//      step (Update), in creation order;
+//      step (Update), in creation order (only classes with an Update of
+//      their own are called at all);
 //   5. timed calls and routine waits that are due run in due order; a call
 //      scheduled during this tick runs no earlier than the next one;
 //   6. physics: bodies move, then swept contacts begin (OnContactBegin);

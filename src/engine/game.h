@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,12 @@
 namespace engine {
 
 class SettingsStore;
+class RangedSettingsStore;
+struct KeyRule;
 class Log;
 class TraceSink;
 class Gui;
+class Recorder;
 
 class Game {
  public:
@@ -30,6 +34,9 @@ class Game {
   ~Game();
 
   SettingsStore& store() const { return *store_; }
+  // From now on the game reads the store through these rules (see
+  // RangedSettingsStore); the table must outlive the game.
+  void UseKeyRules(std::span<const KeyRule> rules);
   Log& log() const { return *log_; }
   Adverts& adverts() const { return *adverts_; }
   Random& random() { return random_; }
@@ -38,6 +45,11 @@ class Game {
   NumberFormat& numberFormat() { return numberFormat_; }
   TraceSink* trace() const { return trace_; }
   void SetTrace(TraceSink* sink) { trace_ = sink; }
+  // The seed the game was made with.
+  std::uint64_t seed() const { return seed_; }
+  // Records scene loads, control events queued from outside a tick and key
+  // changes (null: none). The recorder must outlive the game or be detached.
+  void SetRecorder(Recorder* recorder);
 
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
@@ -60,7 +72,20 @@ class Game {
   void DrawGui(Gui& gui) {
     if (scene_) scene_->DrawGui(gui);
   }
-  // Flushes the store (also done at every tick end and scene load).
+  // The front end's word that the application goes to the background (true)
+  // or comes back (false): the scene hears it at once (OnAppBackground), then
+  // the store is written. Repeating the current state does nothing.
+  void SetBackground(bool background);
+  bool inBackground() const { return background_; }
+  // The application closes: the scene hears it once (OnAppQuit), then the
+  // store is written. Shutdown does this first if nobody did.
+  void Quit();
+  // A control asked the application to close (the desktop quit question);
+  // the front end that can close polls it.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Quits, drops the scene and flushes the store (also done at every tick
+  // end and scene load).
   void Shutdown();
 
  private:
@@ -73,10 +98,15 @@ class Game {
   void ApplyEvents();
   void DoLoad(const std::string& name);
 
+  SettingsStore* rawStore_;
+  std::unique_ptr<RangedSettingsStore> rangedStore_;
+
   SettingsStore* store_;
   Log* log_;
   Adverts* adverts_;
   TraceSink* trace_ = nullptr;
+  Recorder* recorder_ = nullptr;
+  std::uint64_t seed_;
   Random random_;
   Time time_;
   Input input_;
@@ -86,6 +116,10 @@ class Game {
   std::string pendingLoad_;
   bool hasPendingLoad_ = false;
   bool inTick_ = false;
+  bool inLoad_ = false;
+  bool background_ = false;
+  bool quit_ = false;
+  bool quitRequested_ = false;
   int loads_ = 0;
   std::vector<ControlEvent> events_;
 };

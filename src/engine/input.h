@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 namespace engine {
 
@@ -14,16 +15,20 @@ class Input {
   bool GetKey(Key k) const { return held_[Index(k)]; }
 
   void SetKey(Key k, bool pressed) {
+    if (listener_) listener_(k, pressed);
     auto i = Index(k);
     if (pressed && !held_[i]) down_[i] = true;
     if (!pressed && held_[i]) up_[i] = true;
     held_[i] = pressed;
   }
   void EndTick() { down_.fill(false); up_.fill(false); }
+  // Told of every SetKey (the replay recorder listens here).
+  void SetListener(std::function<void(Key, bool)> listener) { listener_ = std::move(listener); }
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
   std::array<bool, static_cast<size_t>(Key::Count)> down_{}, up_{}, held_{};
+  std::function<void(Key, bool)> listener_;
 };
 
 }  // namespace engine

@@ -59,6 +59,9 @@ class Scene {
   void RunPhysics(float dt);
   void RunDestroys();
   void DrawGui(Gui& gui);
+  // Every woken component hears the application's background / quit notice.
+  void NotifyBackground(bool entering);
+  void NotifyQuit();
 
   // --- used by Component ----------------------------------------------------
   // `delay` from now on the scaled clock; `interval` < 0 for a one-shot call.
@@ -98,6 +101,8 @@ class Scene {
   bool building_ = true;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order
+  std::vector<Component*> updaters_;    // those with an Update of their own, creation order
+  std::vector<Component*> drawers_;     // those with an OnGUI of their own, creation order
   std::vector<Component*> pendingStart_;
   std::vector<Timer> timers_;
   std::vector<Routine::Handle> routines_;

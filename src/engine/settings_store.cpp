@@ -1,11 +1,15 @@
 // In-memory settings table and the per-user data folder.
 #include "engine/settings_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -13,7 +17,7 @@ namespace {
 
 bool SameBits(float a, float b) {
   // Bitwise, so rewriting a NaN is not a change and 0.0 / -0.0 are told apart.
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b);
 }
 
 }  // namespace
@@ -114,6 +118,24 @@ void MemorySettingsStore::Load(const StoredValue& v) {
   slot->f = v.kind == StoredValue::Kind::Float ? v.f : 0.0f;
 }
 
+bool MakeOwnerOnlyFolders(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) return true;
+  fs::path built;
+  for (const fs::path& part : fs::path(folder)) {
+    built /= part;
+    if (part.empty() || fs::is_directory(built, ec)) continue;
+    if (::mkdir(built.c_str(), 0700) != 0) {
+      if (errno == EEXIST && fs::is_directory(built, ec))
+        continue;  // made by someone else meanwhile
+      return false;
+    }
+    ::chmod(built.c_str(), 0700);  // the umask may have taken bits off; it may not add any
+  }
+  return fs::is_directory(folder, ec);
+}
+
 std::string DefaultDataFolder(std::string_view game) {
   namespace fs = std::filesystem;
   fs::path base;
@@ -126,8 +148,7 @@ std::string DefaultDataFolder(std::string_view game) {
     base = ".";
   }
   fs::path folder = base / std::string(game);
-  std::error_code ec;
-  fs::create_directories(folder, ec);  // a failure shows up when the store opens
+  MakeOwnerOnlyFolders(folder.string());  // a failure shows up when the store opens
   std::string out = folder.string();
   if (out.empty() || out.back() != '/') out.push_back('/');
   return out;

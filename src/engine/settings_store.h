@@ -35,6 +35,9 @@ class SettingsStore {
 
   // Every stored value, sorted by key (for dumps and tests).
   virtual std::vector<StoredValue> Entries() const = 0;
+  // The held value of a key, or nullptr; valid until the next write. Tells a
+  // key that holds the other kind apart from one never written.
+  virtual const StoredValue* Find(std::string_view key) const = 0;
 
   // Called by the engine at the end of every tick, at every scene load and at
   // exit. Persistent backends write back what changed since the last call;
@@ -64,8 +67,7 @@ class MemorySettingsStore : public SettingsStore {
 
   // Loads a value without marking it changed (used when reading from disk).
   void Load(const StoredValue& v);
-  // The held value of a key, or nullptr; valid until the next Set/DeleteAll.
-  const StoredValue* Find(std::string_view key) const;
+  const StoredValue* Find(std::string_view key) const override;
 
  private:
   StoredValue* FindOrInsert(std::string_view key);
@@ -79,12 +81,32 @@ class MemorySettingsStore : public SettingsStore {
   bool erasedAll_ = false;
 };
 
+struct SqliteStoreOptions {
+  // SQLite journal mode of the file. WAL is checkpointed after every write-back
+  // so it stays small; a file system where WAL cannot work picks another
+  // ("DELETE", "TRUNCATE", "PERSIST" or "MEMORY").
+  std::string journalMode = "WAL";
+  // SQLite VFS to open the file through; empty is SQLite's default.
+  std::string vfs;
+  // Work (SQLite VM steps) that checking and reading a file may take before it
+  // counts as unusable: a real store needs a tiny fraction of it.
+  long long readSteps = 50'000'000;
+  // After each write-back that committed: where the folder is copied elsewhere
+  // whole (the browser's IndexedDB), the copy is taken here.
+  std::function<void()> afterWrite;
+};
+
 // SQLite-backed store: values cached in a MemorySettingsStore and written back
 // in one transaction per Flush that has changes. Never fatal: a corrupt,
-// unreadable or wrong-schema file is set aside and replaced by a fresh one; a
-// folder that cannot be written leaves the game running on memory only.
-// Both cases log one clear line.
-std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log);
+// unreadable, foreign or wrong-schema file is set aside and replaced by a fresh
+// one; a file or folder that cannot be written is read, and the game runs on
+// its values in memory. Each case logs one line.
+std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log,
+                                                       const SqliteStoreOptions& options = {});
+
+// Creates the missing folders of `folder` for the owner only (0700, whatever
+// the umask); folders that exist are left as they are. False if it cannot.
+bool MakeOwnerOnlyFolders(const std::string& folder);
 
 // The per-user data folder used until the front end passes its own path:
 // $XDG_DATA_HOME/<game>/ or ~/.local/share/<game>/ (created when missing).

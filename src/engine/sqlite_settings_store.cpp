@@ -1,19 +1,26 @@
-// Settings persisted in one SQLite file (WAL). The whole table is cached in
-// memory; Flush writes back only the changed keys, in one transaction.
+// Settings persisted in one SQLite file (WAL unless told otherwise). The whole
+// table is cached in memory; Flush writes back only the changed keys, in one
+// transaction. The file is trusted for nothing: its schema must be exactly
+// ours, rows not in our format are ignored, and reading it has a work bound.
 #include "engine/sqlite_settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/std_compat.h"
+#include "engine/text_safety.h"
 
 namespace engine {
 
@@ -26,15 +33,15 @@ constexpr int kSchemaVersion = 1;
 
 // A float is kept as its 32-bit pattern in ivalue, so every value (NaN and
 // -0 included; SQLite turns NaN into NULL) reads back bit for bit. fvalue is
-// only a readable copy for people looking at the file.
-constexpr const char* kCreateSchema =
+// only a readable copy for people looking at the file. The text is compared
+// with the file's schema letter for letter.
+constexpr const char* kCreateTable =
     "CREATE TABLE settings("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK(kind IN (0, 1)),"  // 0 int, 1 float
     " ivalue INTEGER NOT NULL,"
     " fvalue REAL"
-    ") WITHOUT ROWID;"
-    "PRAGMA user_version = 1;";
+    ") WITHOUT ROWID";
 
 constexpr const char* kSelectAll = "SELECT key, kind, ivalue FROM settings";
 constexpr const char* kUpsert =
@@ -43,10 +50,17 @@ constexpr const char* kUpsert =
 // A flush that failed is retried this many Flush calls later (about 8 s of
 // ticks), so a full disk does not cost a transaction every frame.
 constexpr int kRetrySpacing = 1024;
+// The progress handler runs every this many VM steps.
+constexpr int kStepsPerCall = 1000;
+// A settings file holds a few kilobytes; anything this large is not one.
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+// Keys longer than this are not the game's; such rows are ignored.
+constexpr int kMaxKeyBytes = 1024;
 
 bool IsBadFileCode(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+         primary == SQLITE_INTERRUPT;
 }
 
 bool IsCannotWriteCode(int rc) {
@@ -68,6 +82,29 @@ bool LooksLikeSqlite(const fs::path& file) {
   return n == 0 || (n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0);
 }
 
+// The file and its journals for the owner only; files of someone else are
+// left alone (chmod would fail on them anyway).
+void KeepOwnerOnly(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string f = path + suffix;
+    struct stat st {};
+    if (::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0) {
+      ::chmod(f.c_str(), st.st_mode & 0700);
+    }
+  }
+}
+
+// An empty file made by us, so that SQLite (which copies the database's mode
+// to its -wal and -shm) starts from 0600 whatever the umask.
+bool CreateOwnerOnlyFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST;
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  return true;
+}
+
 std::string Stamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -77,63 +114,164 @@ std::string Stamp() {
   return buf;
 }
 
-// Loads every row of an open, checked database into `cache`. Returns the
-// SQLite result code of the first failure, SQLITE_OK when all rows loaded.
-int LoadRows(sqlite3* db, MemorySettingsStore& cache, std::string* why) {
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
-  if (rc != SQLITE_OK) {
-    if (why) *why = std::string("no settings table (") + sqlite3_errmsg(db) + ")";
-    return SQLITE_FORMAT;
-  }
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    StoredValue v;
-    const auto* text = sqlite3_column_text(st, 0);
-    if (!text) continue;
-    v.key.assign(reinterpret_cast<const char*>(text),
-                 static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-    if (sqlite3_column_int(st, 1) == 1) {
-      v.kind = StoredValue::Kind::Float;
-      v.f = std::bit_cast<float>(static_cast<std::uint32_t>(sqlite3_column_int64(st, 2)));
-    } else {
-      v.kind = StoredValue::Kind::Int;
-      v.i = sqlite3_column_int(st, 2);
-    }
-    cache.Load(v);
-  }
-  if (rc != SQLITE_DONE && why) *why = sqlite3_errmsg(db);
-  sqlite3_finalize(st);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+// SQLite's messages (an integrity report above all) may span lines.
+std::string Short(std::string_view text) {
+  constexpr std::size_t kMax = 160;
+  std::string out = Printable(text.substr(0, kMax));
+  if (text.size() > kMax) out += "...";
+  return out;
 }
 
-// Runs a one-row pragma and returns its first column as text ("" on failure).
-int PragmaText(sqlite3* db, const char* sql, std::string* out) {
+std::string Errmsg(sqlite3* db) { return Short(db ? sqlite3_errmsg(db) : "out of memory"); }
+
+// "file:" URI of a path, for the immutable read.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+int OnProgress(void* store) { return static_cast<SqliteSettingsStore*>(store)->OutOfSteps(); }
+
+// The file's schema cannot run code, be a view or reach outside it.
+void Harden(sqlite3* db, SqliteSettingsStore* store) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_progress_handler(db, kStepsPerCall, &OnProgress, store);
+  sqlite3_busy_timeout(db, 200);
+}
+
+// Runs a one-row statement and returns its first column as text.
+int OneText(sqlite3* db, const char* sql, std::string* out) {
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
   if (rc != SQLITE_OK) return rc;
   rc = sqlite3_step(st);
+  out->clear();
   if (rc == SQLITE_ROW) {
     const auto* text = sqlite3_column_text(st, 0);
-    *out = text ? reinterpret_cast<const char*>(text) : "";
+    if (text) out->assign(reinterpret_cast<const char*>(text));
     rc = SQLITE_OK;
   } else if (rc == SQLITE_DONE) {
-    out->clear();
     rc = SQLITE_OK;
   }
   sqlite3_finalize(st);
   return rc;
 }
 
+// "" when the file's schema is our table alone (or nothing at all, `*empty`),
+// else what is wrong with it. Returns the SQLite code of a failed read.
+int CheckSchema(sqlite3* db, bool* empty, std::string* wrong) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  int rows = 0;
+  wrong->clear();
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ++rows;
+    auto col = [st](int i) {
+      const auto* t = sqlite3_column_text(st, i);
+      return std::string(t ? reinterpret_cast<const char*>(t) : "");
+    };
+    const bool ours = col(0) == "table" && col(1) == "settings" && col(2) == kCreateTable;
+    if (!ours && wrong->empty()) *wrong = "it holds " + col(0) + " '" + Short(col(1)) + "'";
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return rc;
+  *empty = rows == 0;
+  if (wrong->empty() && rows == 0) return SQLITE_OK;
+  if (wrong->empty() && rows > 1) *wrong = "it holds more than the settings table";
+  return SQLITE_OK;
+}
+
+// Loads every row that is in the game's format; the others are counted and
+// named in `ignored` (they stay in the file until the game writes the key).
+int LoadRows(sqlite3* db, MemorySettingsStore& cache, std::string* ignored, std::string* why) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, kSelectAll, -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    *why = "no settings table (" + Errmsg(db) + ")";
+    return SQLITE_FORMAT;
+  }
+  int skipped = 0;
+  std::string names;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    StoredValue v;
+    const bool keyOk =
+        sqlite3_column_type(st, 0) == SQLITE_TEXT && sqlite3_column_bytes(st, 0) <= kMaxKeyBytes;
+    if (keyOk) {
+      const auto* text = sqlite3_column_text(st, 0);
+      v.key.assign(reinterpret_cast<const char*>(text),
+                   static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
+    }
+    const bool kindOk = sqlite3_column_type(st, 1) == SQLITE_INTEGER &&
+                        (sqlite3_column_int64(st, 1) == 0 || sqlite3_column_int64(st, 1) == 1);
+    const bool valueOk = sqlite3_column_type(st, 2) == SQLITE_INTEGER;
+    const std::int64_t raw = valueOk ? sqlite3_column_int64(st, 2) : 0;
+    bool ok = keyOk && kindOk && valueOk;
+    if (ok && sqlite3_column_int64(st, 1) == 1) {
+      // A float's bit pattern: anything outside 32 bits is not one.
+      ok = raw >= 0 && raw <= std::int64_t{std::numeric_limits<std::uint32_t>::max()};
+      v.kind = StoredValue::Kind::Float;
+      v.f = BitCast<float>(static_cast<std::uint32_t>(raw));
+    } else if (ok) {
+      // Read in full, then narrowed: a value beyond the 32-bit range saturates
+      // instead of keeping its low bits.
+      v.kind = StoredValue::Kind::Int;
+      constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+      constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+      v.i = static_cast<std::int32_t>(raw < lo ? lo : raw > hi ? hi : raw);
+    }
+    if (ok) {
+      cache.Load(v);
+      continue;
+    }
+    if (++skipped <= 3) {
+      if (!names.empty()) names += ", ";
+      // Appended piece by piece: GCC 12's -O3 -Wrestrict misreads "'" + s + "'".
+      if (keyOk) {
+        names += '\'';
+        names += Short(std::string_view(v.key).substr(0, 40));
+        names += '\'';
+      } else {
+        names += "a row without a usable key";
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) *why = Errmsg(db);
+  sqlite3_finalize(st);
+  if (skipped > 0) {
+    *ignored = std::to_string(skipped) +
+               (skipped == 1 ? " stored value is" : " stored values are") +
+               " not in the game's format and read as never written (" + names +
+               (skipped > 3 ? ", ..." : "") + "); the file keeps them until the game writes them";
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 }  // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(std::string path, Log& log)
-    : path_(std::move(path)), log_(log) {}
+SqliteSettingsStore::SqliteSettingsStore(std::string path, Log& log, SqliteStoreOptions options)
+    : path_(std::move(path)), log_(log), options_(std::move(options)) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
   retryIn_ = 0;  // the last chance to keep this run's changes
   Flush();
   Close();
 }
+
+bool SqliteSettingsStore::OutOfSteps() { return --stepsLeft_ < 0; }
 
 void SqliteSettingsStore::Close() {
   if (upsert_) sqlite3_finalize(upsert_);
@@ -142,21 +280,80 @@ void SqliteSettingsStore::Close() {
   db_ = nullptr;
 }
 
+// Checks a database (schema, version, integrity) and loads its rows into the
+// cache. Only reads: a file that turns out not to be ours is set aside exactly
+// as it was found.
+SqliteSettingsStore::OpenResult SqliteSettingsStore::Read(sqlite3* db, bool* fresh,
+                                                          std::string* why) {
+  stepsLeft_ = options_.readSteps / kStepsPerCall;
+  auto failed = [&](int rc) {
+    if ((rc & 0xff) == SQLITE_INTERRUPT) {
+      *why = "reading it takes far longer than a settings file can";
+      return OpenResult::BadFile;
+    }
+    *why = Errmsg(db);
+    return IsCannotWriteCode(rc) && !IsBadFileCode(rc) ? OpenResult::CannotWrite
+                                                       : OpenResult::BadFile;
+  };
+  // The first statement that reads the header tells a non-database apart.
+  bool empty = false;
+  std::string wrong;
+  int rc = CheckSchema(db, &empty, &wrong);
+  if (rc != SQLITE_OK) return failed(rc);
+  std::string version;
+  rc = OneText(db, "PRAGMA user_version", &version);
+  if (rc != SQLITE_OK) return failed(rc);
+  *fresh = empty && version == "0";
+  if (*fresh) return OpenResult::Ok;
+  if (!wrong.empty()) {
+    *why = "not the game's settings: " + wrong;
+    return OpenResult::BadFile;
+  }
+  if (version != std::to_string(kSchemaVersion)) {
+    *why = "schema version " + Short(version) + ", expected " + std::to_string(kSchemaVersion);
+    return OpenResult::BadFile;
+  }
+  // A row that breaks the kind CHECK is one bad row, not a bad file: the
+  // loader skips it.
+  std::string check;
+  sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
+  rc = OneText(db, "PRAGMA quick_check", &check);
+  sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  if (check != "ok") {
+    *why = "integrity check failed: " + Short(check);
+    return OpenResult::BadFile;
+  }
+  MemorySettingsStore loaded;
+  std::string ignored;
+  rc = LoadRows(db, loaded, &ignored, why);
+  if (rc == SQLITE_FORMAT) return OpenResult::BadFile;
+  if (rc != SQLITE_OK) return failed(rc);
+  cache_ = std::move(loaded);
+  ignored_ = std::move(ignored);
+  return OpenResult::Ok;
+}
+
 SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
   Close();
   cache_ = MemorySettingsStore{};
+  ignored_.clear();
+  wal_ = false;
 
   fs::path file(path_);
   fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    *why = "folder " + folder.string() + " cannot be written";
+  if (!MakeOwnerOnlyFolders(folder.string()) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
+    *why = "folder " + Short(folder.string()) + " cannot be written";
     return OpenResult::CannotWrite;
   }
   if (fs::exists(file, ec)) {
     if (::access(file.c_str(), R_OK) != 0) {
       *why = "file cannot be read";
+      return OpenResult::BadFile;
+    }
+    if (fs::file_size(file, ec) > kMaxFileBytes && !ec) {
+      *why = "file is far larger than a settings file can be";
       return OpenResult::BadFile;
     }
     // Checked before SQLite sees the file: opening a non-database makes it
@@ -165,88 +362,85 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
       *why = "file is not a database";
       return OpenResult::BadFile;
     }
+    KeepOwnerOnly(path_);
+  } else if (!CreateOwnerOnlyFile(path_)) {
+    *why = "cannot create the file (" + Short(std::strerror(errno)) + ")";
+    return OpenResult::CannotWrite;
   }
 
-  int rc =
-      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
   if (rc != SQLITE_OK) {
-    *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    *why = db_ ? Errmsg(db_) : Short(sqlite3_errstr(rc));
     return IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::CannotWrite;
   }
-  sqlite3_busy_timeout(db_, 200);
+  Harden(db_, this);
   if (sqlite3_db_readonly(db_, "main") == 1) {
     *why = "file is write-protected";
     return OpenResult::CannotWrite;
   }
 
-  // Everything up to the schema check only reads, so a file that turns out
-  // not to be ours is set aside exactly as it was found. The first statement
-  // that reads the header tells a non-database apart.
-  std::string check;
-  rc = PragmaText(db_, "PRAGMA quick_check", &check);
-  if (rc != SQLITE_OK) {
-    *why = sqlite3_errmsg(db_);
-    return IsCannotWriteCode(rc) && !IsBadFileCode(rc) ? OpenResult::CannotWrite
-                                                       : OpenResult::BadFile;
-  }
-  if (check != "ok") {
-    *why = "integrity check failed: " + check;
-    return OpenResult::BadFile;
-  }
+  bool fresh = false;
+  if (const OpenResult r = Read(db_, &fresh, why); r != OpenResult::Ok) return r;
 
-  std::string version;
-  rc = PragmaText(db_, "PRAGMA user_version", &version);
-  std::string tables;
-  if (rc == SQLITE_OK) rc = PragmaText(db_, "SELECT count(*) FROM sqlite_master", &tables);
+  std::string mode = options_.journalMode;
+  for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (mode != "wal" && mode != "delete" && mode != "truncate" && mode != "persist" &&
+      mode != "memory") {
+    mode = "wal";
+  }
+  std::string got;
+  rc = OneText(db_, ("PRAGMA journal_mode=" + mode).c_str(), &got);
   if (rc != SQLITE_OK) {
-    *why = sqlite3_errmsg(db_);
-    return OpenResult::BadFile;
-  }
-  const bool fresh = version == "0" && tables == "0";
-  if (!fresh && version != std::to_string(kSchemaVersion)) {
-    *why = "schema version " + version + ", expected " + std::to_string(kSchemaVersion);
-    return OpenResult::BadFile;
-  }
-  auto prepareUpsert = [this, why] {
-    if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) == SQLITE_OK) return true;
-    *why = std::string("no settings table (") + sqlite3_errmsg(db_) + ")";
-    return false;
-  };
-  if (!fresh) {
-    rc = LoadRows(db_, cache_, why);
-    if (rc != SQLITE_OK || !prepareUpsert()) return OpenResult::BadFile;
-  }
-
-  std::string mode;
-  rc = PragmaText(db_, "PRAGMA journal_mode=WAL", &mode);
-  if (rc != SQLITE_OK) {
-    *why = std::string("cannot switch to WAL: ") + sqlite3_errmsg(db_);
+    *why = "cannot set the journal mode: " + Errmsg(db_);
     return OpenResult::CannotWrite;
   }
+  wal_ = got == "wal";
   if (fresh) {
+    // Table and version in one transaction: a kill in between must not leave
+    // a file that looks like someone else's.
+    const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) +
+                               "; COMMIT;";
     char* err = nullptr;
-    rc = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, &err);
+    rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-      *why = std::string("cannot create the table: ") + (err ? err : sqlite3_errstr(rc));
+      *why = "cannot create the table: " + Short(err ? err : sqlite3_errstr(rc));
       sqlite3_free(err);
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::CannotWrite;
     }
-    if (!prepareUpsert()) return OpenResult::CannotWrite;
+    Checkpoint();
+  }
+  if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
+    *why = "no settings table (" + Errmsg(db_) + ")";
+    return fresh ? OpenResult::CannotWrite : OpenResult::BadFile;
   }
   return OpenResult::Ok;
 }
 
-void SqliteSettingsStore::LoadReadOnly() {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    std::string version;
-    if (PragmaText(db, "PRAGMA user_version", &version) == SQLITE_OK &&
-        version == std::to_string(kSchemaVersion)) {
-      MemorySettingsStore loaded;
-      if (LoadRows(db, loaded, nullptr) == SQLITE_OK) cache_ = std::move(loaded);
+bool SqliteSettingsStore::LoadReadOnly(std::string* note) {
+  const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+  auto attempt = [&](const std::string& name, int flags) {
+    sqlite3* db = nullptr;
+    bool fresh = false;
+    std::string why;
+    bool ok = sqlite3_open_v2(name.c_str(), &db, flags, vfs) == SQLITE_OK;
+    if (ok) {
+      Harden(db, this);
+      ok = Read(db, &fresh, &why) == OpenResult::Ok;
     }
-  }
-  sqlite3_close(db);  // also frees a handle whose open failed
+    sqlite3_close(db);  // also frees a handle whose open failed
+    return ok;
+  };
+  if (attempt(path_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW)) return true;
+  // WAL needs its shared-memory file, which a read-only folder cannot get.
+  // Read as immutable instead: exact when the write-ahead log is empty.
+  std::error_code ec;
+  const bool walHasData = fs::exists(path_ + "-wal", ec) && fs::file_size(path_ + "-wal", ec) > 0;
+  if (!attempt(FileUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) return false;
+  if (walHasData) *note = "; its newest changes, still in " + Short(path_) + "-wal, cannot be read";
+  return true;
 }
 
 std::string SqliteSettingsStore::SetAside() {
@@ -269,17 +463,16 @@ std::string SqliteSettingsStore::SetAside() {
   return aside;
 }
 
-void SqliteSettingsStore::Flush() {
-  if (!cache_.Changed()) return;
-  if (!db_) {
-    cache_.ClearChanged();  // memory only: nothing to write, keep later calls free
-    return;
+void SqliteSettingsStore::Checkpoint() {
+  // TRUNCATE leaves an empty -wal: the file never takes more room than one
+  // write-back, which is what keeps saving possible on a nearly full disk.
+  if (db_ && wal_) {
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   }
-  if (retryIn_ > 0) {
-    --retryIn_;
-    return;
-  }
+}
 
+bool SqliteSettingsStore::WriteBack(std::string* why) {
+  stepsLeft_ = options_.readSteps / kStepsPerCall;
   bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
   if (ok && cache_.ErasedAll()) {
     ok = sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -293,7 +486,7 @@ void SqliteSettingsStore::Flush() {
     sqlite3_bind_text(upsert_, 1, v->key.data(), static_cast<int>(v->key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, isFloat ? 1 : 0);
     if (isFloat) {
-      sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(v->f));
+      sqlite3_bind_int64(upsert_, 3, BitCast<std::uint32_t>(v->f));
       sqlite3_bind_double(upsert_, 4, static_cast<double>(v->f));
     } else {
       sqlite3_bind_int(upsert_, 3, v->i);
@@ -304,47 +497,77 @@ void SqliteSettingsStore::Flush() {
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) return true;
+  *why = Errmsg(db_);
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
 
+void SqliteSettingsStore::Flush() {
+  if (!cache_.Changed()) return;
+  if (!db_) {
+    cache_.ClearChanged();  // memory only: nothing to write, keep later calls free
+    return;
+  }
+  if (retryIn_ > 0) {
+    --retryIn_;
+    return;
+  }
+  std::string why;
+  bool ok = WriteBack(&why);
+  if (!ok && wal_) {
+    // A full disk: what the last checkpoint left in the -wal may be the room
+    // this write needs.
+    Checkpoint();
+    ok = WriteBack(&why);
+  }
   if (ok) {
     ++commits_;
     cache_.ClearChanged();
     writeFailed_ = false;
+    Checkpoint();
+    if (options_.afterWrite) options_.afterWrite();
     return;
   }
-  const std::string why = sqlite3_errmsg(db_);
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   retryIn_ = kRetrySpacing;
   if (!writeFailed_) {
-    log_.Line("settings: cannot write " + path_ + " (" + why +
+    log_.Line("settings: cannot write " + Short(path_) + " (" + why +
               "); changes are kept in memory and retried");
     writeFailed_ = true;
   }
 }
 
-std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log) {
-  auto store = std::make_unique<SqliteSettingsStore>(path, log);
+std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log,
+                                                       const SqliteStoreOptions& options) {
+  auto store = std::make_unique<SqliteSettingsStore>(path, log, options);
+  const std::string shown = Short(path);
   std::string why;
   auto result = store->Open(&why);
   if (result == SqliteSettingsStore::OpenResult::BadFile) {
     store->Close();
     const std::string aside = store->SetAside();
     if (aside.empty()) {
-      log.Line("settings: " + path + " is unusable (" + why +
-               ") and cannot be moved aside; this run keeps its settings in memory only");
+      log.Line("settings: " + shown + " is unusable (" + why +
+               ") and cannot be moved aside; this run keeps its settings in memory only and "
+               "nothing will be saved");
       store->cache_ = MemorySettingsStore{};
       return store;
     }
-    log.Line("settings: " + path + " is unusable (" + why + "); moved it to " + aside +
+    log.Line("settings: " + shown + " is unusable (" + why + "); moved it to " + Short(aside) +
              " and started fresh");
     result = store->Open(&why);
   }
   if (result != SqliteSettingsStore::OpenResult::Ok) {
     store->Close();
     store->cache_ = MemorySettingsStore{};
-    store->LoadReadOnly();
-    log.Line("settings: cannot write " + path + " (" + why +
-             "); this run keeps its settings in memory only");
+    std::string note;
+    const bool read = store->LoadReadOnly(&note);
+    if (!read) store->cache_ = MemorySettingsStore{};
+    log.Line("settings: cannot write " + shown + " (" + why + "); the game runs in memory on " +
+             (read ? "the values the file holds" + note : std::string("fresh settings")) +
+             ", and nothing will be saved this run");
   }
+  if (!store->ignored_.empty()) log.Line("settings: " + shown + ": " + store->ignored_);
   return store;
 }
 

@@ -15,7 +15,7 @@ namespace engine {
 class SqliteSettingsStore : public SettingsStore {
  public:
   // Use OpenSqliteSettingsStore; it handles bad files and unwritable folders.
-  SqliteSettingsStore(std::string path, Log& log);
+  SqliteSettingsStore(std::string path, Log& log, SqliteStoreOptions options = {});
   ~SqliteSettingsStore() override;
   SqliteSettingsStore(const SqliteSettingsStore&) = delete;
   SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
@@ -26,6 +26,7 @@ class SqliteSettingsStore : public SettingsStore {
   void SetFloat(std::string_view key, float value) override { cache_.SetFloat(key, value); }
   void DeleteAll() override { cache_.DeleteAll(); }
   std::vector<StoredValue> Entries() const override { return cache_.Entries(); }
+  const StoredValue* Find(std::string_view key) const override { return cache_.Find(key); }
   void Flush() override;
 
   // False when the run keeps its settings in memory only.
@@ -34,23 +35,35 @@ class SqliteSettingsStore : public SettingsStore {
   int Commits() const { return commits_; }
   const std::string& Path() const { return path_; }
 
+  // Called by SQLite's progress handler; true stops the statement.
+  bool OutOfSteps();
+
  private:
-  friend std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string&, Log&);
+  friend std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string&, Log&,
+                                                                const SqliteStoreOptions&);
   enum class OpenResult { Ok, BadFile, CannotWrite };
 
   OpenResult Open(std::string* why);
-  void LoadReadOnly();
+  // Reads a store it may not write; false when nothing could be read.
+  bool LoadReadOnly(std::string* note);
+  OpenResult Read(sqlite3* db, bool* fresh, std::string* why);
+  bool WriteBack(std::string* why);
+  void Checkpoint();
   void Close();
   std::string SetAside();
 
   std::string path_;
   Log& log_;
+  SqliteStoreOptions options_;
   MemorySettingsStore cache_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  long long stepsLeft_ = 0;  // progress-handler calls left for the current read
+  bool wal_ = false;         // the file is in WAL mode
   int commits_ = 0;
   int retryIn_ = 0;           // Flush calls to skip after a failed write
   bool writeFailed_ = false;  // logged once until a write succeeds again
+  std::string ignored_;       // rows not in the game's format, for the open message
 };
 
 }  // namespace engine

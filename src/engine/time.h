@@ -22,6 +22,21 @@ class Time {
   float realFrameTime() const { return static_cast<float>(realFrame_ > 0 ? realFrame_ : tick_); }
   void setRealFrameTime(double seconds) { realFrame_ = seconds; }
 
+  // The clock as it stands, so a recording can restart it where it was
+  // (race times are float differences of the clock, so its value matters).
+  struct State {
+    double time = 0, unscaledTime = 0;
+    long long frames = 0;
+    float scale = 1;
+  };
+  State GetState() const { return {time_, unscaledTime_, frames_, scale_}; }
+  void SetState(const State& s) {
+    time_ = s.time;
+    unscaledTime_ = s.unscaledTime;
+    frames_ = s.frames;
+    scale_ = s.scale;
+  }
+
   // Advances by one tick; called by the engine loop only.
   void Advance() {
     unscaledDelta_ = tick_;

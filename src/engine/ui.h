@@ -38,6 +38,14 @@ class Image : public Component {
   std::string sprite;  // named shape the front end draws: "" plain, "round", "panel", ...
 };
 
+// Fades every image and text of its object and the objects under it.
+class UiFade : public Component {
+ public:
+  float alpha = 1;  // 0 unseen .. 1 as drawn
+};
+// Product of the fades from the object up to the screen root.
+float UiAlpha(const GameObject& object);
+
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {
@@ -88,7 +96,8 @@ class Slider : public Component {
   std::vector<std::function<void(float)>> onValueChanged;
 
   float value() const { return value_; }
-  // Clamped to 0..1; raises value-changed when the value actually changes.
+  // Clamped to 0..1 (NaN is ignored); raises value-changed when the value
+  // actually changes.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
 

@@ -1,5 +1,6 @@
 #include "menu/UIControllers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "data/Pelnox.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "engine/time.h"
@@ -19,6 +21,20 @@ void Show(engine::GameObject* o, bool on) {
 bool Shown(const engine::GameObject* o) { return o && o->activeSelf(); }
 void Turn(engine::GameObject* o, float degrees) {
   if (o) o->transform().Rotate({0, degrees, 0});
+}
+
+// A stored index outside its table (an old or hand-edited store) is wrapped
+// into 0..count - 1 and stored, with one line saying so; browsing then steps
+// from a real entry and never writes an index outside the table.
+void WrapStored(engine::SettingsStore& store, engine::Log& log, const char* key, int count,
+                const std::string& what) {
+  if (!key || count <= 0) return;
+  const std::int64_t v = store.GetInt(key);
+  if (v >= 0 && v < count) return;
+  const auto wrapped = static_cast<std::int32_t>(((v % count) + count) % count);
+  log.Line("menu: stored " + what + " " + std::to_string(v) + " is not one of the " +
+           std::to_string(count) + "; showing " + what + " " + std::to_string(wrapped));
+  store.SetInt(key, wrapped);
 }
 }  // namespace
 
@@ -137,7 +153,20 @@ void UIControllers::CleanAllKey() { store().DeleteAll(); }
 
 // --- garage -----------------------------------------------------------------
 
+void UIControllers::WrapStoredBike() {
+  const int he = store().GetInt(Keys::HePlayer);
+  WrapStored(store(), log(), Keys::XeDangChonOf(he), CountOf(he),
+             "class " + std::to_string(he) + " bike");
+}
+
+void UIControllers::WrapStoredRider() {
+  WrapStored(store(), log(), Keys::CharDangChon, TongSoChar, "rider");
+}
+
+// Runs on opening, after every browse and after every class change, so the
+// stored bike is a real one whichever way the garage got to it.
 void UIControllers::CheckLevelCanUse() {
+  WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   const char* key = Keys::XeDangChonOf(he);
   int xe = key ? store().GetInt(key) : 0;
@@ -163,19 +192,21 @@ void UIControllers::SetHeVaXePlayer() {
 }
 
 void UIControllers::NextGarageUI_Button() {
+  WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   if (const char* key = Keys::XeDangChonOf(he)) {
-    int b = store().GetInt(key);
-    store().SetInt(key, b == CountOf(he) - 1 ? 0 : b + 1);
+    const std::int64_t b = store().GetInt(key);  // steps in 64 bits, narrowed into the table
+    store().SetInt(key, Keys::Narrow(key, b == CountOf(he) - 1 ? 0 : b + 1));
   }
   CheckLevelCanUse();
 }
 
 void UIControllers::PreGarageUI_Button() {
+  WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   if (const char* key = Keys::XeDangChonOf(he)) {
-    int b = store().GetInt(key);
-    store().SetInt(key, b == 0 ? CountOf(he) - 1 : b - 1);
+    const std::int64_t b = store().GetInt(key);
+    store().SetInt(key, Keys::Narrow(key, b == 0 ? CountOf(he) - 1 : b - 1));
   }
   CheckLevelCanUse();
 }
@@ -193,8 +224,11 @@ void UIControllers::btn_Garage_Back() {
 // --- opponent and championship ------------------------------------------------
 
 void UIControllers::SetRandomAIChacter() {
-  int c = store().GetInt(Keys::CharDangChon);
-  int n = TongSoChar;
+  const int n = TongSoChar;
+  if (n < 2) return;  // no other rider to draw
+  // A stored index outside the list draws as its nearest end.
+  const int c =
+      static_cast<int>(std::clamp<std::int64_t>(store().GetInt(Keys::CharDangChon), 0, n - 1));
   auto& r = random();
   int pick;
   if (c == 0) {
@@ -214,17 +248,17 @@ void UIControllers::ChangeNextAI() {
   int k = store().GetInt(Keys::HeAI);
   const char* aiKey = Keys::XeDangChonAIOf(k);
   if (!aiKey) return;
-  int n = CountOf(k);
-  int a = store().GetInt(aiKey);
+  const std::int64_t n = CountOf(k);
+  std::int64_t a = store().GetInt(aiKey);  // steps in 64 bits, narrowed into the table
   if (k != store().GetInt(Keys::HePlayer)) {
     a = a < n - 1 ? a + 1 : 0;
   } else {
-    int p = store().GetInt(Keys::XeDangChonOf(k));
+    const std::int64_t p = store().GetInt(Keys::XeDangChonOf(k));
     if (a + 1 == p) a = p == n - 1 ? 0 : a + 2;
     else if (a < n - 1) a = a + 1;
     else a = p == 0 ? 1 : 0;
   }
-  store().SetInt(aiKey, a);
+  store().SetInt(aiKey, Keys::Narrow(aiKey, a));
 }
 
 void UIControllers::ChangePreAI() {
@@ -232,17 +266,17 @@ void UIControllers::ChangePreAI() {
   int k = store().GetInt(Keys::HeAI);
   const char* aiKey = Keys::XeDangChonAIOf(k);
   if (!aiKey) return;
-  int n = CountOf(k);
-  int a = store().GetInt(aiKey);
+  const std::int64_t n = CountOf(k);
+  std::int64_t a = store().GetInt(aiKey);
   if (k != store().GetInt(Keys::HePlayer)) {
     a = a != 0 ? a - 1 : n - 1;
   } else {
-    int p = store().GetInt(Keys::XeDangChonOf(k));
+    const std::int64_t p = store().GetInt(Keys::XeDangChonOf(k));
     if (a - 1 == p) a = p != 0 ? a - 2 : n - 1;
     else if (a != 0) a = a - 1;
     else a = p == n - 1 ? n - 2 : n - 1;
   }
-  store().SetInt(aiKey, a);
+  store().SetInt(aiKey, Keys::Narrow(aiKey, a));
 }
 
 void UIControllers::ChongTrungXe() {
@@ -292,17 +326,22 @@ void UIControllers::btn_StartChampionMode() {
 // --- rider screen -------------------------------------------------------------
 
 void UIControllers::StartChangeCharacterUI() {
+  WrapStoredRider();
   BienDungTamChangeCharacterUI = store().GetInt(Keys::CharDangChon);
 }
 
 void UIControllers::NextChangeCharacterUI_Button() {
-  int c = store().GetInt(Keys::CharDangChon);
-  store().SetInt(Keys::CharDangChon, c == TongSoChar - 1 ? 0 : c + 1);
+  WrapStoredRider();
+  const std::int64_t c = store().GetInt(Keys::CharDangChon);
+  store().SetInt(Keys::CharDangChon,
+                 Keys::Narrow(Keys::CharDangChon, c == TongSoChar - 1 ? 0 : c + 1));
 }
 
 void UIControllers::PreChangeCharacterUI_Button() {
-  int c = store().GetInt(Keys::CharDangChon);
-  store().SetInt(Keys::CharDangChon, c == 0 ? TongSoChar - 1 : c - 1);
+  WrapStoredRider();
+  const std::int64_t c = store().GetInt(Keys::CharDangChon);
+  store().SetInt(Keys::CharDangChon,
+                 Keys::Narrow(Keys::CharDangChon, c == 0 ? TongSoChar - 1 : c - 1));
 }
 
 void UIControllers::UseChangeCharacter_Button() { StartChangeCharacterUI(); }

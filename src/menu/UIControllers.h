@@ -105,4 +105,6 @@ class UIControllers : public engine::Component {
   void TraVeXePlayerVaAI();
   void StartChangeCharacterUI();
   int CountOf(int he) const;
+  void WrapStoredBike();
+  void WrapStoredRider();
 };

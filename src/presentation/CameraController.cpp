@@ -1,6 +1,7 @@
 #include "presentation/CameraController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "data/PhanTram.h"
@@ -41,11 +42,40 @@ void CameraController::Update() {
   } else {
     b = ViTri;
   }
+  engine::Vec3 at;
+  engine::Quat turn;
+  BlendPose(b, at, turn);
+  transform().SetPosition(at);
+  transform().SetRotation(turn);
+}
+
+void CameraController::BlendPose(float b, engine::Vec3& at, engine::Quat& turn) const {
   b = std::clamp(b, 0.0f, 1.0f);
   const engine::Transform& f = ForwardCameraTransform->transform();
   const engine::Transform& k = BackwardCameraTransform->transform();
-  transform().SetPosition(engine::Vec3::Lerp(f.position(), k.position(), b));
-  transform().SetRotation(engine::Quat::Nlerp(f.rotation(), k.rotation(), b));
+  at = engine::Vec3::Lerp(f.position(), k.position(), b);
+  if (MinDistance > 0 && player) {
+    // Out sideways at the blend's own height (a camera lifted over the rider
+    // sees the rider's length as height too), at most MaxSide to the side
+    // (the scenery stands beyond); past that, up.
+    const engine::Vec3 focus = player->transform().position() + engine::Vec3{0, FocusHeight, 0};
+    engine::Vec3 out = at - focus;
+    if (out.Length() < MinDistance) {
+      const float dy = out.y;
+      out.y = 0;
+      const float flat = out.Length();
+      const engine::Vec3 dir = flat > 1e-4f ? out * (1 / flat) : engine::Vec3{-1, 0, 0};
+      out = dir * std::sqrt(std::max(0.0f, MinDistance * MinDistance - dy * dy));
+      out.y = dy;
+      if (MaxSide > 0 && std::abs(out.x) > MaxSide) {
+        out.x = std::copysign(MaxSide, out.x);
+        const float level = out.x * out.x + out.z * out.z;
+        out.y = std::sqrt(std::max(0.0f, MinDistance * MinDistance - level));
+      }
+      at = focus + out;
+    }
+  }
+  turn = engine::Quat::Nlerp(f.rotation(), k.rotation(), b);
 }
 
 float CameraController::KiemTraPhanTram(float Value, float SoCanKiemTra) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace engine {
 class GameObject;
@@ -27,10 +28,19 @@ class CameraController : public engine::Component {
   float zPlayer = 0;
   float ViTri = 0;        // blend the positions call for
   float ViTriHienTai = 1;  // swinging blend
+  // Never nearer the rider than this (0: no limit): a pose of the blend
+  // that would be nearer is pushed out from the rider's middle, FocusHeight
+  // above the player bike's origin, so the rider never fills the picture
+  // mid-swing.
+  float MinDistance = 0;
+  float FocusHeight = 1.1f;
+  float MaxSide = 0;  // the push goes no further sideways than this (0: no limit), then up
 
   void Start() override;
   void Update() override;
 
   float VitriAItrongKhoangSupport();
+  // The camera pose at blend b (0 forward anchor .. 1 backward anchor).
+  void BlendPose(float b, engine::Vec3& position, engine::Quat& rotation) const;
   float KiemTraPhanTram(float Value, float SoCanKiemTra);
 };

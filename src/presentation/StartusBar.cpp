@@ -13,6 +13,7 @@
 #include "engine/ui.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "race/ShiftWindow.h"
 
 namespace {
 template <class T>
@@ -35,9 +36,13 @@ void StartusBar::Start() {
   slidelay = On<engine::RectTransform>(sliDelay);
   tocDoHienTai = On<engine::Text>(txtTocDoHienTai);
   ani = On<engine::Animator>(sliPhanTramTocDo);
+  nhayId_ = ani ? ani->Id("Nhay") : -1;
   ogirinalText = On<engine::Text>(OgirinalText);
   lightText = On<engine::Text>(LightText);
   shadowText = On<engine::Text>(ShadowText);
+  phanTramCaption = On<engine::Text>(PhanTramCaption);
+  shiftLightImage = On<engine::Image>(ShiftLight);
+  if (ShiftLight) shiftLightText = ShiftLight->GetComponentInChildren<engine::Text>();
   if (pct) {
     float t1 = GearOneTop(*pct);
     float m = store().GetFloat(Keys::MaxSpeedKhiXoc);
@@ -47,27 +52,66 @@ void StartusBar::Start() {
 
 void StartusBar::Update() {
   if (!pct) return;
-  // Short numbers stay inside the strings' own storage: no allocation here.
-  if (soHienTai) soHienTai->text = std::to_string(pct->CapSoHienTai);
-  if (tocDoHienTai)
-    tocDoHienTai->text = engine::FormatF0(pct->TocDoHienTai + pct->TocDoAo, numberFormat());
+  // Formatted only when the number shown changes (short numbers stay inside
+  // the strings' own storage: no allocation either way).
+  const int gear = pct->CapSoHienTai;
+  const float speed = pct->TocDoHienTai + pct->TocDoAo;
+  const char separator = numberFormat().decimalSeparator;
+  const bool fresh = !labelsShown_;
+  if (soHienTai && (fresh || gear != shownGear_)) soHienTai->text = std::to_string(gear);
+  // Equal floats print the same (0 and -0 alike); a NaN is never equal, so
+  // it is simply formatted again.
+  if (tocDoHienTai && (fresh || !(speed == shownSpeed_) || separator != shownSeparator_))
+    tocDoHienTai->text = engine::FormatF0(speed, numberFormat());
+  shownGear_ = gear;
+  shownSpeed_ = speed;
+  shownSeparator_ = separator;
+  labelsShown_ = true;
 
+  ShowShiftWindow(GameConTroller::BatDauChay, pct->PhanTramTocDoHienTai);
   if (GameConTroller::BatDauChay) {
     float p = pct->PhanTramTocDoHienTai;
     SetBar(sliPhanTram, p >= 100 ? 1.0f : p / 100.0f);
-    if (ani) ani->SetBool("Nhay", p >= 90);
+    SetNhay(p >= 90);
     return;
   }
   SetBar(sliPhanTram, pct->Xoc / 100.0f);
-  if (ani) ani->SetBool("Nhay", pct->Xoc >= 95);
+  SetNhay(pct->Xoc >= 95);
   KhoangTru = KhoangGiam * std::clamp(pct->Xoc / 100.0f, 0.0f, 1.0f);
   float t1 = GearOneTop(*pct);
   if (t1 != 0) SetBar(slimaxSpeed, (t1 - KhoangTru) / t1);  // no top speed: bar left as it is
   SetBar(slidelay, pct->delayDeBa >= 1 ? 1.0f : pct->delayDeBa);
 }
 
+// Reads the progress the shift is judged on, so the light is lit exactly when
+// a release would be PERFECT.
+void StartusBar::ShowShiftWindow(bool launched, float progress) {
+  const char* caption = launched ? "SHIFT" : "REVS";
+  if (phanTramCaption && phanTramCaption->text != caption) phanTramCaption->text = caption;
+  if (ShiftWindow && ShiftWindow->activeSelf() != launched) ShiftWindow->SetActive(launched);
+  LightShiftLight(launched && InPerfectWindow(progress));
+}
+
+// Lit and unlit differ by shape (disc / ring), size, brightness and caption,
+// not by colour alone.
+void StartusBar::LightShiftLight(bool lit) {
+  if (lightSet_ && lit == shiftLightLit) return;
+  lightSet_ = true;
+  shiftLightLit = lit;
+  if (shiftLightImage) {
+    shiftLightImage->sprite = lit ? "round" : "ring";
+    shiftLightImage->color = lit ? ShiftLightOn : ShiftLightOff;
+  }
+  if (ShiftLight) ShiftLight->transform().localScale = lit ? engine::Vec3{1.2f, 1.2f, 1} : engine::Vec3{1, 1, 1};
+  if (shiftLightText) shiftLightText->text = lit ? "SHIFT" : "";
+}
+
+// The builder's half of the result: it pops in, holds and fades (HudFlash on
+// the group); a new shift takes the last shift's notices away first.
 void StartusBar::SetDasoResult(const std::string& result, engine::Color ogirinalColor,
                                engine::Color lightColor) {
+  if (TangSpeedUp) TangSpeedUp->SetActive(false);
+  if (GiamSpeedUp) GiamSpeedUp->SetActive(false);
   if (DasoResult) DasoResult->SetActive(false);
   if (ogirinalText) {
     ogirinalText->text = result;
@@ -89,7 +133,9 @@ void StartusBar::SetDasoResult(const std::string& result, engine::Color ogirinal
   }
 }
 
+// One notice at a time, under the result.
 void StartusBar::ThongBaoTangSpeedUp() {
+  if (GiamSpeedUp) GiamSpeedUp->SetActive(false);
   if (!TangSpeedUp) return;
   TangSpeedUp->SetActive(false);
   TangSpeedUp->SetActive(true);
@@ -98,6 +144,7 @@ void StartusBar::ThongBaoTangSpeedUp() {
 }
 
 void StartusBar::ThongBaoGiamSpeedUp() {
+  if (TangSpeedUp) TangSpeedUp->SetActive(false);
   if (!GiamSpeedUp) return;
   GiamSpeedUp->SetActive(false);
   GiamSpeedUp->SetActive(true);
@@ -111,6 +158,14 @@ float StartusBar::LayPhanTram(float Value, float PhanTramCanLay) {
 
 float StartusBar::KiemTraPhanTram(float Value, float SoCanKiemTra) {
   return ::KiemTraPhanTram(Value, SoCanKiemTra);
+}
+
+void StartusBar::SetNhay(bool on) {
+  if (!ani) return;
+  if (nhayId_ >= 0)
+    ani->SetBool(nhayId_, on);
+  else
+    ani->SetBool("Nhay", on);
 }
 
 void StartusBar::SetBar(engine::RectTransform* bar, float fraction) {

@@ -10,6 +10,7 @@
 namespace engine {
 class Animator;
 class GameObject;
+class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -44,6 +45,15 @@ class StartusBar : public engine::Component {
   engine::Animator* ani = nullptr;
   float KhoangGiam = 0;  // cut of gear 1's top speed at full revs
   float KhoangTru = 0;   // cut at the current revs
+  // The shift window, shown from the launch on: the first bar's caption
+  // follows what the bar shows, a band marks the PERFECT part of the bar and
+  // a light beside the speed lights inside it.
+  engine::GameObject* PhanTramCaption = nullptr;  // label: "REVS", then "SHIFT"
+  engine::GameObject* ShiftWindow = nullptr;      // band over the PERFECT part of the first bar
+  engine::GameObject* ShiftLight = nullptr;       // lamp image, its caption on a child label
+  engine::Color ShiftLightOn{70, 255, 130, 255};
+  engine::Color ShiftLightOff{70, 80, 95, 255};
+  bool shiftLightLit = false;
 
   void Start() override;
   void Update() override;
@@ -58,4 +68,18 @@ class StartusBar : public engine::Component {
 
  private:
   void SetBar(engine::RectTransform* bar, float fraction);
+  void SetNhay(bool on);
+  void ShowShiftWindow(bool launched, float progress);
+  void LightShiftLight(bool lit);
+
+  engine::Text* phanTramCaption = nullptr;
+  engine::Image* shiftLightImage = nullptr;
+  engine::Text* shiftLightText = nullptr;
+  bool lightSet_ = false;  // the lamp has been drawn in some state
+  // What the labels show, so they are formatted only when it changes.
+  int shownGear_ = 0;
+  float shownSpeed_ = 0;
+  char shownSeparator_ = 0;
+  bool labelsShown_ = false;
+  int nhayId_ = -1;  // the bar animator's "Nhay", looked up at Start
 };

@@ -20,6 +20,7 @@
 #include "presentation/KhoiController.h"
 #include "presentation/StartusBar.h"
 #include "race/GameConTroller.h"
+#include "race/ShiftWindow.h"
 #include "race/SpeedStep.h"
 
 namespace {
@@ -63,7 +64,9 @@ int PlayerController::TopGear() const {
   const int last = static_cast<int>(std::min(XeHienTai.TocDoCaoNhatTaiCapSo.size(),
                                              XeHienTai.GiaTocTaiCapSo.size())) -
                    1;
-  return std::min(XeHienTai.SoCapSo - 1, last);
+  // In 64 bits: SoCapSo comes from the store. An empty record (0) has gear -1.
+  return static_cast<int>(
+      std::clamp(std::int64_t{XeHienTai.SoCapSo} - 1, std::int64_t{-1}, std::int64_t{last}));
 }
 
 void PlayerController::sansang() {
@@ -225,7 +228,7 @@ void PlayerController::DaSo() {
   if (!GameConTroller::BatDauChay || CapSoHienTai >= TopGear()) return;
   const float p = PhanTramTocDoHienTai;
   const char* result = nullptr;
-  if (p >= 85 && p < 100) {
+  if (InPerfectWindow(p)) {
     result = "PERFECT";
     if (statusBar) statusBar->SetDasoResult(result, kPerfectMain, kPerfectGlow);
     TocDoAo = TocDoAo == 0 ? LayTocdoaoTheoHe() : TocDoAo * 2;
@@ -236,12 +239,12 @@ void PlayerController::DaSo() {
     } else {
       BocDau(1);
     }
-  } else if (p >= 50 && p < 85) {
+  } else if (p >= 50 && p < kPerfectFrom) {
     result = "early";
     if (statusBar) statusBar->SetDasoResult(result, kEarlyMain, kEarlyGlow);
     PerfectCount = 0;
     if (CharHienTai) CharHienTai->NgoiChay();
-  } else if (p >= 100) {
+  } else if (p >= kPerfectTo) {
     result = "late";
     if (statusBar) statusBar->SetDasoResult(result, kLateMain, kLateGlow);
     if (TocDoAo != 0) {

@@ -217,6 +217,43 @@ class UsedNotice : public engine::Component {
   void Hide() { gameObject().SetActive(false); }
 };
 
+// Quitting or going to the background with a screen open that browses the
+// store itself (garage, championship, rider) first puts the player's own
+// choice back, as that screen's BACK does, so a browsed (even locked) bike
+// never outlives the visit; coming back reopens the screen on the stored choice.
+class LeaveOnQuit : public engine::Component {
+ public:
+  struct Screen {
+    GameObject* root;
+    std::function<void()> back, reopen;
+  };
+  std::vector<Screen> screens;
+  std::function<void()> afterBack;  // the bike records follow the restored choice
+
+  void OnAppBackground(bool entering) override {
+    if (entering) {
+      away_ = Leave();
+    } else if (away_ >= 0) {
+      const size_t i = static_cast<size_t>(away_);
+      away_ = -1;
+      screens[i].reopen();
+    }
+  }
+  void OnAppQuit() override { Leave(); }
+
+ private:
+  int Leave() {
+    for (size_t i = 0; i < screens.size(); ++i)
+      if (screens[i].root && screens[i].root->activeSelf()) {
+        screens[i].back();
+        if (afterBack) afterBack();
+        return static_cast<int>(i);
+      }
+    return -1;
+  }
+  int away_ = -1;  // the screen to reopen on coming back
+};
+
 // Runs `f` only when the toggle went on (switch-off events do nothing).
 std::function<void(bool)> WhenOn(std::function<void()> f) {
   return [f = std::move(f)](bool on) {
@@ -263,8 +300,10 @@ void BuildMenuScene(Scene& scene) {
   // Keeps both stored bike records on the selected bikes on every screen, so
   // whichever start button is used the race reads the right numbers.
   GameObject& loaders = s.CreateObject("BikeNumberLoaders");
-  loaders.AddComponent<ChonHe>().UpdateDragInformation = true;
-  loaders.AddComponent<ChonHe_AI>().UpdateDragInformation = true;
+  auto& playerLoader = loaders.AddComponent<ChonHe>();
+  playerLoader.UpdateDragInformation = true;
+  auto& aiLoader = loaders.AddComponent<ChonHe_AI>();
+  aiLoader.UpdateDragInformation = true;
 
   GameObject& soundsObj = s.CreateObject("MenuSounds");
   auto& snd = soundsObj.AddComponent<SoundOnClick>();
@@ -593,11 +632,12 @@ void BuildMenuScene(Scene& scene) {
     if (aiPanel.OpenToggle) aiPanel.enableToggle(s.game().store().GetInt(Keys::HeAI));
   });
   menuButton("btn_championship", "CHAMPIONSHIP", -115, [&ui] { ui.ChampionRaceON(); });
-  menuButton("btn_garage", "GARAGE", 0, [&ui, &garagePanel, &perf] {
+  auto openGarage = [&ui, &garagePanel, &perf] {
     ui.GarageON();
     garagePanel.EnableHePlayerToggle();
     perf.Refresh();
-  });
+  };
+  menuButton("btn_garage", "GARAGE", 0, openGarage);
   menuButton("btn_rider", "RIDER", 115, [&ui] { ui.ChangeCharacterON(); });
   menuButton("btn_tuning", "TUNING", 230, [&ui, &gears] {
     ui.ToolUION();
@@ -636,6 +676,17 @@ void BuildMenuScene(Scene& scene) {
              menuButtons.SetActive(true);
            });
   resetConfirm.SetActive(false);
+
+  auto& keeper = controllerObj.AddComponent<LeaveOnQuit>();
+  keeper.screens = {
+      {&garage, [&ui] { ui.btn_Garage_Back(); }, openGarage},
+      {&champ, [&ui] { ui.btn_Back_ChampionRace(); }, [&ui] { ui.ChampionRaceON(); }},
+      {&rider, [&ui] { ui.btn_ChangeCharacter_Back(); }, [&ui] { ui.ChangeCharacterON(); }},
+  };
+  keeper.afterBack = [&playerLoader, &aiLoader] {
+    playerLoader.UpdateDragInf();
+    aiLoader.UpdateDragInf();
+  };
 
   // --- controller references ------------------------------------------------------------------
   ui.MainMenuUI = &mainMenu;

@@ -22,6 +22,7 @@
 #include "presentation/DanHoi.h"
 #include "presentation/DanhSachDanHoi.h"
 #include "presentation/FPSdisplay.h"
+#include "presentation/HudFlash.h"
 #include "presentation/Khoi.h"
 #include "presentation/KhoiController.h"
 #include "presentation/LanBanhXe.h"
@@ -31,6 +32,7 @@
 #include "race/AIcontroller.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "race/ShiftWindow.h"
 #include "scenes/RaceSceneParts.h"
 #include "scenes/SceneKit.h"
 
@@ -100,8 +102,14 @@ constexpr float kKhoangcachXanhat = 120.0f;
 // builder's starting camera offset, so the launch does not jump.
 constexpr float kDistanceRotation = 25.0f;
 constexpr float kTocDoXoayGoc = 0.5f;
-constexpr Vec3 kCamForwardPos{-3.4f, 1.5f, 4.5f};  // ahead, outer side, looking back at the rider
+constexpr Vec3 kCamForwardPos{-4.2f, 2.0f, 6.0f};  // ahead, outer side, looking back at the rider
 constexpr Vec3 kCamForwardLook{0.0f, 0.8f, 0.0f};
+// Mid-swing the straight blend passes beside the rider; this far from the
+// rider's middle the rider and bike stay under a third of the picture's height.
+// No further out than 5 to the side, clear of the tree rows (9 from the
+// middle of the strip, the player's lane 2.2 out): higher instead.
+constexpr float kCamMinDistance = 6.0f;
+constexpr float kCamMaxSide = 5.4f;
 constexpr Vec3 kCamBackwardPos{0.0f, 2.6f, -7.0f};  // behind and above, looking down the strip
 constexpr Vec3 kCamBackwardLook{0.0f, 1.2f, 8.0f};
 
@@ -270,19 +278,37 @@ void HudCaption(Scene& s, GameObject& parent, const std::string& name, Vec2 anch
   Label(label, text, size.y * 0.8f, kHudCaption);
 }
 
+constexpr float kBarWidth = 440;
+
 GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill,
                 const char* caption) {
   GameObject& back = Obj(s, (std::string(name) + "_Nen").c_str(), &hud);
-  Rect(back, {0, 0}, {0, 0}, {40, y}, {520, 26});
+  Rect(back, {0, 0}, {0, 0}, {40, y}, {kBarWidth, 26});
   back.AddComponent<engine::Image>().color = kHudBack;
   HudCaption(s, back, std::string(name) + "_Caption", {1, 0.5f}, {0, 0.5f}, {8, 0}, {200, 26},
              caption);
   GameObject& bar = Obj(s, name, &back);
   // Left pivot: the bar grows from its left end as its x scale rises.
-  Rect(bar, {0, 0.5f}, {0, 0.5f}, {0, 0}, {520, 26});
+  Rect(bar, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kBarWidth, 26});
   bar.AddComponent<engine::Image>().color = fill;
   bar.transform().localScale = {0, 1, 1};
   return bar;
+}
+
+// A band over the PERFECT part of the shift bar, with a bright edge at each
+// end, drawn over the bar's fill.
+GameObject& ShiftBand(Scene& s, GameObject& back) {
+  GameObject& band = Obj(s, "ShiftWindow", &back);
+  const float from = kPerfectFrom / 100, to = kPerfectTo / 100;
+  Rect(band, {from, 0.5f}, {0, 0.5f}, {0, 0}, {kBarWidth * (to - from), 34});
+  band.AddComponent<engine::Image>().color = {255, 255, 255, 70};
+  for (float edge : {0.0f, 1.0f}) {
+    GameObject& mark = Obj(s, "ShiftWindow_Edge", &band);
+    Rect(mark, {edge, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4, 40});
+    mark.AddComponent<engine::Image>().color = {255, 255, 255, 230};
+  }
+  band.SetActive(false);
+  return band;
 }
 
 // Top of the screen, under the frame-time line: the race controls take the
@@ -295,22 +321,42 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   Rect(gear, {1, 0}, {1, 0}, {-180, 20}, {160, 160});
   Label(gear, "1", 150, {255, 255, 255, 255});
   GameObject& speed = Obj(s, "txtTocDoHienTai", &hud);
-  Rect(speed, {1, 0}, {1, 0}, {-360, 45}, {380, 110});
+  Rect(speed, {1, 0}, {1, 0}, {-350, 45}, {250, 110});
   Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
   HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-360, 160}, {200, 34}, "SPEED");
   HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-180, 160}, {160, 34}, "GEAR");
 
+  // Shift light beside the speed: a dark ring, a bright disc with a caption
+  // while a release would be PERFECT.
+  GameObject& lamp = Obj(s, "ShiftLight", &hud);
+  Rect(lamp, {1, 0}, {0.5f, 0.5f}, {-668, 100}, {96, 96});
+  auto& lampImage = lamp.AddComponent<engine::Image>();
+  lampImage.sprite = "ring";
+  lampImage.color = {70, 80, 95, 255};
+  GameObject& lampText = Obj(s, "ShiftLight_Text", &lamp);
+  lampText.AddComponent<engine::RectTransform>().stretch = true;
+  Label(lampText, "", 24, {10, 40, 20, 255});
+
   // Before the launch: revs, the launch speed they cost, the launch charge;
   // after it the top bar is the shift bar of the gear.
   GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 80, {0, 220, 255, 255}, "REVS");
   revs.AddComponent<engine::Animator>().AddBool("Nhay");
+  GameObject& band = ShiftBand(s, *revs.parent());
   GameObject& maxSpeed =
       Bar(s, hud, "sliMaxSpeed", 120, {255, 200, 0, 255}, "LAUNCH SPEED");
   GameObject& delay = Bar(s, hud, "sliDelay", 160, {120, 255, 90, 255}, "CHARGE");
 
+  // Shift result and speed notices pop in, hold about a second and fade;
+  // a notice sits under the result, one at a time. Their fades are made here,
+  // not when first shown mid-race.
+  auto flash = [](GameObject& o) {
+    o.AddComponent<engine::UiFade>();
+    o.AddComponent<HudFlash>();
+  };
   GameObject& result = Obj(s, "DasoResult", &hud);
   Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
+  flash(result);
   // Drawn in order: shadow, glow, main text on top.
   GameObject& shadow = Obj(s, "ShadowText", &result);
   Rect(shadow, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 6}, {900, 150});
@@ -326,10 +372,12 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   GameObject& up = Obj(s, "TangSpeedUp", &hud);
   Rect(up, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
   Label(up, "SPEED UP", 64, {90, 255, 120, 255});
+  flash(up);
   up.SetActive(false);
   GameObject& down = Obj(s, "GiamSpeedUp", &hud);
   Rect(down, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
   Label(down, "SPEED DOWN", 64, {255, 80, 60, 255});
+  flash(down);
   down.SetActive(false);
 
   auto& bar = hud.AddComponent<StartusBar>();
@@ -346,6 +394,9 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   bar.ShadowText = &shadow;
   bar.TangSpeedUp = &up;
   bar.GiamSpeedUp = &down;
+  bar.PhanTramCaption = s.Find("sliPhanTramTocDo_Caption_Text");
+  bar.ShiftWindow = &band;
+  bar.ShiftLight = &lamp;
 
   if (parts.player)
     if (auto* pc = parts.player->GetComponent<PlayerController>()) pc->Statusbar = &hud;
@@ -432,6 +483,8 @@ void AddCamera(Scene& s, RaceSceneParts& parts) {
   parts.camera->transform().SetRotation(back.transform().rotation());
   cam.DistanceRotation = kDistanceRotation;
   cam.TocDoXoayGoc = kTocDoXoayGoc;
+  cam.MinDistance = kCamMinDistance;
+  cam.MaxSide = kCamMaxSide;
 }
 
 // ---- scenery ---------------------------------------------------------------

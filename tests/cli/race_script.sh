@@ -114,7 +114,12 @@ tick = 1 / 120
 assert 1.5 + tick - 1e-6 <= pauses[0]["t"] <= 1.5 + 2 * tick + 1e-6, pauses[0]
 assert abs(pauses[1]["t"] - pauses[0]["t"]) < 1e-9, "game time stood still while paused"
 inputs = [e for e in ev if e["event"] == "input"]
-assert [i["control"] for i in inputs] == ["clutch", "pause", "resume"], inputs
+# One line per control event as the game takes it: a tap is a press, then a release.
+assert [(i["verb"], i["control"]) for i in inputs] == [
+    ("press", "clutch"), ("press", "pause"), ("release", "pause"), ("press", "resume"),
+    ("release", "resume")], inputs
+assert all(i["applied"] for i in inputs), inputs
+assert inputs[2]["t"] - inputs[1]["t"] == tick or abs(inputs[2]["t"] - inputs[1]["t"] - tick) < 1e-9
 lights = [e for e in ev if e["event"] == "lights"]
 assert lights and all(not (pauses[0]["t"] < l["t"] < pauses[1]["t"]) for l in lights)
 last = ev[-1]

@@ -75,7 +75,13 @@ for y in range(h):
         up = prev[x]
         if f == 1: row[x] = (row[x] + left) & 255
         elif f == 2: row[x] = (row[x] + up) & 255
-        elif f != 0: sys.exit('filter %d not expected' % f)
+        elif f == 3: row[x] = (row[x] + ((left + up) >> 1)) & 255
+        elif f == 4:
+            ul = prev[x - 4] if x >= 4 else 0
+            pa, pb, pc = abs(up - ul), abs(left - ul), abs(left + up - 2 * ul)
+            pred = left if pa <= pb and pa <= pc else (up if pb <= pc else ul)
+            row[x] = (row[x] + pred) & 255
+        elif f != 0: sys.exit('filter %d is not a PNG filter' % f)
     prev = row
     if y % 4 == 0:
         for x in range(0, w * 4, 16):

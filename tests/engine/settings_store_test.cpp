@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/store_files.h"
 #include "engine/log.h"
 #include "engine/sqlite_settings_store.h"
 
@@ -50,44 +51,10 @@ using engine::SettingsStore;
 using engine::SqliteSettingsStore;
 using engine::StoredValue;
 
-// A fresh folder under /tmp, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/dragbike-store-XXXXXX";
-    path_ = ::mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs SQL on a file with a connection of its own.
-void RunSql(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  std::string msg = err ? err : "";
-  sqlite3_free(err);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << msg;
-}
+using store_files::ReadBytes;
+using store_files::RunSql;
+using store_files::TempDir;
+using store_files::WriteBytes;
 
 // ---- one table of cases, both backends --------------------------------------
 
@@ -130,7 +97,22 @@ class StoreCases : public ::testing::Test {
   std::unique_ptr<SettingsStore> store;
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+// The browser's store: the file is copied whole after each write-back, so it
+// journals in memory; every case must hold there too.
+struct SqliteMemoryJournalBackend {
+  std::unique_ptr<SettingsStore> Open(const fs::path& dir, CaptureLog& log) {
+    engine::SqliteStoreOptions o;
+    o.journalMode = "MEMORY";
+    return engine::OpenSqliteSettingsStore((dir / "settings.db").string(), log, o);
+  }
+  std::unique_ptr<SettingsStore> Reopen(std::unique_ptr<SettingsStore> s, const fs::path& dir,
+                                        CaptureLog& log) {
+    s.reset();
+    return Open(dir, log);
+  }
+};
+
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend, SqliteMemoryJournalBackend>;
 TYPED_TEST_SUITE(StoreCases, Backends);
 
 TYPED_TEST(StoreCases, UnwrittenKeysReadZero) {
@@ -338,21 +320,22 @@ TEST_F(SqliteStore, FlushWritesOnlyWhenSomethingChanged) {
 
   const fs::path wal = File().string() + "-wal";
   ASSERT_TRUE(fs::exists(wal)) << "the store runs in WAL mode";
-  const auto size = fs::file_size(wal);
-  const auto mtime = fs::last_write_time(wal);
+  EXPECT_EQ(fs::file_size(wal), 0u) << "each write-back is checkpointed: the WAL stays empty";
+  const auto mtime = fs::last_write_time(File());
+  const auto walTime = fs::last_write_time(wal);
   for (int tick = 0; tick < 50; ++tick) {
     s->SetInt("PlayerLevel", 2);  // the pickers rewrite the same numbers every frame
     s->SetFloat("DragTool1", 0.5f);
     s->Flush();
   }
   EXPECT_EQ(sql.Commits(), 1);
-  EXPECT_EQ(fs::file_size(wal), size);
-  EXPECT_EQ(fs::last_write_time(wal), mtime);
+  EXPECT_EQ(fs::last_write_time(File()), mtime);
+  EXPECT_EQ(fs::last_write_time(wal), walTime);
 
   s->SetInt("PlayerLevel", 3);
   s->Flush();
   EXPECT_EQ(sql.Commits(), 2);
-  EXPECT_GT(fs::file_size(wal), size);
+  EXPECT_EQ(fs::file_size(wal), 0u);
   EXPECT_TRUE(log.lines.empty());
 }
 

@@ -132,7 +132,65 @@ TEST_F(menuGarage, ClassTogglesShowTheStoredClassOnEntry) {
   EXPECT_FALSE(ToggleOf("garage_class_ogirinal").isOn());
 }
 
+// A stored index outside the class (an old or edited store) is wrapped into
+// it on opening, with one log line; browsing then never leaves the table.
+TEST_F(menuGarage, StoredBikeOutsideItsClassIsWrappedIn) {
+  struct Case {
+    int he, stored, shown, next;
+  } cases[] = {{0, 25, 5, 6},
+               {0, 20, 0, 1},
+               {0, -1, 19, 0},
+               {1, 10, 0, 1},
+               {2, -30, 6, 7},
+               {0, 2147483647, 7, 8},
+               {2, -2147483647 - 1, 7, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.he << " stored " << c.stored);
+    g.log.lines.clear();
+    Open(30, c.he, c.stored);
+    EXPECT_EQ(I(Keys::XeDangChonOf(c.he)), c.shown);
+    ASSERT_EQ(g.log.lines.size(), 1u);
+    EXPECT_NE(g.log.lines[0].find(std::to_string(c.stored)), std::string::npos) << g.log.lines[0];
+    g.Ticks(1);
+    EXPECT_EQ(TextOf("garage_bike_name"), std::string(c.he == 0   ? "Open "
+                                                      : c.he == 1 ? "Original "
+                                                                  : "Two-Stroke ") +
+                                              std::to_string(c.shown + 1));
+    Tap("garage_next");
+    EXPECT_EQ(I(Keys::XeDangChonOf(c.he)), c.next);
+    EXPECT_EQ(g.log.lines.size(), 1u);
+    Tap("btn_back");
+    EXPECT_EQ(I(Keys::XeDangChonOf(c.he)), c.shown) << "BACK restores the wrapped bike";
+  }
+  // A class toggle to a class whose stored bike is out of range wraps it too.
+  g.store.SetInt(Keys::XeDangChon2, 40);
+  Open(30, 0, 0);
+  Tap("garage_class_twostroke");
+  EXPECT_EQ(I(Keys::XeDangChon2), 4);
+  Tap("garage_prev");
+  EXPECT_EQ(I(Keys::XeDangChon2), 3);
+}
+
 class menuRider : public MenuFixture {};
+
+TEST_F(menuRider, StoredRiderOutsideTheListIsWrappedIn) {
+  const int n = ui().TongSoChar;
+  struct Case {
+    int stored, shown, next;
+  } cases[] = {{n, 0, 1}, {n + 3, 3, 4}, {-1, n - 1, 0}, {-2147483647 - 1, 4, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    g.log.lines.clear();
+    g.store.SetInt(Keys::CharDangChon, c.stored);
+    Tap("btn_rider");
+    EXPECT_EQ(I(Keys::CharDangChon), c.shown);
+    EXPECT_EQ(g.log.lines.size(), 1u);
+    Tap("rider_next");
+    EXPECT_EQ(I(Keys::CharDangChon), c.next);
+    Tap("btn_back");
+    EXPECT_EQ(I(Keys::CharDangChon), c.shown);
+  }
+}
 
 TEST_F(menuRider, BrowseWrapsAndBackRestoresUnlessUsed) {
   const int n = ui().TongSoChar;

@@ -1,6 +1,6 @@
 // Pixels of frames drawn offscreen: a lit lamp shows its colour where the
-// camera puts it, a bar's drawn length follows its scale, the race scene's
-// start tree lights up, and the PNG writer's checksums are right.
+// camera puts it, a bar's drawn length follows its scale and the race
+// scene's start tree lights up.
 // Built only with the window front end.
 #ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "platform/sdl/offscreen.h"
-#include "platform/sdl/png_writer.h"
 #include "platform/sdl/pointer_router.h"
 #include "platform/sdl/view.h"
 #include "scenes/scenes.h"
@@ -180,7 +179,7 @@ TEST_F(platformRender, BrokenTransformsAreSkippedAndTheRestStillDraws) {
     GameObject& bar = s.CreateObject("bar", &canvas);
     bar.AddComponent<engine::RectTransform>();
     bar.AddComponent<engine::Image>();
-    bar.AddComponent<engine::Text>().text = "x";
+    bar.AddComponent<engine::Text>().text.push_back('x');  // not = "x": GCC 12 -O3 misreads it (-Wrestrict)
     bar.transform().localScale = {nan, inf, 1};
   });
   screen.Render(h.game);
@@ -189,33 +188,6 @@ TEST_F(platformRender, BrokenTransformsAreSkippedAndTheRestStillDraws) {
   ASSERT_TRUE(v.ProjectWorld(good->transform().position(), p));
   Color px = screen.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
   EXPECT_TRUE(Near(px, {255, 40, 30, 255}, 30)) << Str(px);
-}
-
-TEST(platformPng, ChecksumsAndLayoutOfTheFile) {
-  const char* check = "123456789";
-  EXPECT_EQ(sdlfront::Crc32(reinterpret_cast<const std::uint8_t*>(check), 9), 0xCBF43926u);
-  std::uint8_t px[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
-  auto png = sdlfront::EncodePng(2, 2, px, false);
-  ASSERT_GT(png.size(), 8u + 25 + 12);
-  EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
-  EXPECT_EQ(std::memcmp(png.data() + 12, "IHDR", 4), 0);
-  EXPECT_EQ(png[19], 2);  // width
-  EXPECT_EQ(png[23], 2);  // height
-  // IHDR's CRC covers its type and data.
-  std::uint32_t crc = sdlfront::Crc32(png.data() + 12, 17);
-  std::uint32_t stored = (png[29] << 24) | (png[30] << 16) | (png[31] << 8) | png[32];
-  EXPECT_EQ(crc, stored);
-  EXPECT_EQ(std::memcmp(png.data() + png.size() - 8, "IEND", 4), 0);
-  // One stored block holding both filtered rows, then Adler-32.
-  const std::uint8_t* z = png.data() + 33 + 8;
-  EXPECT_EQ(z[0], 0x78);
-  EXPECT_EQ(z[2], 1) << "last block, stored";
-  EXPECT_EQ(z[3] | (z[4] << 8), 2 * (1 + 8));
-  EXPECT_EQ((z[3] | (z[4] << 8)) ^ (z[5] | (z[6] << 8)), 0xFFFF);
-
-  std::string err;
-  EXPECT_FALSE(sdlfront::WritePng("/nonexistent-dir/x.png", 2, 2, px, err));
-  EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos) << err;
 }
 
 #endif  // DRAGBIKE_HAVE_SDL

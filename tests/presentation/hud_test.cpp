@@ -2,6 +2,8 @@
 // modes, the shift result layers and the notices.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "data/Keys.h"
 #include "engine/animator.h"
 #include "engine/ui.h"
@@ -197,6 +199,129 @@ TEST(presentationRaceHud, NoticesReplayEvenWhileShowing) {
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0]->fields.at("kind"), "speed_up");
   EXPECT_EQ(notices[2]->fields.at("kind"), "speed_down");
+}
+
+// The first bar's caption says what the bar shows.
+TEST(presentationRaceHud, FirstBarCaptionFollowsWhatTheBarShows) {
+  HudScene t;
+  t.h.Ticks(1);
+  EXPECT_EQ(t.TextOf("sliPhanTramTocDo_Caption_Text").text, "REVS");
+  GameConTroller::BatDauChay = true;
+  t.h.Ticks(1);
+  EXPECT_EQ(t.TextOf("sliPhanTramTocDo_Caption_Text").text, "SHIFT");
+}
+
+// The result and the notices pop in, hold about a second, fade and leave;
+// a new shift restarts them, and two notices never share the screen.
+TEST(presentationRaceHud, ShiftResultAndNoticesFadeAndLeave) {
+  HudScene t;
+  t.h.Ticks(1);
+  engine::GameObject* group = t.h.scene().Find("DasoResult");
+  engine::GameObject* up = t.h.scene().Find("TangSpeedUp");
+  engine::GameObject* down = t.h.scene().Find("GiamSpeedUp");
+  auto alpha = [](engine::GameObject* o) { return o->activeSelf() ? engine::UiAlpha(*o) : 0.0f; };
+  auto perfect = [&] {
+    t.hud->SetDasoResult("PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255});
+    t.hud->ThongBaoTangSpeedUp();
+  };
+  perfect();
+  struct Row {
+    double at;          // seconds after the shift
+    bool shown, faded;  // on screen; partly faded
+  };
+  double elapsed = 0;
+  for (Row r : {Row{0.5, true, false}, Row{0.99, true, false}, Row{1.2, true, true},
+                Row{1.5, false, false}, Row{3, false, false}}) {
+    t.h.Seconds(r.at - elapsed);
+    elapsed = r.at;
+    for (engine::GameObject* o : {group, up}) {
+      EXPECT_EQ(o->activeSelf(), r.shown) << o->name << " at " << r.at;
+      if (r.shown) {
+        EXPECT_EQ(alpha(o) < 0.99f, r.faded) << o->name << " at " << r.at;
+      }
+    }
+  }
+
+  // PERFECT, then a late shift a moment later: the late shift takes SPEED UP
+  // away, shows SPEED DOWN alone and starts the hold again.
+  perfect();
+  t.h.Seconds(0.9);
+  t.hud->SetDasoResult("late", {255, 0, 0, 255}, {255, 0, 0, 0});
+  t.hud->ThongBaoGiamSpeedUp();
+  EXPECT_FALSE(up->activeSelf());
+  EXPECT_TRUE(down->activeSelf());
+  t.h.Seconds(0.9);
+  EXPECT_TRUE(group->activeSelf());
+  EXPECT_FLOAT_EQ(alpha(group), 1) << "restarted by the second shift";
+  EXPECT_FLOAT_EQ(alpha(down), 1);
+  for (int i = 0; i < 200; ++i) {
+    t.h.Ticks(1);
+    EXPECT_FALSE(up->activeSelf() && down->activeSelf());
+  }
+  EXPECT_FALSE(group->activeSelf());
+  EXPECT_FALSE(down->activeSelf());
+
+  // A shift without a notice clears the last shift's notice too.
+  perfect();
+  t.hud->SetDasoResult("early", {255, 245, 0, 255}, {255, 174, 0, 255});
+  EXPECT_FALSE(up->activeSelf());
+  EXPECT_FALSE(down->activeSelf());
+}
+
+TEST(presentationRaceHud, NoticesSitUnderTheResult) {
+  HudScene t;
+  t.h.Ticks(1);
+  const engine::GameObject& result = *t.h.scene().Find("OgirinalText");
+  for (const char* notice : {"TangSpeedUp", "GiamSpeedUp"})
+    for (auto [w, h] : {std::pair{1080, 2340}, {1440, 1080}, {1920, 1080}, {2520, 1080}}) {
+      engine::Rect r = engine::LayoutRect(result, w, h);
+      engine::Rect n = engine::LayoutRect(*t.h.scene().Find(notice), w, h);
+      EXPECT_GE(n.y, r.y + r.h) << notice << " at " << w << "x" << h;
+    }
+}
+
+// The light and the band read the progress the judgement reads: the light is
+// lit exactly where a release is PERFECT, and the band covers 85..100 of the bar.
+TEST(presentationRaceHud, ShiftLightIsLitExactlyWhereAShiftIsPerfect) {
+  HudScene t;
+  t.h.Ticks(1);
+  engine::GameObject* lamp = t.h.scene().Find("ShiftLight");
+  engine::GameObject* band = t.h.scene().Find("ShiftWindow");
+  t.pct->Xoc = 90;  // revs in the window before the launch light nothing
+  t.h.Ticks(1);
+  EXPECT_FALSE(t.hud->shiftLightLit);
+  EXPECT_FALSE(band->activeSelf());
+
+  GameConTroller::BatDauChay = true;
+  t.pct->XeHienTai.SoCapSo = 6;
+  t.pct->XeHienTai.TocDoCaoNhatTaiCapSo = FloatArray{0, 100, 100, 100, 100, 100};
+  t.pct->XeHienTai.GiaTocTaiCapSo = FloatArray{0, 1, 1, 1, 1, 1};
+  const engine::Vec3 unlitScale = lamp->transform().localScale;
+  for (float p : {0.0f, 50.0f, 84.99f, 85.0f, 90.0f, 99.99f, 100.0f, 130.0f}) {
+    t.pct->CapSoHienTai = 1;
+    t.pct->PhanTramTocDoHienTai = p;
+    t.h.Ticks(1);
+    const bool lit = t.hud->shiftLightLit;
+    const auto* img = lamp->GetComponent<engine::Image>();
+    EXPECT_EQ(img->sprite, lit ? "round" : "ring") << p;
+    EXPECT_EQ(t.TextOf("ShiftLight_Text").text, lit ? "SHIFT" : "") << p;
+    EXPECT_EQ(lamp->transform().localScale.x > unlitScale.x, lit) << p;
+    EXPECT_TRUE(band->activeSelf());
+    t.trace.events.clear();
+    t.pct->DaSo();
+    auto shifts = t.trace.Named("shift_result");
+    const bool perfect = !shifts.empty() && shifts[0]->fields.at("text") == "PERFECT";
+    EXPECT_EQ(lit, perfect) << "progress " << p;
+  }
+
+  // The band spans 85..100 % of the bar's full length.
+  const engine::GameObject& back = *t.h.scene().Find("sliPhanTramTocDo_Nen");
+  for (auto [w, h] : {std::pair{1440, 1080}, {2520, 1080}}) {
+    engine::Rect bar = engine::LayoutRect(back, w, h);
+    engine::Rect zone = engine::LayoutRect(*band, w, h);
+    EXPECT_NEAR(zone.x, bar.x + 0.85f * bar.w, 0.01f);
+    EXPECT_NEAR(zone.x + zone.w, bar.x + bar.w, 0.01f);
+  }
 }
 
 }  // namespace

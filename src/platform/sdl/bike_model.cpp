@@ -119,7 +119,9 @@ void Renderer::DrawWheel(const Xf& axle, float r, float w, int cls, Color paint,
 void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
   Xf m = xf;
   m.s = Vec3::Scale(xf.s, {v.size.x / 0.8f, v.size.y / 1.2f, v.size.z / 2.0f});
-  const Color paint = v.color == model_kit::kDefaultColor ? Palette(v.variant + v.shade * 3) : v.color;
+  const Color paint = v.color == model_kit::kDefaultColor
+                          ? Palette(std::int64_t{v.variant} + std::int64_t{v.shade} * 3)
+                          : v.color;
   const Color paint2 = Mix(paint, {255, 255, 255, 255}, 0.55f);  // stripes and panels
   const int cls = v.shade >= 0 && v.shade <= 2 ? v.shade : 0;
   const BikeShape shape = BikeShapeOf(cls);

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/game.h"
@@ -13,129 +15,104 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "platform/sdl/audio_synth.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/input_mapper.h"
+#include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/replay_keeper.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
+#include "sound/bridge.h"
 
 namespace sdlfront {
 namespace {
 
 constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead of racing it
 
-class Audio {
- public:
-  ~Audio() {
-    if (dev_) SDL_CloseAudioDevice(dev_);
-  }
-  bool Open(std::string& error) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &Audio::Callback;
-    want.userdata = this;
-    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!dev_) {
-      error = SDL_GetError();
-      return false;
-    }
-    synth_ = std::make_unique<Synth>(have.freq);
-    SDL_PauseAudioDevice(dev_, 0);
-    return true;
-  }
-  // Main thread, once a frame: the block is copied under the device lock.
-  void Publish(const AudioBlock& block) {
-    if (!dev_) return;
-    SDL_LockAudioDevice(dev_);
-    pending_ = block;
-    fresh_ = true;
-    SDL_UnlockAudioDevice(dev_);
-  }
+}  // namespace
 
- private:
-  static void Callback(void* self, Uint8* stream, int len) {
-    auto* a = static_cast<Audio*>(self);
-    if (a->fresh_) {
-      a->synth_->Apply(a->pending_);
-      a->fresh_ = false;
-    }
-    a->synth_->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
-  }
-  SDL_AudioDeviceID dev_ = 0;
-  std::unique_ptr<Synth> synth_;
-  AudioBlock pending_;
-  bool fresh_ = false;
-};
+struct Session::State {
+  explicit State(PlayOptions o) : options(std::move(o)) {}
 
-class Session {
- public:
-  Session(const PlayOptions& o) : options_(o) {}
-  int Run();
-
- private:
   void HandleEvent(const SDL_Event& e);
   void UpdateScreen() {
     int ww = 1, wh = 1, pw = 1, ph = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(sdl_, &pw, &ph);
-    input_->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
-                      static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(sdl, &pw, &ph);
+    input->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
+                     static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
   }
 
-  PlayOptions options_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* sdl_ = nullptr;
-  InputMapper* input_ = nullptr;
-  std::vector<SDL_GameController*> pads_;
-  bool overlay_ = false;
-  bool running_ = true;
+  PlayOptions options;
+  bool sdlUp = false;  // SDL_Init succeeded: Stop owes an SDL_Quit
+  engine::StderrLog log;
+  std::unique_ptr<engine::SettingsStore> store;
+  std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<TextCache> text;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<AudioDevice> audio;
+  engine::LocalAdverts adverts;
+  std::unique_ptr<ReplayKeeper> replays;  // records every race; outlives the game
+  std::unique_ptr<engine::Game> game;
+  std::unique_ptr<InputMapper> input;
+  std::unique_ptr<Renderer> renderer;
+  sound::AudioBridge bridge;
+  std::vector<SDL_GameController*> pads;
+  std::unique_ptr<TickClock> clock;
+  double freq = 1;
+  Uint64 last = 0;
+  double frameTime = 1.0 / 60;
+  long long frames = 0;
+  bool overlay = false;
+  bool running = true;
 };
 
-void Session::HandleEvent(const SDL_Event& e) {
+void Session::State::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_IsGameController(e.cdevice.which))
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(pad);
       return;
     case SDL_CONTROLLERDEVICEREMOVED:
-      for (size_t i = 0; i < pads_.size(); ++i)
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads_[i])) == e.cdevice.which) {
-          SDL_GameControllerClose(pads_[i]);
-          pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+      for (size_t i = 0; i < pads.size(); ++i)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pads[i])) == e.cdevice.which) {
+          SDL_GameControllerClose(pads[i]);
+          pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(i));
           break;
         }
       return;
-    default: break;
+    default:
+      break;
   }
   InputMapper::Requests req;
-  input_->Handle(e, req);
-  if (req.quit) running_ = false;
-  if (req.toggleOverlay) overlay_ = !overlay_;
+  input->Handle(e, req);
+  if (req.quit) running = false;
+  if (req.toggleOverlay) overlay = !overlay;
   if (req.toggleFullscreen) {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 }
 
-int Session::Run() {
+Session::Session(PlayOptions options) : s_(std::make_unique<State>(std::move(options))) {}
+
+Session::~Session() { Stop(); }
+
+int Session::Start() {
+  State& s = *s_;
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "dragbike: cannot start SDL video: %s\n", SDL_GetError());
     return 1;
   }
+  s.sdlUp = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     std::fprintf(stderr, "dragbike: no gamepad support: %s\n", SDL_GetError());
-  struct Quit {
-    ~Quit() { SDL_Quit(); }
-  } quit;
 
-  engine::StderrLog log;
-  std::string storePath = options_.storePath;
+  std::string storePath = s.options.storePath;
   if (storePath.empty()) {
     if (char* pref = SDL_GetPrefPath("dragbike", "dragbike")) {
       storePath = std::string(pref) + "settings.db";
@@ -145,106 +122,141 @@ int Session::Run() {
                    SDL_GetError());
     }
   }
-  std::unique_ptr<engine::SettingsStore> store =
-      storePath.empty() ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
-                        : engine::OpenSqliteSettingsStore(storePath, log);
+  engine::SqliteStoreOptions storeOptions;
+  if (s.options.journalInMemory) storeOptions.journalMode = "MEMORY";
+  storeOptions.afterWrite = s.options.onFolderWritten;
+  s.store = storePath.empty()
+                ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
+                : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
+  // The front end's own settings live beside the store, not in it.
+  std::string prefsPath;
+  if (!storePath.empty()) {
+    std::filesystem::path p(storePath);
+    prefsPath = (p.parent_path() / "frontend.cfg").string();
+  }
+  s.prefs = std::make_unique<Prefs>(prefsPath, &s.log);
+  if (s.options.onFolderWritten) s.prefs->SetOnSaved(s.options.onFolderWritten);
 
-  TextCache text;
+  s.text = std::make_unique<TextCache>();
   std::string err;
-  if (!text.Open(err)) {
+  if (!s.text->Open(err)) {
     std::fprintf(stderr, "dragbike: %s\n", err.c_str());
+    Stop();
     return 1;
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Drag Bike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options_.width, options_.height, flags);
-  if (!window_) {
+  if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  s.window = SDL_CreateWindow("Drag Bike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              s.options.width, s.options.height, flags);
+  if (!s.window) {
     std::fprintf(stderr, "dragbike: cannot open a window: %s\n", SDL_GetError());
+    Stop();
     return 1;
   }
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
+  s.sdl = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!s.sdl) s.sdl = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!s.sdl) {
     std::fprintf(stderr, "dragbike: cannot draw in the window: %s\n", SDL_GetError());
-    SDL_DestroyWindow(window_);
+    Stop();
     return 1;
   }
 
-  std::unique_ptr<Audio> audio;
-  if (!options_.mute) {
+  if (!s.options.mute) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      audio = std::make_unique<Audio>();
-      if (!audio->Open(err)) {
+      s.audio = std::make_unique<AudioDevice>();
+      if (!s.audio->Open(err)) {
         std::fprintf(stderr, "dragbike: no sound: %s\n", err.c_str());
-        audio.reset();
+        s.audio.reset();
       }
     } else {
       std::fprintf(stderr, "dragbike: no sound: %s\n", SDL_GetError());
     }
   }
 
-  std::uint64_t seed = options_.seedGiven ? options_.seed : SDL_GetPerformanceCounter();
-  engine::LocalAdverts adverts;
-  {
-    engine::Game game(*store, log, adverts, seed);
-    InputMapper input(game);
-    input_ = &input;
-    RegisterGameScenes(game);
-    game.LoadScene(kStartupScene);
-    Renderer renderer(sdl_, text);
-    AudioBridge bridge;
-    AudioBlock block;
-    overlay_ = options_.overlay;
+  std::uint64_t seed = s.options.seedGiven ? s.options.seed : SDL_GetPerformanceCounter();
+  s.replays = std::make_unique<ReplayKeeper>(ReplayKeeper::FolderBeside(storePath));
+  s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
+  if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
+  s.input = std::make_unique<InputMapper>(*s.game);
+  RegisterGameScenes(*s.game);
+  s.game->LoadScene(kStartupScene);
+  s.renderer = std::make_unique<Renderer>(s.sdl, *s.text);
+  s.overlay = s.options.overlay;
 
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    TickClock clock(game.time().tick(), kMaxTicksPerFrame);
-    double frameTime = 1.0 / 60;
-    long long frames = 0;
-    while (running_) {
-      SDL_Event e;
-      UpdateScreen();
-      while (SDL_PollEvent(&e)) HandleEvent(e);
-      input.AfterEvents();
-
-      Uint64 now = SDL_GetPerformanceCounter();
-      double real = static_cast<double>(now - last) / freq;
-      last = now;
-      frameTime += (real - frameTime) * 0.1;
-      game.time().setRealFrameTime(real);
-      clock.SetTick(game.time().tick());
-      for (int n = clock.Advance(real); n > 0; --n) game.Tick();
-      if (!game.scene()) break;
-
-      renderer.StepEffects(game);
-      if (audio) {
-        bridge.Collect(game, block);
-        audio->Publish(block);
-      }
-      FrameOptions fo;
-      fo.overlay = overlay_;
-      fo.realFrameSeconds = frameTime;
-      renderer.Draw(game, fo);
-      SDL_RenderPresent(sdl_);
-      if (options_.frames >= 0 && ++frames >= options_.frames) running_ = false;
-    }
-    audio.reset();
-    game.Shutdown();
-    input_ = nullptr;
-  }
-  for (auto* p : pads_) SDL_GameControllerClose(p);
-  text.SetRenderer(nullptr);
-  SDL_DestroyRenderer(sdl_);
-  SDL_DestroyWindow(window_);
+  s.freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  s.last = SDL_GetPerformanceCounter();
+  s.clock = std::make_unique<TickClock>(s.game->time().tick(), kMaxTicksPerFrame);
   return 0;
 }
 
-}  // namespace
+bool Session::Frame() {
+  State& s = *s_;
+  if (!s.game || !s.running) return false;
+  engine::Game& game = *s.game;
+  SDL_Event e;
+  s.UpdateScreen();
+  while (SDL_PollEvent(&e)) s.HandleEvent(e);
+  s.input->AfterEvents();
+
+  Uint64 now = SDL_GetPerformanceCounter();
+  double real = static_cast<double>(now - s.last) / s.freq;
+  s.last = now;
+  s.frameTime += (real - s.frameTime) * 0.1;
+  game.time().setRealFrameTime(real);
+  s.clock->SetTick(game.time().tick());
+  for (int n = s.clock->Advance(real); n > 0; --n) game.Tick();
+  if (!game.scene()) return s.running = false;
+
+  s.renderer->StepEffects(game);
+  if (s.audio) {
+    s.bridge.Collect(game, s.audio->NextBlock());
+    s.audio->Publish();
+  }
+  FrameOptions fo;
+  fo.overlay = s.overlay;
+  fo.realFrameSeconds = s.frameTime;
+  s.renderer->Draw(game, fo);
+  SDL_RenderPresent(s.sdl);
+  if (s.prefs->dirty()) s.prefs->Save();
+  if (s.options.frames >= 0 && ++s.frames >= s.options.frames) s.running = false;
+  return s.running;
+}
+
+void Session::FocusLost() {
+  if (s_->input) s_->input->FocusLost();
+}
+
+engine::Game* Session::game() { return s_->game.get(); }
+
+int Session::Stop() {
+  State& s = *s_;
+  s.running = false;
+  s.audio.reset();
+  if (s.game) s.game->Shutdown();
+  if (s.prefs && s.game) s.prefs->Save();
+  s.renderer.reset();
+  s.input.reset();
+  s.game.reset();
+  for (auto* p : s.pads) SDL_GameControllerClose(p);
+  s.pads.clear();
+  if (s.text) s.text->SetRenderer(nullptr);
+  if (s.sdl) SDL_DestroyRenderer(s.sdl);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.sdl = nullptr;
+  s.window = nullptr;
+  s.text.reset();
+  s.prefs.reset();
+  s.store.reset();
+  if (s.sdlUp) SDL_Quit();
+  s.sdlUp = false;
+  return 0;
+}
 
 int RunWindowed(const PlayOptions& options) {
   Session s(options);
-  return s.Run();
+  if (int status = s.Start()) return status;
+  while (s.Frame()) {
+  }
+  return s.Stop();
 }
-
 }  // namespace sdlfront

@@ -2,7 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+namespace engine {
+class Game;
+}
 
 namespace sdlfront {
 
@@ -15,9 +21,41 @@ struct PlayOptions {
   bool seedGiven = false;
   long long frames = -1;          // stop after this many frames (smoke tests); < 0: until closed
   bool overlay = false;           // start with the overlay shown
+  // The browser: the store's folder lives in memory and is copied to
+  // IndexedDB whole, so the store journals in memory and this is called after
+  // every write of the store or the preferences file.
+  bool journalInMemory = false;
+  std::function<void()> onFolderWritten;
 };
 
-// Runs until the window closes; returns the process exit status.
+// One session of the game in three steps, so that whoever owns the loop (a
+// blocking loop on the desktop, the browser's frame callback) calls Frame.
+class Session {
+ public:
+  explicit Session(PlayOptions options);
+  ~Session();  // stops if still running
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Opens the window, sound and store and loads the start-up scene. 0, or
+  // the exit status after a message on stderr (everything opened is closed).
+  int Start();
+  // Events, the ticks that are due, one draw. False once the session should
+  // stop (window closed, --frames reached, no scene left); then call Stop.
+  bool Frame();
+  // Closes everything; returns the exit status. Later calls do nothing.
+  int Stop();
+  // What losing the window's focus does: write the store back, pause a race.
+  void FocusLost();
+  // The running game (null before Start and after Stop), for the page's checks.
+  engine::Game* game();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// Start, Frame until it says stop, Stop; returns the process exit status.
 int RunWindowed(const PlayOptions& options);
 
 }  // namespace sdlfront

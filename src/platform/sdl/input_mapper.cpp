@@ -83,9 +83,25 @@ void InputMapper::Handle(const SDL_Event& e, Requests& out) {
   switch (e.type) {
     case SDL_QUIT: out.quit = true; break;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_TERMINATING: FocusLost(); break;
+      FocusLost();
+      game_->SetBackground(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND: game_->SetBackground(false); break;
+    case SDL_APP_TERMINATING:
+      // The system may end the process right after this event.
+      FocusLost();
+      game_->Quit();
+      out.quit = true;
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
+      // A hidden or minimised window is a game in the background.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        FocusLost();
+        game_->SetBackground(true);
+      }
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        game_->SetBackground(false);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -17,7 +17,8 @@ constexpr engine::Color kPaints[] = {{30, 120, 230, 255}, {230, 60, 40, 255},  {
                                      {255, 120, 0, 255},  {30, 30, 36, 255},    {0, 190, 200, 255}};
 constexpr int kPaintCount = sizeof(kPaints) / sizeof(kPaints[0]);
 
-inline engine::Color Palette(int i) {
+// In 64 bits: a bike's paint index is worked out from stored values.
+inline engine::Color Palette(std::int64_t i) {
   return kPaints[((i % kPaintCount) + kPaintCount) % kPaintCount];
 }
 

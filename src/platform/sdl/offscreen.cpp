@@ -1,7 +1,5 @@
 #include "platform/sdl/offscreen.h"
 
-#include "platform/sdl/png_writer.h"
-
 namespace sdlfront {
 
 Offscreen::~Offscreen() {
@@ -115,10 +113,6 @@ engine::Color Offscreen::PixelAt(int x, int y) {
   const auto& p = Pixels();
   size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4;
   return {p[i], p[i + 1], p[i + 2], p[i + 3]};
-}
-
-bool Offscreen::SavePng(const std::string& path, std::string& error) {
-  return WritePng(path, w_, h_, Pixels().data(), error);
 }
 
 }  // namespace sdlfront

@@ -1,5 +1,5 @@
 // Drawing without a display: SDL's software renderer into a memory surface,
-// read back as RGBA or written as PNG.
+// read back as RGBA.
 #pragma once
 
 #include <SDL.h>
@@ -43,7 +43,6 @@ class Offscreen {
   // The last frame as RGBA bytes, rows top to bottom.
   const std::vector<std::uint8_t>& Pixels();
   engine::Color PixelAt(int x, int y);
-  bool SavePng(const std::string& path, std::string& error);
   int width() const { return w_; }
   int height() const { return h_; }
 

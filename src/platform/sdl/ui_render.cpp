@@ -143,6 +143,8 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
     }
 
     Rect r = engine::LayoutRect(o, fw, fh);
+    const float fade = engine::UiAlpha(o);
+    if (fade <= 0) return;
     auto* img = o.GetComponent<engine::Image>();
     auto* btn = o.GetComponent<engine::Button>();
     auto* tog = o.GetComponent<engine::Toggle>();
@@ -152,7 +154,7 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
     // A toggle that is on and cannot be tapped is the chosen one, not a locked one.
     bool locked = (btn && !btn->interactable) || (tog && !tog->interactable && !tog->isOn());
     if (img && img->enabled) {
-      Color c = img->color;
+      Color c = Alpha(img->color, fade);
       if (btn && btn->pressed()) c = Mul(c, 0.65f);
       if (tog && tog->isOn()) c = Mix(c, kAccent, 0.55f);
       if (locked) c = Alpha(Mul(c, 0.6f), 0.8f);
@@ -166,6 +168,11 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
         FillEllipse(r, c);
         Rect inner{r.x + r.w * 0.08f, r.y + r.h * 0.08f, r.w * 0.84f, r.h * 0.84f};
         FillEllipse(inner, Mul(c, 1.15f));
+      } else if (sp == "ring") {
+        // An unlit lamp: a rim round a dark face.
+        FillEllipse(r, c);
+        float b = std::max(2.0f, r.w * 0.14f);
+        FillEllipse({r.x + b, r.y + b, r.w - 2 * b, r.h - 2 * b}, Alpha({20, 24, 32, 255}, fade));
       } else if (sp == "panel" || sp == "badge") {
         FillRound(r, rad * 0.22f, c);
         if (sp == "badge") {
@@ -204,7 +211,7 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
       FillRect(body, {230, 230, 230, 230});
     }
     if (txt && txt->enabled && !txt->text.empty()) {
-      Color c = txt->color;
+      Color c = Alpha(txt->color, fade);
       if (locked) c = Alpha(c, 0.55f);
       // The pop-in scales the label's image: shaped once, not at every size.
       DrawText(txt->text, r, txt->fontSize * k, c, txt->align, txt->bold, true, pop);

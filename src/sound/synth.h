@@ -1,19 +1,14 @@
 // Sound without sample files: the scene's audio sources are synthesised.
-// The main thread copies what each source should sound like into a small
-// block once a frame (AudioBridge); the audio thread only reads that block
-// (Synth), never the scene.
+// The game thread copies what each source should sound like into a small
+// block (sound::AudioBridge); the synthesiser only reads blocks, never the
+// scene. Pure math: the window, the browser and `run --wav` share it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
-namespace engine {
-class Game;
-}
-
-namespace sdlfront {
+namespace sound {
 
 enum class Clip : std::uint8_t {
   None,
@@ -53,17 +48,13 @@ struct AudioBlock {
 // Linear gain of a level in decibels; -80 and below is silence.
 float DbToGain(float db);
 
-// Main thread: reads the scene's sources into a block.
-class AudioBridge {
- public:
-  void Collect(engine::Game& game, AudioBlock& out);
-};
-
-// Audio thread: renders the block's voices.
+// Renders the voices of the latest block (the audio callback, or offline).
 class Synth {
  public:
   explicit Synth(int sampleRate = 48000);
   void Apply(const AudioBlock& block);
+  // Output gain (the sound setting); changes glide, so they do not click.
+  void SetMasterGain(float g) { masterTarget_ = g < 0 ? 0 : g; }
   // Interleaved stereo floats.
   void Render(float* out, int frames);
   int activeVoices() const;
@@ -87,6 +78,7 @@ class Synth {
   int rate_;
   std::array<Voice, 64> voices_{};
   std::uint32_t rng_ = 0x9E3779B9u;
+  float master_ = 1, masterTarget_ = 1;
 };
 
-}  // namespace sdlfront
+}  // namespace sound

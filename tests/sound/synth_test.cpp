@@ -1,7 +1,5 @@
 // The sound bridge and synthesiser: mixer decibels become gains, a Play()
 // starts a one-shot, a silent loop stays silent.
-// Built only with the window front end.
-#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,13 +8,14 @@
 #include "common/game_fixture.h"
 #include "engine/audio.h"
 #include "engine/scene.h"
-#include "platform/sdl/audio_synth.h"
+#include "sound/bridge.h"
+#include "sound/synth.h"
 
-using sdlfront::AudioBlock;
-using sdlfront::Clip;
+using sound::AudioBlock;
+using sound::Clip;
 
 namespace {
-double Energy(sdlfront::Synth& s, int frames) {
+double Energy(sound::Synth& s, int frames) {
   std::vector<float> buf(static_cast<size_t>(frames) * 2);
   s.Render(buf.data(), frames);
   double e = 0;
@@ -25,22 +24,22 @@ double Energy(sdlfront::Synth& s, int frames) {
 }
 }  // namespace
 
-TEST(platformAudio, ClipNamesAndDecibels) {
+TEST(soundSynth, ClipNamesAndDecibels) {
   int timbre = -1;
   std::uint32_t variant = 0;
-  EXPECT_EQ(sdlfront::ClipOf("engine_rev:2", timbre, variant), Clip::EngineRev);
+  EXPECT_EQ(sound::ClipOf("engine_rev:2", timbre, variant), Clip::EngineRev);
   EXPECT_EQ(timbre, 2);
-  EXPECT_EQ(sdlfront::ClipOf("engine_idle", timbre, variant), Clip::EngineIdle);
+  EXPECT_EQ(sound::ClipOf("engine_idle", timbre, variant), Clip::EngineIdle);
   EXPECT_EQ(timbre, 0);
-  EXPECT_EQ(sdlfront::ClipOf("click_back", timbre, variant), Clip::Click);
-  EXPECT_EQ(sdlfront::ClipOf("whatever", timbre, variant), Clip::Other);
-  EXPECT_FLOAT_EQ(sdlfront::DbToGain(0), 1);
-  EXPECT_NEAR(sdlfront::DbToGain(-20), 0.1f, 1e-6f);
-  EXPECT_EQ(sdlfront::DbToGain(-80), 0);
-  EXPECT_EQ(sdlfront::DbToGain(-120), 0);
+  EXPECT_EQ(sound::ClipOf("click_back", timbre, variant), Clip::Click);
+  EXPECT_EQ(sound::ClipOf("whatever", timbre, variant), Clip::Other);
+  EXPECT_FLOAT_EQ(sound::DbToGain(0), 1);
+  EXPECT_NEAR(sound::DbToGain(-20), 0.1f, 1e-6f);
+  EXPECT_EQ(sound::DbToGain(-80), 0);
+  EXPECT_EQ(sound::DbToGain(-120), 0);
 }
 
-TEST(platformAudio, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
+TEST(soundSynth, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
   testing_support::HeadlessGame h;
   engine::AudioMixer* mixer = nullptr;
   engine::AudioSource *loop = nullptr, *shot = nullptr;
@@ -62,7 +61,7 @@ TEST(platformAudio, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
     shot->length = 0.5f;
   });
   h.Ticks(2);
-  sdlfront::AudioBridge bridge;
+  sound::AudioBridge bridge;
   AudioBlock block;
   bridge.Collect(h.game, block);
   ASSERT_EQ(block.count, 2);
@@ -70,13 +69,13 @@ TEST(platformAudio, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
   EXPECT_FLOAT_EQ(block.voices[0].pitch, 1.5f);
   EXPECT_EQ(block.voices[1].plays, 0u);
 
-  sdlfront::Synth synth(48000);
+  sound::Synth synth(48000);
   synth.Apply(block);
   EXPECT_LT(Energy(synth, 4800), 1e-8) << "nothing audible yet";
 
   mixer->SetFloat("Vol_Net", -6);  // the rev loop comes up
   bridge.Collect(h.game, block);
-  EXPECT_NEAR(block.voices[0].gain, sdlfront::DbToGain(-12), 1e-5f) << "master and level add";
+  EXPECT_NEAR(block.voices[0].gain, sound::DbToGain(-12), 1e-5f) << "master and level add";
   synth.Apply(block);
   EXPECT_GT(Energy(synth, 4800), 1e-4);
 
@@ -89,5 +88,3 @@ TEST(platformAudio, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
   Energy(synth, 48000);
   EXPECT_LT(Energy(synth, 4800), 1e-8) << "and ends after its length";
 }
-
-#endif  // DRAGBIKE_HAVE_SDL

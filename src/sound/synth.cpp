@@ -1,14 +1,10 @@
-#include "platform/sdl/audio_synth.h"
+#include "sound/synth.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio.h"
-#include "engine/game.h"
-#include "engine/game_object.h"
-#include "engine/scene.h"
 
-namespace sdlfront {
+namespace sound {
 
 namespace {
 constexpr double kTau = 6.283185307179586;
@@ -38,38 +34,6 @@ Clip ClipOf(std::string_view name, int& timbre, std::uint32_t& variant) {
 float DbToGain(float db) {
   if (!(db > -80.0f)) return 0;
   return std::pow(10.0f, std::min(db, 24.0f) / 20.0f);
-}
-
-void AudioBridge::Collect(engine::Game& game, AudioBlock& out) {
-  out.count = 0;
-  engine::Scene* scene = game.scene();
-  if (!scene) return;
-  const std::uint64_t epoch = static_cast<std::uint64_t>(game.sceneLoads()) << 48;
-  for (const auto& o : scene->objects()) {
-    if (out.count >= kMaxVoices) break;
-    if (!o->alive() || !o->activeInHierarchy()) continue;
-    auto* src = o->GetComponent<engine::AudioSource>();
-    if (!src || !src->enabled) continue;
-    VoiceParams v;
-    int timbre = 0;
-    v.clip = ClipOf(src->clip, timbre, v.variant);
-    if (v.clip == Clip::None) continue;
-    v.timbre = static_cast<std::uint8_t>(timbre);
-    v.key = epoch ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(src));
-    v.loop = src->loop;
-    float db = 0, pitch = 1, value = 0;
-    if (src->mixer) {
-      if (!src->masterParam.empty() && src->mixer->GetFloat(src->masterParam, value)) db += value;
-      if (!src->levelParam.empty() && src->mixer->GetFloat(src->levelParam, value)) db += value;
-      if (!src->pitchParam.empty() && src->mixer->GetFloat(src->pitchParam, value)) pitch = value;
-    }
-    v.gain = src->volume * DbToGain(db);
-    if (v.loop && !src->isPlaying()) v.gain = 0;
-    v.pitch = std::clamp(src->pitch * pitch, 0.1f, 8.0f);
-    v.length = std::clamp(src->length, 0.02f, 10.0f);
-    v.plays = src->playCount();
-    out.voices[static_cast<size_t>(out.count++)] = v;
-  }
 }
 
 Synth::Synth(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 48000) {}
@@ -240,10 +204,11 @@ void Synth::Render(float* out, int frames) {
         v.used = false;
       }
     }
-    float y = std::tanh(mix * 0.6f);
+    master_ += (masterTarget_ - master_) * smooth;
+    float y = std::tanh(mix * 0.6f) * master_;
     out[2 * i] = y;
     out[2 * i + 1] = y;
   }
 }
 
-}  // namespace sdlfront
+}  // namespace sound

@@ -1,0 +1,105 @@
+// A played scene kept as its inputs: what the game held when the scene loaded
+// (stored values, random generator, clock, number format, keys) and every
+// control event with the tick it landed in. Played back headless, a recording
+// reproduces the scene bit for bit. The file is text, one item a line, numbers
+// that must come back exact as their bit patterns, and a CRC-32 of everything
+// before it on the last line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/random.h"
+#include "engine/settings_store.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class Game;
+class GameObject;
+
+struct ReplayEvent {
+  enum class Kind : std::uint8_t { Press, Release, Set, KeyDown, KeyUp };
+  std::int64_t tick = 1;     // ticks after the scene load; 1 is the scene's first tick
+  Kind kind = Kind::Press;
+  std::int32_t object = -1;  // place in the scene's object list when queued; -1 for keys
+  std::string control;       // that object's name, checked on playback; empty for keys
+  float value = 0;           // Set only
+
+  bool operator==(const ReplayEvent&) const = default;
+};
+
+struct Replay {
+  static constexpr int kFormatVersion = 1;
+
+  std::uint64_t seed = 0;  // the seed the session started from (reported, not used)
+  Random::State random;    // the generator as the scene load found it
+  double tick = Time::kDefaultTick;
+  Time::State clock;       // the clock as the scene load found it
+  char decimalSeparator = '.';
+  bool spaceHeld = false;
+  std::string scene;
+  std::vector<StoredValue> store;   // every stored value, sorted by key
+  std::vector<ReplayEvent> events;  // in the order they were queued
+  std::int64_t ticks = 0;           // ticks the scene ran before it was left or the run ended
+};
+
+// The file's bytes. False when a name cannot be written (a line break in it).
+bool EncodeReplay(const Replay& replay, std::string& bytes, std::string& error);
+// False with one line naming what is wrong: not a recording, another format
+// version, a damaged file (checksum), or the first malformed line.
+bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error);
+// Writes through a temporary file and a rename, so a reader never sees half a file.
+bool SaveReplay(const std::string& path, const Replay& replay, std::string& error);
+bool LoadReplay(const std::string& path, Replay& out, std::string& error);
+
+// Records every load of one scene (or of all scenes) as it is played. The
+// game tells it of loads, of control events queued from outside a tick (a
+// front end, a script, a bot) and of key changes; see Game::SetRecorder.
+class Recorder {
+ public:
+  explicit Recorder(std::string scene = {});  // empty: every scene
+
+  // Called with each finished recording: when its scene is replaced, at
+  // Finish and at the game's shutdown.
+  std::function<void(const Replay&)> onFinished;
+
+  bool recording() const { return active_; }
+  void Finish(Game& game);
+
+  // --- told by the Game ------------------------------------------------------
+  void SceneLoading(Game& game, std::string_view name);  // before the build
+  void ControlQueued(Game& game, ReplayEvent::Kind kind, const GameObject& control, float value);
+  void KeyChanged(Game& game, bool down);
+
+ private:
+  std::int64_t NextTick(Game& game) const;
+
+  std::string filter_;
+  bool active_ = false;
+  Replay current_;
+};
+
+// Feeds a recording back into a game, one tick at a time.
+class ReplayPlayer {
+ public:
+  explicit ReplayPlayer(const Replay& replay) : replay_(&replay) {}
+
+  // Puts a fresh game (a new game on an empty store) in the recorded starting
+  // state. Load replay.scene right after.
+  static void Restore(const Replay& replay, Game& game);
+
+  // Queues the events of the coming tick. False, with the reason, when the
+  // scene no longer matches the recording (another build of the game).
+  bool Before(Game& game, std::string& error);
+  bool Done() const { return next_ >= replay_->events.size(); }
+
+ private:
+  const Replay* replay_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace engine
