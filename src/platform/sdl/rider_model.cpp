@@ -99,10 +99,28 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
   // Neck and helmet; the visor looks down the strip.
   tube(p.chest, p.head, 0.055f, 0.055f, Mul(suit, 0.8f));
   const Quat look = Quat::Euler(std::clamp(p.lean * 0.2f, 0.0f, 15.0f), 0, 0);
-  ball(p.head, {0.135f, 0.14f, 0.15f}, helmet, look, sl + 2, st + 1);
+  ball(p.head, {0.135f, 0.14f, 0.15f}, helmet, look, sl + 4, st + 2);
   if (!hull_) {
-    ball(p.head + look * Vec3{0, 0.015f, 0.06f}, {0.122f, 0.072f, 0.105f}, kVisor, look, sl, st);
-    ball(p.head + look * Vec3{0, -0.07f, 0.075f}, {0.1f, 0.05f, 0.08f}, Mul(helmet, 0.8f), look, sl, st);
+    // The visor: a band of the helmet's own curve across its front, a little proud of it.
+    constexpr int kLon = 6, kLat = 2;
+    constexpr float kDeg = 3.14159265f / 180.0f;
+    auto onHelmet = [&](float lon, float lat, float out) {
+      const Vec3 d{std::sin(lon * kDeg) * std::cos(lat * kDeg) * 0.135f, std::sin(lat * kDeg) * 0.14f,
+                   std::cos(lon * kDeg) * std::cos(lat * kDeg) * 0.15f};
+      return f.Apply(p.head + look * (d * out));
+    };
+    const Vec3 centre = f.Apply(p.head);
+    for (int i = 0; i < kLon; ++i)
+      for (int j = 0; j < kLat; ++j) {
+        const float l0 = -75 + 150.0f * static_cast<float>(i) / kLon;
+        const float l1 = -75 + 150.0f * static_cast<float>(i + 1) / kLon;
+        const float a0 = -22 + 38.0f * static_cast<float>(j) / kLat;
+        const float a1 = -22 + 38.0f * static_cast<float>(j + 1) / kLat;
+        Vec3 q[4] = {onHelmet(l0, a0, 1.05f), onHelmet(l1, a0, 1.05f), onHelmet(l1, a1, 1.05f),
+                     onHelmet(l0, a1, 1.05f)};
+        Face(q, 4, centre, kVisor, kSolid, true, true, -0.04f);
+      }
+    // A stripe over the crown in the trim colour.
     ball(p.head + look * Vec3{0, 0.02f, -0.02f}, {0.137f, 0.03f, 0.14f}, Mix(helmet, trim, 0.7f), look,
          sl + 2, 2);
   }
