@@ -344,15 +344,17 @@ int RunShotCommand(int argc, char** argv) {
 
   if (o.bench > 0) {
     using Clock = std::chrono::steady_clock;
-    double total = 0, worst = 0;
+    double total = 0, worst = 0, handed = 0;
     long long tris = 0;
     for (int i = 0; i < o.bench; ++i) {
       tick();
       tick();  // two 1/120 s ticks per 60 Hz frame
       auto t0 = Clock::now();
       screen.Render(game, fo);
-      screen.Finish();
+      auto t1 = Clock::now();
+      screen.Finish();  // a GPU renderer works behind the call: wait for it
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      handed += std::chrono::duration<double, std::milli>(t1 - t0).count();
       total += ms;
       worst = std::max(worst, ms);
       tris += screen.renderer().lastTriangles();
@@ -361,6 +363,9 @@ int RunShotCommand(int argc, char** argv) {
                 "%lld triangles a frame\n",
                 o.bench, o.w, o.h, screen.driverName().c_str(), total / o.bench, worst,
                 tris / o.bench);
+    if (!o.driver.empty())
+      std::printf("bench: %.2f ms a frame to build it and hand it to the renderer\n",
+                  handed / o.bench);
   }
   game.Shutdown();
   return 0;

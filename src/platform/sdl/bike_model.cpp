@@ -316,9 +316,14 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     const Vec2 screen[] = {{0.7f, 0.98f}, {0.54f, 1.07f}, {0.46f, 1.05f}, {0.5f, 0.96f}};
     Slab(m, screen, 4, 0.09f, kScreen);
     Disc(m, {0, 0.74f, 0.785f}, 0.04f, kLamp, {0, 0.2f, 1}, -0.01f, 10, false);
-    const Vec2 tank[] = {{0.4f, 0.92f}, {0.2f, 0.96f}, {-0.04f, 0.9f}, {-0.04f, 0.74f}, {0.34f, 0.72f}};
+    const Vec2 tank[] = {{0.4f, 0.92f}, {0.2f, 0.96f}, {-0.04f, 0.9f}, {-0.06f, 0.68f}, {0.34f, 0.68f}};
     const float tankW[] = {0.1f, 0.13f, 0.12f, 0.1f, 0.11f};
     Slab(m, tank, 5, 0, paint, 0, tankW);
+    // Subframe under the seat and a side panel with its number.
+    for (float sx : {-1.0f, 1.0f})
+      Beam(m, {sx * 0.08f, 0.56f, -0.1f}, {sx * 0.06f, 0.8f, -0.72f}, 0.025f, 0.03f, kAlloy);
+    const Vec2 side[] = {{-0.04f, 0.81f}, {-0.46f, 0.81f}, {-0.34f, 0.58f}, {-0.08f, 0.56f}};
+    Slab(m, side, 4, 0.095f, paint2);
     const Vec2 seat[] = {{-0.04f, 0.87f}, {-0.4f, 0.85f}, {-0.42f, 0.8f}, {-0.03f, 0.8f}};
     Slab(m, seat, 4, 0.1f, kBlack);
     const Vec2 hump[] = {{-0.38f, 0.86f}, {-0.6f, 0.96f}, {-0.8f, 0.92f}, {-0.76f, 0.78f}, {-0.36f, 0.76f}};

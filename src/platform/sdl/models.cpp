@@ -129,17 +129,26 @@ void Renderer::DrawLamp(const Xf& xf, const engine::Visual& v, bool lit) {
 void Renderer::DrawShowroom(const Xf& xf, const engine::Visual& v) {
   const Vec3 s = v.size;
   const float top = s.y / 2;
-  const float hx = s.x / 2, hz = s.z / 2;
-  // Polished floor, darker towards the edges.
-  Vec3 fl[4] = {xf.Apply({-hx, top, -hz}), xf.Apply({hx, top, -hz}), xf.Apply({hx, top, hz}),
-                xf.Apply({-hx, top, hz})};
-  FaceN(fl, 4, {0, 1, 0}, v.color, kGround, false, false);
+  const float hz = s.z / 2;
+  const float hx = std::max(s.x / 2, 40.0f);  // wide enough for any window shape
   // A cyclorama: the floor curves up into the backdrop, which darkens upwards.
   const float wallZ = 6.5f, bend = 2.5f;
+  // Polished floor in bands: darker near the camera, catching the backdrop's
+  // light towards the wall.
+  const Color lowWall = Mix(v.color, {96, 106, 136, 255}, 0.55f);
+  constexpr int kBands = 32;
+  const float z0 = -hz, z1 = wallZ - bend;
+  for (int i = 0; i < kBands; ++i) {
+    const float a = z0 + (z1 - z0) * static_cast<float>(i) / kBands;
+    const float b = z0 + (z1 - z0) * static_cast<float>(i + 1) / kBands;
+    const float t = static_cast<float>(i) / (kBands - 1);
+    Vec3 fl[4] = {xf.Apply({-hx, top, a}), xf.Apply({hx, top, a}), xf.Apply({hx, top, b}),
+                  xf.Apply({-hx, top, b})};
+    FaceN(fl, 4, {0, 1, 0}, Mix(Mul(v.color, 0.55f), lowWall, t * t), kGround, false, false);
+  }
   constexpr int kBends = 6;
   Vec3 prevA = xf.Apply({-hx, top, wallZ - bend}), prevB = xf.Apply({hx, top, wallZ - bend});
-  const Color lowWall = Mix(v.color, {70, 78, 100, 255}, 0.5f);
-  for (int i = 1; i <= kBends + 3; ++i) {
+  for (int i = 1; i <= kBends + 6; ++i) {
     float y, z;
     if (i <= kBends) {
       const float a = 1.5707963f * static_cast<float>(i) / kBends;
@@ -150,7 +159,7 @@ void Renderer::DrawShowroom(const Xf& xf, const engine::Visual& v) {
       z = wallZ;
     }
     const Vec3 a = xf.Apply({-hx, y, z}), b = xf.Apply({hx, y, z});
-    const float t = std::clamp((y - top) / 12.0f, 0.0f, 1.0f);
+    const float t = std::clamp((y - top) / 18.0f, 0.0f, 1.0f);
     Vec3 q[4] = {prevA, prevB, b, a};
     FaceN(q, 4, {0, 0, -1}, Mix(lowWall, Mul(v.color, 0.45f), t), kGround, false, false);
     prevA = a;
@@ -324,8 +333,10 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     Beam(xf, {0, -h / 2, 0}, {0, -h / 2 + h * 0.35f, 0}, s.x * 0.15f, s.x * 0.15f, {100, 70, 40, 255});
     Cone(xf, {0, -h / 2 + h * 0.25f, 0}, s.x * 0.5f, h * 0.5f, 6, v.color);
     Cone(xf, {0, -h / 2 + h * 0.5f, 0}, s.x * 0.38f, h * 0.5f, 6, Mul(v.color, 1.15f));
-    if (Vec3::Distance(xf.p, view_.position) < 140)
-      ShadowUnder(xf.Apply({0, -h / 2, 0}), {0, 0, 1}, s.x * 0.55f, s.x * 0.55f, h * 0.8f);
+    // A soft shadow at the foot; the long one thrown by the sun only near the camera.
+    const float dist = Vec3::Distance(xf.p, view_.position);
+    if (dist < 140)
+      ShadowUnder(xf.Apply({0, -h / 2, 0}), {0, 0, 1}, s.x * 0.55f, s.x * 0.55f, dist < 70 ? h * 0.8f : 0);
     return;
   }
   if (k == "stand") {
