@@ -299,7 +299,7 @@ int RunShotCommand(int argc, char** argv) {
     }
   } else {
     // A GL renderer needs a window: SDL's offscreen video driver gives a hidden one.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "dragbike shot: --renderer: no offscreen video: %s\n", SDL_GetError());
       return 1;
