@@ -12,8 +12,14 @@
 #include "engine/time.h"
 
 namespace engine {
+class Button;
 class Game;
-}
+class GameObject;
+class Scene;
+class SettingsStore;
+}  // namespace engine
+class PlayerController;
+class DenTinhHieu;
 
 struct RunOptions {
   std::string storePath;  // empty: a fresh in-memory store
@@ -35,6 +41,7 @@ struct RunOptions {
   bool traceAll = false;  // also the many mixer writes
   bool dumpStore = false;
   std::string recordPath;  // empty: no recording
+  std::string wavPath;     // the run's sound, 48 kHz float stereo; empty: none
   bool help = false;
 };
 
@@ -42,6 +49,12 @@ struct RunOptions {
 // bad option or value.
 bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
 void PrintRunUsage(std::FILE* out);
+
+// Writes the race options into the store the way the menus would (bikes
+// through the catalogue, mode, distance, difficulty, gear tools).
+void PresetStore(engine::SettingsStore& store, const RunOptions& options);
+// Every scene the headless commands can load.
+void RegisterHeadlessScenes(engine::Game& game);
 
 // Runs one headless session; returns the process exit status (2 for bad
 // input found before anything ran).
@@ -77,7 +90,7 @@ class Bot {
 
  private:
   enum class Phase { Wait, Holding, Launched };
-  void Tap(engine::Game& game, const char* control);
+  void Resolve(engine::Scene& scene);
   float NextShiftTarget();
 
   double skill_;
@@ -93,5 +106,12 @@ class Bot {
   bool throttleDown_ = false;
   bool easing_ = false;  // past the point where the revs are let fall
   int shiftedFrom_ = 0;  // gear a shift was sent from
-  const char* pendingRelease_ = nullptr;
+  engine::GameObject* pendingRelease_ = nullptr;
+  // This scene's player bike, lights and controls.
+  PlayerController* pc_ = nullptr;
+  DenTinhHieu* lights_ = nullptr;
+  engine::GameObject* clutch_ = nullptr;
+  engine::GameObject* throttle_ = nullptr;
+  engine::GameObject* shift_ = nullptr;
+  engine::Button* shiftButton_ = nullptr;
 };

@@ -160,7 +160,8 @@ void Game::ApplyEvents() {
 //   3. components that are due start (Start), in execution order, then
 //      creation order; objects shown by a Start start in the same tick;
 //   4. every started, enabled component on a shown object takes its frame
-//      step (Update), in creation order;
+//      step (Update), in creation order (only classes with an Update of
+//      their own are called at all);
 //   5. timed calls and routine waits that are due run in due order; a call
 //      scheduled during this tick runs no earlier than the next one;
 //   6. physics: bodies move, then swept contacts begin (OnContactBegin);

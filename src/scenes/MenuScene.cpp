@@ -324,7 +324,7 @@ void BuildMenuScene(Scene& scene) {
   GameObject& music = s.CreateObject("MenuMusic");
   auto& musicSrc = music.AddComponent<engine::AudioSource>();
   musicSrc.clip = "menu_music";
-  musicSrc.loop = true;
+  musicSrc.length = 4.9f;  // seventeen notes at four a second, the last one rings
   musicSrc.volume = 0.6f;
   music.AddComponent<SoundOnStart>();
 
@@ -337,7 +337,7 @@ void BuildMenuScene(Scene& scene) {
   GameObject& floor = s.CreateObject("ShowroomFloor");
   floor.transform().localPosition = {0, -0.05f, 0};
   auto& floorVis = floor.AddComponent<engine::Visual>();
-  floorVis.kind = "ground";
+  floorVis.kind = "showroom";
   floorVis.size = {30, 0.1f, 30};
   floorVis.color = {40, 44, 56, 255};
 
@@ -661,6 +661,8 @@ void BuildMenuScene(Scene& scene) {
              menuButtons.SetActive(false);
              resetConfirm.SetActive(true);
            });
+  // The slider's handle overhangs its bar: keep it clear of the edge.
+  scene_kit::SoundControls(s, &menuButtons, kBottomRight, kBottomRight, {-70, -40});
   TextAt(s, "reset_question", &resetConfirm, kTop, {0, 50}, {820, 140},
          "ERASE ALL PROGRESS AND SETTINGS?", 46);
   ButtonAt(s, "reset_yes", &resetConfirm, kBottom, {-200, -50}, {340, 110}, "RESET",
