@@ -42,6 +42,9 @@ expect_refused "--seed" "$bin" shot --out "$tmp/a.png" --seed -1
 expect_refused "--size" "$bin" shot --out "$tmp/a.png" --size 4294967312x720
 expect_refused "--size" "$bin" shot --out "$tmp/a.png" --size 0x0
 expect_refused "--size" "$bin" shot --out "$tmp/a.png" --size 640x480x2
+expect_refused "--closeup" "$bin" shot --out "$tmp/a.png" --closeup 0:4294967296
+expect_refused "--closeup" "$bin" shot --out "$tmp/a.png" --closeup " 0:1"
+expect_refused "--angle" "$bin" shot --out "$tmp/a.png" --angle nan
 expect_refused "--size" "$bin" play --size 4294967312x720
 expect_refused "--seed" "$bin" play --seed -1
 expect_refused "--frames" "$bin" play --frames 3e3
