@@ -65,8 +65,7 @@ Recording RecordRace() {
   for (int tick = 0; tick < 120 * 60; ++tick) {
     const double now = game.time().unscaledTime();
     if (tick == 12) game.PressControl(*throttle);
-    if (tick % 90 == 45 && throttle->activeInHierarchy() && goAt < 0)
-      game.ReleaseControl(*throttle);
+    if (tick % 90 == 45 && throttle->activeInHierarchy() && goAt < 0) game.ReleaseControl(*throttle);
     if (tick % 90 == 60 && throttle->activeInHierarchy() && goAt < 0) game.PressControl(*throttle);
     if (GameConTroller::BatDauDem && goAt < 0) {
       goAt = now;

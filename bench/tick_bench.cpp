@@ -64,10 +64,10 @@ struct Bench {
     ++ticks;
   }
   void Report(benchmark::State& state) {
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
-    state.counters["write_backs"] =
-        benchmark::Counter(static_cast<double>(writeBacks), benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["write_backs"] = benchmark::Counter(static_cast<double>(writeBacks),
+                                                       benchmark::Counter::kAvgIterations);
   }
 };
 
@@ -210,9 +210,9 @@ struct MenuScreen {
   const char* name;
   const char* open;
 };
-constexpr MenuScreen kScreens[] = {
-    {"main", nullptr},        {"garage", "btn_garage"},   {"rider", "btn_rider"},
-    {"tuning", "btn_tuning"}, {"race_setup", "btn_race"}, {"championship", "btn_championship"}};
+constexpr MenuScreen kScreens[] = {{"main", nullptr},         {"garage", "btn_garage"},
+                                   {"rider", "btn_rider"},    {"tuning", "btn_tuning"},
+                                   {"race_setup", "btn_race"}, {"championship", "btn_championship"}};
 
 [[maybe_unused]] const bool kMenuRegistered = [] {
   for (const MenuScreen& s : kScreens)

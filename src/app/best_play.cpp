@@ -7,7 +7,6 @@
 #include <map>
 #include <string_view>
 
-#include "app/driver.h"
 #include "app/sim.h"
 #include "engine/adverts.h"
 #include "engine/game.h"
@@ -21,11 +20,13 @@
 #include "race/PlayerController.h"
 #include "race/SpeedStep.h"
 
+#include "app/driver.h"
+
 namespace {
 
-constexpr long long kStepTicks = 12;  // a speed step every 0.1 s
-constexpr long long kEarliest = -12;  // the earliest release tried, ticks before the go lamp
-constexpr long long kLatest = 3;      // the latest, after it
+constexpr long long kStepTicks = 12;    // a speed step every 0.1 s
+constexpr long long kEarliest = -12;    // the earliest release tried, ticks before the go lamp
+constexpr long long kLatest = 3;        // the latest, after it
 constexpr std::size_t kFrontSample = 48;
 constexpr int kVerifyMost = 6;
 
@@ -36,14 +37,14 @@ struct Setup {
   DragBike bike;  // after the gear tools
   float mucXocGa = 0, hesoTraGa = 0, hesoTraDelay = 0, bonusBase = 0;
   int topGear = 0;
-  float dt = 0;               // scaled frame time of a tick
-  float forwardZ = 1;         // the bike's forward axis, z
-  float startZ = 0;           // the bike's position, z
-  float front = 0;            // its collider's front edge, ahead of its position
-  float startLine = 0;        // near edge of the start line's box
-  float finishLine = 0;       // near edge of the finish line's box
-  long long goTick = 0;       // tick in which the go lamp lights
-  std::uint64_t seed = 0;     // a solo-run seed with this countdown
+  float dt = 0;            // scaled frame time of a tick
+  float forwardZ = 1;      // the bike's forward axis, z
+  float startZ = 0;        // the bike's position, z
+  float front = 0;         // its collider's front edge, ahead of its position
+  float startLine = 0;     // near edge of the start line's box
+  float finishLine = 0;    // near edge of the finish line's box
+  long long goTick = 0;    // tick in which the go lamp lights
+  std::uint64_t seed = 0;  // a solo-run seed with this countdown
   std::vector<double> clock;  // game clock after each tick
 };
 
@@ -233,9 +234,7 @@ struct Best {
   long long finish = 0;
   float time = INFINITY;
   std::vector<long long> shifts;
-  bool Better(long long f, float t) const {
-    return !finish || f < finish || (f == finish && t < time);
-  }
+  bool Better(long long f, float t) const { return !finish || f < finish || (f == finish && t < time); }
 };
 
 // Which steps of a gear to try shifting after, from the progress each step
@@ -375,8 +374,7 @@ struct Candidate {
   Best best;
 };
 
-BestPlan ToPlan(const Setup& s, const Candidate& c, int cls, int bike, int distance,
-                int countdown) {
+BestPlan ToPlan(const Setup& s, const Candidate& c, int cls, int bike, int distance, int countdown) {
   BestPlan p;
   p.playerClass = cls;
   p.playerBike = bike;
@@ -421,8 +419,7 @@ SimRaceResult Play(const Setup& s, BestPlan& plan) {
   race.seed = s.seed;
   input_script::Player inputs(plan.Events());
   ShiftSink sink;
-  SimRaceResult r = RunSimRace(
-      race, [&](engine::Game& g) { inputs.Before(g); }, 120, &sink);
+  SimRaceResult r = RunSimRace(race, [&](engine::Game& g) { inputs.Before(g); }, 120, &sink);
   plan.judged = sink.judged;
   return r;
 }
@@ -449,24 +446,25 @@ std::vector<input_script::Event> BestPlan::Events() const {
     at(t, V::Release, "shift");
     at(t + 1, V::Press, "shift");
   }
-  std::stable_sort(
-      ev.begin(), ev.end(),
-      [](const input_script::Event& a, const input_script::Event& b) { return a.time < b.time; });
+  std::stable_sort(ev.begin(), ev.end(), [](const input_script::Event& a,
+                                            const input_script::Event& b) {
+    return a.time < b.time;
+  });
   return ev;
 }
 
 std::string BestPlan::Script() const {
   static const char* const kClass[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
   char head[512];
-  std::snprintf(
-      head, sizeof head,
-      "# best play: class %d (%s) bike %d, %s, countdown of %d steps (go lamp in tick "
-      "%lld); race time %.9g s\n"
-      "# dragbike run --player %d:%d --distance %s --mode solo --seed %llu --inputs FILE\n"
-      "# or any race whose seed draws this countdown\n",
-      playerClass, kClass[std::clamp(playerClass, 0, 3)], playerBike, distance ? "402 m" : "201 m",
-      countdown, goTick, static_cast<double>(time), playerClass, playerBike,
-      distance ? "far" : "near", static_cast<unsigned long long>(soloSeed));
+  std::snprintf(head, sizeof head,
+                "# best play: class %d (%s) bike %d, %s, countdown of %d steps (go lamp in tick "
+                "%lld); race time %.9g s\n"
+                "# dragbike run --player %d:%d --distance %s --mode solo --seed %llu --inputs FILE\n"
+                "# or any race whose seed draws this countdown\n",
+                playerClass, kClass[std::clamp(playerClass, 0, 3)], playerBike,
+                distance ? "402 m" : "201 m", countdown, goTick, static_cast<double>(time),
+                playerClass, playerBike, distance ? "far" : "near",
+                static_cast<unsigned long long>(soloSeed));
   std::string s = head;
   for (const auto& e : Events()) {
     char line[96];

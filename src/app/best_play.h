@@ -19,18 +19,18 @@
 
 struct BestPlan {
   int playerClass = 0, playerBike = 0, distance = 0;
-  int countdown = 0;           // countdown steps the plan is timed for
-  long long goTick = 0;        // scene tick of the go lamp (the first tick is 1)
+  int countdown = 0;        // countdown steps the plan is timed for
+  long long goTick = 0;     // scene tick of the go lamp (the first tick is 1)
   std::uint64_t soloSeed = 0;  // a solo-run seed with this countdown, the plan was settled on
   long long throttleOn = -1, throttleOff = -1;  // scene ticks; -1: never / held to the launch
-  long long release = 0;                        // clutch let go
-  std::vector<long long> shifts;    // shift control let go (pressed the tick after the last)
+  long long release = 0;    // clutch let go
+  std::vector<long long> shifts;  // shift control let go (pressed the tick after the last)
   std::vector<std::string> judged;  // "PERFECT", "early", "late" or "" per shift (the game's)
-  float time = 0;                   // race time the game gave the plan
-  float trap = 0;                   // speed at the finish line
-  bool found = false;               // false: no legal run found (never expected)
-  int candidatesPlayed = 0;         // runs played in the real scene to settle it
-  int modelMisses = 0;  // of those, runs where the copy of the rules and the game disagreed
+  float time = 0;           // race time the game gave the plan
+  float trap = 0;           // speed at the finish line
+  bool found = false;       // false: no legal run found (never expected)
+  int candidatesPlayed = 0;  // runs played in the real scene to settle it
+  int modelMisses = 0;       // of those, runs where the copy of the rules and the game disagreed
 
   // The inputs as `dragbike run --inputs` reads them (each event at the middle
   // of its tick), and as events for the driver's script player.

@@ -132,7 +132,7 @@ int RunMeasureCommand(int argc, char** argv) {
   }
   struct Gear {
     int steps = 0;
-    double dip = 0;              // the shift's step, the first of the gear
+    double dip = 0;  // the shift's step, the first of the gear
     double low = 1e9, high = 0;  // the other steps
   };
   struct Step {
@@ -160,8 +160,8 @@ int RunMeasureCommand(int argc, char** argv) {
   }
   std::map<int, Gear> gears;
   for (const Step& st : steps) {
-    std::printf("{\"event\":\"step\",\"t\":%.3f,\"gear\":%d,\"pitch\":%.1f,\"clarity\":%.2f}\n",
-                st.t, st.gear, st.w.pitch.hz, st.w.pitch.clarity);
+    std::printf("{\"event\":\"step\",\"t\":%.3f,\"gear\":%d,\"pitch\":%.1f,\"clarity\":%.2f}\n", st.t,
+                st.gear, st.w.pitch.hz, st.w.pitch.clarity);
     Gear& g = gears[st.gear];
     if (g.steps++ == 0 && st.gear > 1) {
       g.dip = st.w.pitch.hz;

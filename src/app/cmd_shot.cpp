@@ -22,11 +22,11 @@
 #include "engine/animator.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/visual.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
-#include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "engine/visual.h"
 #include "platform/png/png_writer.h"
 #include "platform/sdl/offscreen.h"
 #include "scenes/scenes.h"
@@ -47,7 +47,7 @@ struct ShotOptions {
   bool closeup = false;
   int bikeClass = 0, bike = 0, rider = -1;
   std::string pose = "ride";
-  float angle = 70;    // degrees round from the bike's nose, towards its right side
+  float angle = 70;  // degrees round from the bike's nose, towards its right side
   std::string driver;  // an SDL renderer to draw with instead of the software one
 };
 
@@ -55,24 +55,23 @@ constexpr const char* kCloseupScene = "CloseUp";
 const char* const kPoses[] = {"idle", "ready", "rev", "launch", "ride", "shift", "lie"};
 
 void Usage(std::FILE* f) {
-  std::fprintf(
-      f,
-      "usage: dragbike shot --out FILE.png [--scene NAME] [--inputs FILE] [--at SECONDS]\n"
-      "                     [--size WxH] [--store FILE] [--seed N] [--overlay] [--bench N]\n"
-      "  --scene    scene to load (default %s; the menu is MenuGame, the race 2k)\n"
-      "  --inputs   control script, one \"<seconds> press|release|tap|set <control> [v]\" a line\n"
-      "  --at       game seconds (unscaled) to run before the frame is drawn (default 0)\n"
-      "  --size     image size in pixels (default 1280x720)\n"
-      "  --store    settings file to use (default: a fresh store in memory)\n"
-      "  --overlay  draw the immediate overlay (frame-time label)\n"
-      "  --bench    draw N more frames, ticking on, and print the mean draw time\n"
-      "  --closeup CLASS:BIKE[:RIDER[:POSE]]  one bike in the showroom, side on (class 0 open,\n"
-      "             1 original, 2 two-stroke; a rider index seats a rider, POSE one of\n"
-      "             idle ready rev launch ride shift lie)\n"
-      "  --angle    degrees the close-up camera stands round from the bike's nose (default 70)\n"
-      "  --renderer draw with this SDL renderer (opengl, opengles2) on a hidden window of\n"
-      "             SDL's offscreen video driver, to time a hardware renderer\n",
-      kStartupScene);
+  std::fprintf(f,
+               "usage: dragbike shot --out FILE.png [--scene NAME] [--inputs FILE] [--at SECONDS]\n"
+               "                     [--size WxH] [--store FILE] [--seed N] [--overlay] [--bench N]\n"
+               "  --scene    scene to load (default %s; the menu is MenuGame, the race 2k)\n"
+               "  --inputs   control script, one \"<seconds> press|release|tap|set <control> [v]\" a line\n"
+               "  --at       game seconds (unscaled) to run before the frame is drawn (default 0)\n"
+               "  --size     image size in pixels (default 1280x720)\n"
+               "  --store    settings file to use (default: a fresh store in memory)\n"
+               "  --overlay  draw the immediate overlay (frame-time label)\n"
+               "  --bench    draw N more frames, ticking on, and print the mean draw time\n"
+               "  --closeup CLASS:BIKE[:RIDER[:POSE]]  one bike in the showroom, side on (class 0 open,\n"
+               "             1 original, 2 two-stroke; a rider index seats a rider, POSE one of\n"
+               "             idle ready rev launch ride shift lie)\n"
+               "  --angle    degrees the close-up camera stands round from the bike's nose (default 70)\n"
+               "  --renderer draw with this SDL renderer (opengl, opengles2) on a hidden window of\n"
+               "             SDL's offscreen video driver, to time a hardware renderer\n",
+               kStartupScene);
 }
 
 bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
@@ -372,10 +371,10 @@ int RunShotCommand(int argc, char** argv) {
       worst = std::max(worst, ms);
       tris += screen.renderer().lastTriangles();
     }
-    std::printf(
-        "bench: %d frames at %dx%d (%s renderer): mean %.2f ms, worst %.2f ms, "
-        "%lld triangles a frame\n",
-        o.bench, o.w, o.h, screen.driverName().c_str(), total / o.bench, worst, tris / o.bench);
+    std::printf("bench: %d frames at %dx%d (%s renderer): mean %.2f ms, worst %.2f ms, "
+                "%lld triangles a frame\n",
+                o.bench, o.w, o.h, screen.driverName().c_str(), total / o.bench, worst,
+                tris / o.bench);
     if (!o.driver.empty())
       std::printf("bench: %.2f ms a frame to build it and hand it to the renderer\n",
                   handed / o.bench);

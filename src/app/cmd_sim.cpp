@@ -151,7 +151,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
       if (!ParseList(arg, value, 0, 3, o.classes, error)) return false;
       for (int c : o.classes)
         if (Pelnox::BikeCount(c) == 0) {
-          error = "--classes: class " + std::to_string(c) + " (" + kClassName[c] + ") has no bikes";
+          error = "--classes: class " + std::to_string(c) + " (" + kClassName[c] +
+                  ") has no bikes";
           return false;
         }
     } else if (arg == "--difficulty") {
@@ -175,7 +176,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
       double d = 0;
       if (value == "best") {
         o.best = true;
-      } else if (value.starts_with("bot:") && ParseDouble(value.substr(4), d) && d >= 0 && d <= 1) {
+      } else if (value.starts_with("bot:") && ParseDouble(value.substr(4), d) && d >= 0 &&
+                 d <= 1) {
         o.best = false;
         o.skill = d;
       } else {
@@ -190,10 +192,8 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
         return bad("yes or no");
     } else {
       if (value.empty()) return bad("a path");
-      (arg == "--csv"     ? o.csv
-       : arg == "--png"   ? o.png
-       : arg == "--races" ? o.races
-                          : o.plans) = std::string(value);
+      (arg == "--csv" ? o.csv : arg == "--png" ? o.png : arg == "--races" ? o.races : o.plans) =
+          std::string(value);
     }
   }
   return true;
@@ -286,8 +286,8 @@ void SearchPlans(const std::set<PlanKey>& keys, std::map<PlanKey, BestPlan>& pla
   ParallelRaces(
       todo.size(), jobs,
       [&](std::size_t i) {
-        found[i] =
-            FindBestPlay(todo[i].bike.cls, todo[i].bike.index, todo[i].distance, todo[i].countdown);
+        found[i] = FindBestPlay(todo[i].bike.cls, todo[i].bike.index, todo[i].distance,
+                                todo[i].countdown);
       },
       stderr, "best play");
   for (std::size_t i = 0; i < todo.size(); ++i) plans[todo[i]] = found[i];
@@ -357,8 +357,7 @@ void PrintTrend(const Matrix& mx, const char* rider) {
       std::vector<double> rate(4, NAN);
       for (std::size_t d = 0; d < mx.difficulties.size(); ++d) {
         std::vector<double> all;
-        for (std::size_t o = 0; o < mx.bikes.size(); ++o)
-          all.push_back(mx.At(p, o, d, x).WinRate());
+        for (std::size_t o = 0; o < mx.bikes.size(); ++o) all.push_back(mx.At(p, o, d, x).WinRate());
         rate[static_cast<size_t>(mx.difficulties[d])] = Mean(all);
         std::printf(" %5.1f", 100 * Mean(all));
       }
@@ -484,14 +483,14 @@ void PrintLadder(const std::vector<LadderRow>& rows, double skill, int seeds) {
       "for every level from 18 on): best play against the row's opponent, seeds 1..%d (margin: "
       "the opponent's time minus the player's; positive wins):\n",
       seeds);
-  std::printf("%-4s %-5s %-16s %-16s %-6s %-5s  %-9s %-28s %-7s  %s\n", "row", "shown", "player",
-              "opponent", "diff", "dist", "best wins", "margin s: mean [min, max]", "time s",
+  std::printf("%-4s %-5s %-16s %-16s %-6s %-5s  %-9s %-28s %-7s  %s\n", "row", "shown", "player", "opponent",
+              "diff", "dist", "best wins", "margin s: mean [min, max]", "time s",
               ("bot:" + Num(skill, 2) + " wins").c_str());
   std::vector<std::string> never, sometimes;
   for (const LadderRow& r : rows) {
     const std::string level = r.level < 18 ? std::to_string(r.level + 1) : "19+";
-    std::printf("%-4d %-5s %-16s %-16s %-6s %-5s  %3d/%-5d %7s [%7s, %7s]   %7s  %3d/%d\n", r.level,
-                level.c_str(), r.m.player.Name().c_str(), r.m.opponent.Name().c_str(),
+    std::printf("%-4d %-5s %-16s %-16s %-6s %-5s  %3d/%-5d %7s [%7s, %7s]   %7s  %3d/%d\n",
+                r.level, level.c_str(), r.m.player.Name().c_str(), r.m.opponent.Name().c_str(),
                 kDifficulty[r.m.difficulty], r.m.distance ? "402m" : "201m", r.best.wins,
                 r.best.races, Signed(r.best.margin.mean, 3).c_str(),
                 Signed(r.best.margin.min, 3).c_str(), Signed(r.best.margin.max, 3).c_str(),
@@ -502,7 +501,8 @@ void PrintLadder(const std::vector<LadderRow>& rows, double skill, int seeds) {
     else if (r.best.wins < r.best.races)
       sometimes.push_back("row " + std::to_string(r.level));
   }
-  std::printf("Rows best play cannot win on any seed: %s\n", never.empty() ? "none" : "");
+  std::printf("Rows best play cannot win on any seed: %s\n",
+              never.empty() ? "none" : "");
   for (const auto& s : never) std::printf("  %s\n", s.c_str());
   if (!sometimes.empty()) {
     std::printf("Rows best play wins on some seeds only:");
@@ -555,9 +555,7 @@ int RunSimCommand(int argc, char** argv) {
               mx.bikes.size(), mx.bikes.size());
   for (int d : mx.difficulties) std::printf(" %d", d);
   std::printf(", %s, seeds 1..%d), rider %s, %d threads\n",
-              mx.distances.size() == 2 ? "201 and 402 m"
-              : mx.distances[0]        ? "402 m"
-                                       : "201 m",
+              mx.distances.size() == 2 ? "201 and 402 m" : mx.distances[0] ? "402 m" : "201 m",
               o.seeds, rider.c_str(), jobs);
   std::fflush(stdout);
 
@@ -607,7 +605,8 @@ int RunSimCommand(int argc, char** argv) {
   for (const auto& r : results) raceSeconds += r.gameSeconds;
 
   mx.stats.resize(matchups.size());
-  for (std::size_t m = 0; m < matchups.size(); ++m) mx.stats[m] = Sum(&results[m * seeds], o.seeds);
+  for (std::size_t m = 0; m < matchups.size(); ++m)
+    mx.stats[m] = Sum(&results[m * seeds], o.seeds);
 
   // The championship rows, with best play and with the bot.
   if (!ladder.empty()) {
@@ -670,13 +669,11 @@ int RunSimCommand(int argc, char** argv) {
     for (std::size_t i = 0; i < results.size(); ++i) {
       const Matchup& u = matchups[i / seeds];
       const SimRaceResult& r = results[i];
-      std::fprintf(f, "%d,%d,%d,%d,%d,%d,%zu,%d,%s,%d,%s,%s,%s,%s\n", u.player.cls, u.player.index,
-                   u.opponent.cls, u.opponent.index, u.difficulty, u.distance ? 402 : 201,
-                   i % seeds + 1, r.countdown,
-                   !r.decided    ? "none"
-                   : r.playerWon ? "player"
-                                 : "ai",
-                   r.falseStart ? 1 : 0, Exact(r.playerTime).c_str(), Exact(r.aiTime).c_str(),
+      std::fprintf(f, "%d,%d,%d,%d,%d,%d,%zu,%d,%s,%d,%s,%s,%s,%s\n", u.player.cls,
+                   u.player.index, u.opponent.cls, u.opponent.index, u.difficulty,
+                   u.distance ? 402 : 201, i % seeds + 1, r.countdown,
+                   !r.decided ? "none" : r.playerWon ? "player" : "ai", r.falseStart ? 1 : 0,
+                   Exact(r.playerTime).c_str(), Exact(r.aiTime).c_str(),
                    Exact(r.playerTrap).c_str(), Exact(r.aiTrap).c_str());
     }
     if (std::fclose(f) != 0) {
@@ -708,10 +705,9 @@ int RunSimCommand(int argc, char** argv) {
       for (std::size_t x = 0; x < mx.distances.size(); ++x) {
         HeatPanel panel;
         const int diff = mx.difficulties[d];
-        panel.title = std::string(diff == 3   ? "DIFFICULTY 3"
-                                  : diff == 2 ? "HARD"
-                                  : diff == 1 ? "MEDIUM"
-                                              : "EASY") +
+        panel.title = std::string(diff == 3 ? "DIFFICULTY 3" : diff == 2 ? "HARD"
+                                                         : diff == 1     ? "MEDIUM"
+                                                                         : "EASY") +
                       (mx.distances[x] ? "  402 M" : "  201 M");
         for (std::size_t p = 0; p < mx.bikes.size(); ++p)
           for (std::size_t q = 0; q < mx.bikes.size(); ++q)
@@ -725,11 +721,10 @@ int RunSimCommand(int argc, char** argv) {
   }
 
   // Summary.
-  std::printf(
-      "\nMatrix: %zu races in %.1f s on %d threads: %.0f races/s, %.0f race-seconds/s "
-      "(%.0f per thread)\n",
-      results.size(), seconds, jobs, static_cast<double>(results.size()) / seconds,
-      raceSeconds / seconds, raceSeconds / seconds / jobs);
+  std::printf("\nMatrix: %zu races in %.1f s on %d threads: %.0f races/s, %.0f race-seconds/s "
+              "(%.0f per thread)\n",
+              results.size(), seconds, jobs, static_cast<double>(results.size()) / seconds,
+              raceSeconds / seconds, raceSeconds / seconds / jobs);
   if (!plans.empty()) {
     int played = 0, misses = 0, missing = 0;
     for (const auto& [k, p] : plans) {
@@ -737,11 +732,10 @@ int RunSimCommand(int argc, char** argv) {
       misses += p.modelMisses;
       missing += !p.found;
     }
-    std::printf(
-        "Best play: %zu searches (bike, distance, countdown) in %.1f s; %d candidate runs "
-        "played in the race scene, %d where the search's copy of the rules was off%s\n",
-        plans.size(), searchSeconds, played, misses,
-        missing ? (", " + std::to_string(missing) + " without a legal run").c_str() : "");
+    std::printf("Best play: %zu searches (bike, distance, countdown) in %.1f s; %d candidate runs "
+                "played in the race scene, %d where the search's copy of the rules was off%s\n",
+                plans.size(), searchSeconds, played, misses,
+                missing ? (", " + std::to_string(missing) + " without a legal run").c_str() : "");
   }
   {
     int wins = 0, falseStarts = 0, undecided = 0;
@@ -760,8 +754,7 @@ int RunSimCommand(int argc, char** argv) {
     for (std::size_t x = 0; x < mx.distances.size(); ++x) {
       std::vector<double> all;
       for (std::size_t p = 0; p < mx.bikes.size(); ++p)
-        for (std::size_t q = 0; q < mx.bikes.size(); ++q)
-          all.push_back(mx.At(p, q, d, x).WinRate());
+        for (std::size_t q = 0; q < mx.bikes.size(); ++q) all.push_back(mx.At(p, q, d, x).WinRate());
       std::printf("  %s %5.1f %%", mx.distances[x] ? "402 m" : "201 m", 100 * Mean(all));
     }
     std::printf("\n");

@@ -133,7 +133,7 @@ bool WriteHeatMap(const HeatMap& map, const std::string& path, std::string& erro
   }
   auto className = [&](int c) {
     return c >= 0 && c < static_cast<int>(map.className.size()) ? map.className[c]
-                                                                : std::to_string(c);
+                                                                  : std::to_string(c);
   };
 
   for (std::size_t p = 0; p < map.panels.size(); ++p) {

@@ -12,9 +12,9 @@ struct HeatPanel {
 };
 
 struct HeatMap {
-  std::vector<int> bikeClass;          // class of each bike, in order
+  std::vector<int> bikeClass;         // class of each bike, in order
   std::vector<std::string> className;  // by class number
-  std::vector<HeatPanel> panels;       // drawn in rows of `columns`
+  std::vector<HeatPanel> panels;      // drawn in rows of `columns`
   int columns = 2;
 };
 

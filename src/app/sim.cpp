@@ -172,9 +172,9 @@ void ShowProgress(std::FILE* out, bool tty, const char* what, std::size_t done, 
   char bar[kWidth + 1];
   for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
   bar[kWidth] = 0;
-  std::fprintf(out, "%s%s [%s] %zu/%zu  %.0f/s  %.0f race-s/s per core  left %s%s", tty ? "\r" : "",
-               what, bar, done, total, rate, raceRate / std::max(1, jobs), Clock(left).c_str(),
-               tty ? "\033[K" : "\n");
+  std::fprintf(out, "%s%s [%s] %zu/%zu  %.0f/s  %.0f race-s/s per core  left %s%s",
+               tty ? "\r" : "", what, bar, done, total, rate, raceRate / std::max(1, jobs),
+               Clock(left).c_str(), tty ? "\033[K" : "\n");
   std::fflush(out);
 }
 

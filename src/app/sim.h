@@ -28,16 +28,16 @@ struct SimRace {
 };
 
 struct SimRaceResult {
-  int countdown = 0;       // countdown steps drawn at the clutch press (8..13); 0: none
-  bool decided = false;    // a bike reached the line
-  bool playerWon = false;  // the player's win banner (first to the line, no false start)
+  int countdown = 0;         // countdown steps drawn at the clutch press (8..13); 0: none
+  bool decided = false;      // a bike reached the line
+  bool playerWon = false;    // the player's win banner (first to the line, no false start)
   bool falseStart = false;
-  float playerTime = NAN;  // race clock at the finish line, as the result shows it
+  float playerTime = NAN;    // race clock at the finish line, as the result shows it
   float aiTime = NAN;
-  float playerTrap = NAN;  // speed at the finish line (the player's with its shift bonus)
+  float playerTrap = NAN;    // speed at the finish line (the player's with its shift bonus)
   float aiTrap = NAN;
   long long ticks = 0;
-  double gameSeconds = 0;  // race-seconds simulated
+  double gameSeconds = 0;    // race-seconds simulated
 };
 
 // Control input of one race: called right before every tick.

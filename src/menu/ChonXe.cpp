@@ -27,5 +27,6 @@ void ChonXe::Refeshdragname() {
 }
 
 void ChonXe::UpdateDragInformation() {
-  if (const char* key = BikeKey()) loader_.Load(store(), HeXe, ForAI ? 0 : 1, store().GetInt(key));
+  if (const char* key = BikeKey())
+    loader_.Load(store(), HeXe, ForAI ? 0 : 1, store().GetInt(key));
 }

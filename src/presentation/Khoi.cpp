@@ -1,7 +1,7 @@
 #include "presentation/Khoi.h"
 
-#include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/game.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/scene.h"
@@ -29,9 +29,8 @@ void Khoi::RemapRefs(const engine::CloneMap& map) {
 // next one.
 void Khoi::HuyKhoi() {
   Huy();
-  if (gameObject().alive())
-    InvokeRepeating<&Khoi::Huy>("Huy", static_cast<float>(kStepSeconds),
-                                static_cast<float>(kStepSeconds));
+  if (gameObject().alive()) InvokeRepeating<&Khoi::Huy>("Huy", static_cast<float>(kStepSeconds),
+                                                      static_cast<float>(kStepSeconds));
 }
 
 void Khoi::Huy() {

@@ -27,8 +27,8 @@ class KhoiController : public engine::Component {
   engine::GameObject* chay = nullptr;    // running exhaust
   engine::GameObject* netObject = nullptr;  // live puff, if any
   Khoi* netKhoi = nullptr;
-  engine::AudioSource* TiengLop = nullptr;       // tyre chirp at the launch
-  float AmLopMax = 1;                            // its volume at a full launch charge
+  engine::AudioSource* TiengLop = nullptr;  // tyre chirp at the launch
+  float AmLopMax = 1;       // its volume at a full launch charge
   float LopNganNhat = 0.15f, LopDaiNhat = 0.6f;  // its length at no charge and at full, s
 
   void Start() override;

@@ -56,9 +56,8 @@ namespace {
 // speed share: a gear is entered at about 82 % of its top speed (the median
 // ratio of one gear's top speed to the next's in the catalogue; closer in the
 // classes with more gears), so a gear pulls through about an octave, and a
-// shift dips to the share `daSoShare` for its one step. The running loop peaks a little under 0 dB
-// so the one-shots can sit on top; the rev loop starts quieter than idle, so a blip swells out of
-// it.
+// shift dips to the share `daSoShare` for its one step. The running loop peaks a little under 0 dB so the one-shots can
+// sit on top; the rev loop starts quieter than idle, so a blip swells out of it.
 struct SoundClass {
   const char* tag;          // clip suffix ":<class>" the synthesiser keys its voice on
   float Vol;                // master level
@@ -66,11 +65,11 @@ struct SoundClass {
   float AmPhuMin, AmPhuMax;  // one-shots, by revs / speed share
   float TocDoNet;           // rev loop rise, dB per second
   float AmNetMin, AmNetMax;
-  float idleRate;                  // loop rate of the class's biggest engine at idle
+  float idleRate;           // loop rate of the class's biggest engine at idle
   float PitchNetMin, PitchNetMax;  // octaves above idle
   float AmChayMin, AmChayMax;
   float PitchChayMin, PitchChayMax;
-  float daSoShare;  // the shift step sounds at this share of the running range
+  float daSoShare;          // the shift step sounds at this share of the running range
 };
 constexpr SoundClass kSoundClass[4] = {
     // Open: big four-strokes, deep and loud.
@@ -242,7 +241,8 @@ DanHoi& MakeSoundTemplate(Scene& s, GameObject* root, int he, int id) {
   const float rate = LoopRate(he, id);
   Source(Obj(s, "Loop_GaAnti", &o), mixer, "engine_idle" + tag, true, "Vol_GaAnti", "", 0, rate);
   Source(Obj(s, "Loop_Net", &o), mixer, "engine_rev" + tag, true, "Vol_Net", "Pit_Net", 0, rate);
-  Source(Obj(s, "Loop_Chay", &o), mixer, "engine_run" + tag, true, "Vol_Chay", "Pit_Chay", 0, rate);
+  Source(Obj(s, "Loop_Chay", &o), mixer, "engine_run" + tag, true, "Vol_Chay", "Pit_Chay", 0,
+         rate);
   GameObject& release = Obj(s, "ThongGa", &o);
   Source(release, mixer, "blip_release" + tag, false, "Vol_AmPhu", "", kReleaseLength, rate);
   GameObject& launch = Obj(s, "DeBa", &o);

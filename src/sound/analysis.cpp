@@ -81,8 +81,7 @@ double LevelAt(const float* x, size_t n, int rate, double hz) {
   const double w = 2 * kPi * hz / rate, coeff = 2 * std::cos(w);
   double s1 = 0, s2 = 0, windowSum = 0;
   for (size_t i = 0; i < n; ++i) {
-    const double h =
-        0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n - 1));
+    const double h = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n - 1));
     windowSum += h;
     const double s = x[i] * h + coeff * s1 - s2;
     s2 = s1;
@@ -98,8 +97,7 @@ double SpectralCentroid(const float* x, size_t n, int rate) {
   const size_t size = PowerOfTwo(n);
   std::vector<std::complex<double>> a(size);
   for (size_t i = 0; i < n; ++i)
-    a[i] = x[i] *
-           (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n - 1)));
+    a[i] = x[i] * (0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n - 1)));
   Fft(a, false);
   double num = 0, den = 0;
   for (size_t k = 1; k < size / 2; ++k) {

@@ -84,8 +84,7 @@ void AudioBridge::Collect(engine::Game& game, AudioBlock& out) {
       continue;
     }
     // A source still in the scene speaks for itself (its level may move).
-    if (out.count < kMaxVoices && !Has(out, h.p.key))
-      out.voices[static_cast<size_t>(out.count++)] = h.p;
+    if (out.count < kMaxVoices && !Has(out, h.p.key)) out.voices[static_cast<size_t>(out.count++)] = h.p;
   }
 }
 

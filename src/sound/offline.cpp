@@ -15,10 +15,10 @@ int OfflineSound::AfterTick(engine::Game& game) {
   if (setting_.Sync(game)) synth_.SetMasterGain(setting_.gain());
   bridge_.Collect(game, block_);
   synth_.Apply(block_);
-  const long long target = std::llround(game.time().unscaledTime() * static_cast<double>(rate_));
+  const long long target =
+      std::llround(game.time().unscaledTime() * static_cast<double>(rate_));
   const int frames = target > rendered_ ? static_cast<int>(target - rendered_) : 0;
-  if (chunk_.size() < static_cast<size_t>(frames) * 2)
-    chunk_.resize(static_cast<size_t>(frames) * 2);
+  if (chunk_.size() < static_cast<size_t>(frames) * 2) chunk_.resize(static_cast<size_t>(frames) * 2);
   if (frames > 0) synth_.Render(chunk_.data(), frames);
   rendered_ += frames;
   return frames;
@@ -111,11 +111,9 @@ bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::
   }
   std::vector<unsigned char> bytes;
   unsigned char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-    bytes.insert(bytes.end(), buf, buf + n);
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
   std::fclose(f);
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) ||
-      std::memcmp(&bytes[8], "WAVE", 4)) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(&bytes[8], "WAVE", 4)) {
     error = "'" + path + "' is not a WAV file";
     return false;
   }

@@ -22,70 +22,30 @@ struct Timbre {
     float at, amp;  // place in the cycle 0..1, relative strength
   };
   Pulse pulses[3];
-  float rolloff;    // harmonic where the pulse spectrum bends down
-  float steepness;  // how fast past it (1: 1/n^2, thumpy; 0.5: 1/n, buzzy)
+  float rolloff;     // harmonic where the pulse spectrum bends down
+  float steepness;   // how fast past it (1: 1/n^2, thumpy; 0.5: 1/n, buzzy)
   float bodyHz, bodyQ, bodyMix;
-  float breath;       // noise under the pulses
-  float breathTone;   // 0..1: dark to bright noise
-  float jitter;       // cycle-to-cycle level wobble
-  float drive[3];     // idle, rev, run
-  float brightHz[3];  // low-pass of idle, rev, run
-  float level;        // evens out how loud the classes sound
+  float breath;      // noise under the pulses
+  float breathTone;  // 0..1: dark to bright noise
+  float jitter;      // cycle-to-cycle level wobble
+  float drive[3];    // idle, rev, run
+  float brightHz[3]; // low-pass of idle, rev, run
+  float level;       // evens out how loud the classes sound
 };
 
 constexpr Timbre kTimbres[4] = {
     // Open: big four-stroke, two uneven pulses a cycle, dark and heavy: the thump.
-    {{{0.0f, 1.0f}, {0.40f, 0.75f}, {0, 0}},
-     4,
-     0.9f,
-     300,
-     1.4f,
-     0.5f,
-     0.10f,
-     0.2f,
-     0.08f,
-     {1.2f, 1.8f, 2.0f},
-     {1100, 2000, 2300},
-     1.0f},
+    {{{0.0f, 1.0f}, {0.40f, 0.75f}, {0, 0}}, 4, 0.9f, 300, 1.4f, 0.5f, 0.10f, 0.2f, 0.08f,
+     {1.2f, 1.8f, 2.0f}, {1100, 2000, 2300}, 1.0f},
     // Ogirinal: stock four-stroke, a strong and a weak pulse nearly opposite, smooth.
-    {{{0.0f, 1.0f}, {0.46f, 0.4f}, {0, 0}},
-     7,
-     0.75f,
-     650,
-     1.2f,
-     0.3f,
-     0.08f,
-     0.3f,
-     0.04f,
-     {1.0f, 1.5f, 1.7f},
-     {1800, 3000, 3300},
-     1.6f},
+    {{{0.0f, 1.0f}, {0.46f, 0.4f}, {0, 0}}, 7, 0.75f, 650, 1.2f, 0.3f, 0.08f, 0.3f, 0.04f,
+     {1.0f, 1.5f, 1.7f}, {1800, 3000, 3300}, 1.6f},
     // TwoStroke: one sharp pulse a cycle through a ringing pipe: the buzz.
-    {{{0.0f, 1.0f}, {0, 0}, {0, 0}},
-     12,
-     0.7f,
-     1500,
-     2.5f,
-     0.7f,
-     0.10f,
-     0.4f,
-     0.05f,
-     {1.3f, 1.8f, 2.0f},
-     {3000, 4200, 4500},
-     1.8f},
+    {{{0.0f, 1.0f}, {0, 0}, {0, 0}}, 12, 0.7f, 1500, 2.5f, 0.7f, 0.10f, 0.4f, 0.05f,
+     {1.3f, 1.8f, 2.0f}, {3000, 4200, 4500}, 1.8f},
     // TwoValve: a close pair, between the two four-strokes.
-    {{{0.0f, 1.0f}, {0.25f, 0.65f}, {0, 0}},
-     6,
-     0.8f,
-     450,
-     1.3f,
-     0.4f,
-     0.10f,
-     0.25f,
-     0.06f,
-     {1.1f, 1.7f, 1.9f},
-     {1500, 2600, 2900},
-     1.3f},
+    {{{0.0f, 1.0f}, {0.25f, 0.65f}, {0, 0}}, 6, 0.8f, 450, 1.3f, 0.4f, 0.10f, 0.25f, 0.06f,
+     {1.1f, 1.7f, 1.9f}, {1500, 2600, 2900}, 1.3f},
 };
 
 // One cycle of each class's wave at a few harmonic limits, so a high note
@@ -122,8 +82,7 @@ const Tables& TheTables() {
         Fft(x, true);
         auto& w = t->wave[c][level];
         w.resize(kTab + 1);
-        for (int i = 0; i < kTab; ++i)
-          w[static_cast<size_t>(i)] = static_cast<float>(x[static_cast<size_t>(i)].real());
+        for (int i = 0; i < kTab; ++i) w[static_cast<size_t>(i)] = static_cast<float>(x[static_cast<size_t>(i)].real());
         w[kTab] = w[0];
         if (level == 0)
           for (float v : w) peak = std::max(peak, std::fabs(v));
@@ -190,9 +149,7 @@ class OneShotLevel {
 
 int LoopIndex(Clip c) { return c == Clip::EngineIdle ? 0 : c == Clip::EngineRev ? 1 : 2; }
 
-bool IsEngine(Clip c) {
-  return c == Clip::EngineIdle || c == Clip::EngineRev || c == Clip::EngineRun;
-}
+bool IsEngine(Clip c) { return c == Clip::EngineIdle || c == Clip::EngineRev || c == Clip::EngineRun; }
 
 // The jingle: an arpeggio over a bass line, four notes a second, once,
 // resolving on a long last note.
@@ -328,8 +285,7 @@ void Synth::Render(float* out, int frames) {
     for (int i = 0; i < n; ++i) {
       master_ += (masterTarget_ - master_) * kMaster_;
       if (masterTarget_ == 0 && master_ < 1e-4f) master_ = 0;  // off means silent
-      const float y =
-          std::clamp(Limit(mix_[static_cast<size_t>(i)] * kMixGain) * master_, -1.0f, 1.0f);
+      const float y = std::clamp(Limit(mix_[static_cast<size_t>(i)] * kMixGain) * master_, -1.0f, 1.0f);
       out[2 * i] = y;
       out[2 * i + 1] = y;
     }
@@ -354,25 +310,16 @@ void Synth::RenderVoice(Voice& v, float* mix, int n) {
   switch (v.p.clip) {
     case Clip::EngineIdle:
     case Clip::EngineRev:
-    case Clip::EngineRun:
-      Engine(v, mix, n);
-      break;
+    case Clip::EngineRun: Engine(v, mix, n); break;
     case Clip::BlipRelease:
     case Clip::Launch:
-    case Clip::Finish:
-      Crackle(v, mix, n);
-      break;
-    case Clip::MenuMusic:
-      Music(v, mix, n);
-      break;
+    case Clip::Finish: Crackle(v, mix, n); break;
+    case Clip::MenuMusic: Music(v, mix, n); break;
     case Clip::Beep:
     case Clip::Chirp:
     case Clip::Click:
-    case Clip::Other:
-      Tone(v, mix, n);
-      break;
-    case Clip::None:
-      break;
+    case Clip::Other: Tone(v, mix, n); break;
+    case Clip::None: break;
   }
   if (v.releasing && v.gain < 1e-4f) v.used = v.sounding = false;
   if (!v.p.loop && v.t >= v.p.length) {
@@ -535,8 +482,7 @@ void Synth::Tone(Voice& v, float* mix, int n) {
       attackTime = 0.001f;
       level = 0.8f;
       break;
-    default:
-      break;
+    default: break;
   }
   const float envStep = std::exp(-decay * dt_);
   if (v.t == 0) v.env = 1;
@@ -548,8 +494,8 @@ void Synth::Tone(Voice& v, float* mix, int n) {
     if (v.p.clip == Clip::Chirp) {
       // A squeal that wavers and sags as the tyre hooks up.
       v.breath += (White(v.rng) - v.breath) * 0.002f;
-      f = base * (1 - 0.15f * t / len) *
-          (1 + 0.05f * std::sin(2 * static_cast<float>(kPi) * 23 * t) + 0.6f * v.breath);
+      f = base * (1 - 0.15f * t / len) * (1 + 0.05f * std::sin(2 * static_cast<float>(kPi) * 23 * t) +
+                                          0.6f * v.breath);
       v.phase = Wrap(v.phase + f * dt_);
       const float hiss = White(v.rng) - v.lp;
       v.lp += hiss * 0.3f;
@@ -585,9 +531,8 @@ void Synth::Music(Voice& v, float* mix, int n) {
     v.phase2 = Wrap(v.phase2 + kJingle.bass[static_cast<size_t>(note / 4)] * dt_);
     const float strike = v.env;
     v.env *= note == kJingleNotes - 1 ? ringDecay : strikeDecay;
-    const float lead =
-        (0.5f * Lookup(tables.sine, v.phase) + 0.15f * Lookup(tables.sine, Wrap(2 * v.phase))) *
-        strike * v.env2;
+    const float lead = (0.5f * Lookup(tables.sine, v.phase) +
+                        0.15f * Lookup(tables.sine, Wrap(2 * v.phase))) * strike * v.env2;
     const float y = lead + 0.5f * Lookup(tables.sine, v.phase2);
     mix[i] += y * 0.5f * level.Next(static_cast<float>(v.t));
     v.t += dt_;

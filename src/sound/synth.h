@@ -23,9 +23,9 @@ enum class Clip : std::uint8_t {
   EngineRun,
   BlipRelease,  // off-throttle crackle after a blip
   Launch,
-  Finish,  // off-throttle wind-down and crackle over the line
-  Beep,    // start tree: timbre 0 a lamp, 1 the go lamp
-  Chirp,   // tyre at the launch
+  Finish,       // off-throttle wind-down and crackle over the line
+  Beep,         // start tree: timbre 0 a lamp, 1 the go lamp
+  Chirp,        // tyre at the launch
   Click,
   MenuMusic,
   Other
@@ -81,12 +81,12 @@ class Synth {
     float phase = 0, phase2 = 0;
     double t = 0;            // seconds into a one-shot
     float jitA = 1, jitB = 1;  // cycle level wobble, from and to
-    float bark = 0;            // throttle-on bark, decays
+    float bark = 0;          // throttle-on bark, decays
     float lp = 0, breath = 0, pop = 0, popAmp = 0;
-    float env = 0, env2 = 0, env3 = 0;         // a one-shot's envelopes
-    int step = -1;                             // the jingle's note
+    float env = 0, env2 = 0, env3 = 0;  // a one-shot's envelopes
+    int step = -1;                      // the jingle's note
     float bx1 = 0, bx2 = 0, by1 = 0, by2 = 0;  // body resonance
-    float thumpC = 1, thumpS = 0;              // a low thump's phasor
+    float thumpC = 1, thumpS = 0;  // a low thump's phasor
     std::uint32_t rng = 1;
     std::uint32_t playsSeen = 0;
   };

@@ -12,9 +12,9 @@ long long heap_counter::Allocations() { return gAllocations.load(std::memory_ord
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer owns malloc; it calls a hook on every allocation instead.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
-                                                                             std::size_t),
-                                                         void (*free_hook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t),
+    void (*free_hook)(const volatile void*));
 namespace {
 void OnMalloc(const volatile void*, std::size_t) { Count(); }
 void OnFree(const volatile void*) {}

@@ -80,7 +80,7 @@ TEST(Contacts, PairsAfterAHandlerSeeWhatItChanged) {
         return o;
       };
       auto& a = body("a", {0, 0, 0});
-      line("first", 0.2f);                // a touches it at once
+      line("first", 0.2f);  // a touches it at once
       auto& bo = body("b", {50, 0, 30});  // beside the second line
       b = &bo.AddComponent<Mover>();
       auto& second = line("second", 30);

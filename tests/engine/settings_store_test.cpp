@@ -130,12 +130,10 @@ TYPED_TEST(StoreCases, RevisionMovesWithEveryRealChangeOnly) {
       {"a float", [](SettingsStore& t) { t.SetFloat("DragTool1", 0.0f); }, true},
       {"the same float", [](SettingsStore& t) { t.SetFloat("DragTool1", 0.0f); }, false},
       {"its negative zero", [](SettingsStore& t) { t.SetFloat("DragTool1", -0.0f); }, true},
-      {"reads and a flush",
-       [](SettingsStore& t) {
+      {"reads and a flush", [](SettingsStore& t) {
          (void)t.GetInt("PlayerLevel");
          t.Flush();
-       },
-       false},
+       }, false},
       {"erasing all", [](SettingsStore& t) { t.DeleteAll(); }, true},
       {"erasing nothing", [](SettingsStore& t) { t.DeleteAll(); }, false},
   };

@@ -34,9 +34,7 @@ struct Frame {
   Frame(int w, int h) : w(w), h(h), px(static_cast<size_t>(w * h), 0xFF000000u) {
     canvas.Attach(px.data(), w, h, w);
   }
-  int Red(int x, int y) const {
-    return static_cast<int>((px[static_cast<size_t>(y * w + x)] >> 16) & 255);
-  }
+  int Red(int x, int y) const { return static_cast<int>((px[static_cast<size_t>(y * w + x)] >> 16) & 255); }
   int Count(int red) const {
     int n = 0;
     for (int y = 0; y < h; ++y)
@@ -57,10 +55,10 @@ TEST(platformSpans, ShapesThatShareAnEdgeNeitherOverlapNorLeaveAGap) {
   // translucent triangles: those must cover exactly the same pixels, once each.
   const std::vector<std::vector<Vec2>> quads = {
       {{10.3f, 5.7f}, {50.2f, 8.1f}, {44.9f, 40.6f}, {7.5f, 33.3f}},
-      {{32, 2}, {62, 32}, {32, 62}, {2, 32}},                          // a square on its corner
+      {{32, 2}, {62, 32}, {32, 62}, {2, 32}},                        // a square on its corner
       {{20.5f, 1.5f}, {21.5f, 1.5f}, {25.5f, 60.5f}, {24.5f, 60.5f}},  // a sliver
-      {{5, 5}, {60, 5}, {60, 6}, {5, 6}},                              // one row high
-      {{0.2f, 0.2f}, {0.7f, 0.2f}, {0.7f, 0.7f}},                      // under a pixel
+      {{5, 5}, {60, 5}, {60, 6}, {5, 6}},                            // one row high
+      {{0.2f, 0.2f}, {0.7f, 0.2f}, {0.7f, 0.7f}},                    // under a pixel
   };
   for (size_t q = 0; q < quads.size(); ++q) {
     const auto& p = quads[q];
@@ -88,8 +86,8 @@ TEST(platformSpans, RectsEllipsesAndBlobsCoverWhatTheirGeometrySays) {
     engine::Rect r;
     int pixels;  // centres inside [x, x + w) x [y, y + h)
   } cases[] = {
-      {{2, 3, 10, 4}, 40},        {{2.5f, 3.5f, 10, 4}, 40}, {{2.6f, 3.0f, 0.8f, 2}, 0},
-      {{2.4f, 3.0f, 0.2f, 2}, 2}, {{-5, -5, 10, 10}, 25},    {{60, 60, 10, 10}, 16},
+      {{2, 3, 10, 4}, 40},       {{2.5f, 3.5f, 10, 4}, 40}, {{2.6f, 3.0f, 0.8f, 2}, 0},
+      {{2.4f, 3.0f, 0.2f, 2}, 2}, {{-5, -5, 10, 10}, 25},   {{60, 60, 10, 10}, 16},
   };
   for (const auto& c : cases) {
     Frame f(64, 64);
@@ -116,8 +114,8 @@ TEST(platformRiderPose, HandsReachTheGripsAndFeetThePegsWithLimbsThatKeepTheirLe
     const char* name;
     float lean, lying, feetDown, bob;
   } stances[] = {
-      {"idle", 20, 0, 1, 0},   {"ready", 34, 0, 1, 0}, {"rev", 44, 0, 1, 0.012f},
-      {"launch", 50, 0, 0, 0}, {"ride", 60, 0, 0, 0},  {"shift", 46, 0, 0, 0},
+      {"idle", 20, 0, 1, 0},   {"ready", 34, 0, 1, 0},  {"rev", 44, 0, 1, 0.012f},
+      {"launch", 50, 0, 0, 0}, {"ride", 60, 0, 0, 0},   {"shift", 46, 0, 0, 0},
       {"lying", 84, 1, 0, 0},
   };
   auto near = [](Vec3 a, Vec3 b, float tol) { return Vec3::Distance(a, b) <= tol; };
@@ -228,12 +226,10 @@ TEST(platformRiderLook, EveryRiderStandsOffTheDarkStripInEveryPose) {
       bikeLook->enabled = false;
       screen.Render(sc.h.game);
       const std::vector<std::uint8_t>& strip = screen.Pixels();
-      auto differ = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
-                       int x, int y) {
+      auto differ = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int x,
+                       int y) {
         const size_t i = static_cast<size_t>(y * kW + x) * 4;
-        return std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) +
-                   std::abs(a[i + 2] - b[i + 2]) >
-               30;
+        return std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30;
       };
       auto inside = [](int x, int y) { return x >= 0 && y >= 0 && x < kW && y < kH; };
       int edge = 0, light = 0, body = 0;
@@ -255,8 +251,7 @@ TEST(platformRiderLook, EveryRiderStandsOffTheDarkStripInEveryPose) {
       const std::string at = "suit " + std::to_string(suit) + (riding ? " riding" : " ready");
       ASSERT_GT(body, 1500) << at << ": the rider is in view";
       ASSERT_GT(edge, 100) << at << ": and meets the strip somewhere";
-      EXPECT_GT(light, edge * 9 / 10)
-          << at << ": " << light << " of " << edge << " edge pixels light";
+      EXPECT_GT(light, edge * 9 / 10) << at << ": " << light << " of " << edge << " edge pixels light";
     }
 }
 
@@ -278,8 +273,7 @@ TEST(platformWheels, AWheelAtFullScreenIsRound) {
   std::string err;
   ASSERT_TRUE(screen.Open(640, 640, err)) << err;
   screen.Render(h.game);
-  sdlfront::View view =
-      sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 640, 640);
+  sdlfront::View view = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 640, 640);
   Vec2 c;
   ASSERT_TRUE(view.ProjectWorld(wheel->transform().position() + Vec3{0.06f, 0, 0}, c));
   // Walk out from the hub to the first background pixel at many angles.
@@ -288,8 +282,7 @@ TEST(platformWheels, AWheelAtFullScreenIsRound) {
     const float a = 6.2831853f * static_cast<float>(k) / 90;
     float r = 20;
     while (r < 320) {
-      const Color p = screen.PixelAt(static_cast<int>(c.x + std::cos(a) * r),
-                                     static_cast<int>(c.y + std::sin(a) * r));
+      const Color p = screen.PixelAt(static_cast<int>(c.x + std::cos(a) * r), static_cast<int>(c.y + std::sin(a) * r));
       if (p.r > 150) break;
       r += 0.25f;
     }
@@ -375,7 +368,9 @@ namespace {
 // Moves its object along +z at a set speed every tick.
 struct Travel : engine::Component {
   float speed = 0;
-  void Update() override { transform().localPosition.z += speed * game().time().deltaTime(); }
+  void Update() override {
+    transform().localPosition.z += speed * game().time().deltaTime();
+  }
 };
 
 }  // namespace
@@ -427,7 +422,7 @@ TEST(platformRenderer, DrawingTheRaceChangesNothingInIt) {
       double t;
       const char* control;
       bool press;
-    } script[] = {{0.2, "clutch", true},  {0.4, "throttle", true}, {3.3, "throttle", false},
+    } script[] = {{0.2, "clutch", true},   {0.4, "throttle", true}, {3.3, "throttle", false},
                   {4.2, "clutch", false}, {5.0, "shift", true},    {5.1, "shift", false},
                   {6.4, "shift", true},   {6.5, "shift", false}};
     size_t next = 0;

@@ -158,41 +158,12 @@ TEST(raceAllocation, TheCounterSeesEveryKindOfAllocation) {
     const char* what;
     void (*allocate)(void (*keep)(void*));
   } cases[] = {
-      {"new",
-       [](void (*k)(void*)) {
-         int* p = new int(1);
-         k(p);
-         delete p;
-       }},
-      {"new[]",
-       [](void (*k)(void*)) {
-         char* p = new char[64];
-         k(p);
-         delete[] p;
-       }},
-      {"malloc",
-       [](void (*k)(void*)) {
-         void* p = std::malloc(24);
-         k(p);
-         std::free(p);
-       }},
-      {"calloc",
-       [](void (*k)(void*)) {
-         void* p = std::calloc(3, 8);
-         k(p);
-         std::free(p);
-       }},
-      {"realloc",
-       [](void (*k)(void*)) {
-         void* p = std::realloc(nullptr, 40);
-         k(p);
-         std::free(p);
-       }},
-      {"string",
-       [](void (*k)(void*)) {
-         std::string s(100, 'x');
-         k(s.data());
-       }},
+      {"new", [](void (*k)(void*)) { int* p = new int(1); k(p); delete p; }},
+      {"new[]", [](void (*k)(void*)) { char* p = new char[64]; k(p); delete[] p; }},
+      {"malloc", [](void (*k)(void*)) { void* p = std::malloc(24); k(p); std::free(p); }},
+      {"calloc", [](void (*k)(void*)) { void* p = std::calloc(3, 8); k(p); std::free(p); }},
+      {"realloc", [](void (*k)(void*)) { void* p = std::realloc(nullptr, 40); k(p); std::free(p); }},
+      {"string", [](void (*k)(void*)) { std::string s(100, 'x'); k(s.data()); }},
   };
   for (const Case& c : cases) {
     const long long before = heap_counter::Allocations();

@@ -60,8 +60,10 @@ TEST(soundRendered, SilentWhereEveryLevelIsMinus80) {
     bool audible;
   };
   const Case cases[] = {
-      {"every level -80", 0, -80, -80, -80, false}, {"master -80", -80, 0, 0, 0, false},
-      {"idle up", 0, -6, -80, -80, true},           {"rev up", 0, -80, -6, -80, true},
+      {"every level -80", 0, -80, -80, -80, false},
+      {"master -80", -80, 0, 0, 0, false},
+      {"idle up", 0, -6, -80, -80, true},
+      {"rev up", 0, -80, -6, -80, true},
       {"running up", 0, -80, -80, -6, true},
   };
   for (const Case& c : cases) {
@@ -70,10 +72,7 @@ TEST(soundRendered, SilentWhereEveryLevelIsMinus80) {
     rig.game.RegisterScene("mixer", [&c](engine::Scene& s) {
       auto& m = s.CreateObject("mixer").AddComponent<engine::AudioMixer>();
       m.Expose("Vol", c.master).Expose("Vol_GaAnti", c.idle).Expose("Vol_Net", c.rev);
-      m.Expose("Vol_Chay", c.run)
-          .Expose("Vol_AmPhu", -80)
-          .Expose("Pit_Net", 1)
-          .Expose("Pit_Chay", 1);
+      m.Expose("Vol_Chay", c.run).Expose("Vol_AmPhu", -80).Expose("Pit_Net", 1).Expose("Pit_Chay", 1);
       const char* loops[3][3] = {{"engine_idle:0", "Vol_GaAnti", ""},
                                  {"engine_rev:0", "Vol_Net", "Pit_Net"},
                                  {"engine_run:0", "Vol_Chay", "Pit_Chay"}};
@@ -320,8 +319,7 @@ TEST(soundRendered, RacesStayInsideUnitRangeAndUnderTheJumpBound) {
     int he, xe, heAI, xeAI;
   };
   for (const Case& c : {Case{0, 19, 0, 18}, Case{2, 8, 2, 7}, Case{1, 9, 0, 0}}) {
-    SCOPED_TRACE(testing::Message()
-                 << c.he << ":" << c.xe << " against " << c.heAI << ":" << c.xeAI);
+    SCOPED_TRACE(testing::Message() << c.he << ":" << c.xe << " against " << c.heAI << ":" << c.xeAI);
     SoundRig rig;
     rig.Bikes(c.he, c.xe, c.heAI, c.xeAI);
     rig.Load("2k");
@@ -382,8 +380,7 @@ double LargestJump(const std::vector<float>& x, size_t a, size_t b) {
 }
 // A click: around a change, a jump from one sample to the next larger than
 // the sound does by itself on either side of it (1.25 times, plus a hair).
-bool Clicks(const std::vector<float>& x, size_t at, double* jump = nullptr,
-            double* bound = nullptr) {
+bool Clicks(const std::vector<float>& x, size_t at, double* jump = nullptr, double* bound = nullptr) {
   const size_t ms = SoundRig::kRate / 1000;
   const double around = std::max(LargestJump(x, at - 80 * ms, at - 20 * ms),
                                  LargestJump(x, at + 80 * ms, at + 140 * ms));
@@ -435,8 +432,7 @@ TEST(soundRendered, NoClickAtAnyParameterChange) {
         {"level off", [&] { mixer->SetFloat("Vol_Chay", -80); }},
         {"level on again", [&] { mixer->SetFloat("Vol_Chay", -2); }},
         {"second loop on", [&] { mixer->SetFloat("Vol_Net", -6); }},
-        {"its source destroyed",
-         [&] { rig.game.scene()->Destroy(rig.game.scene()->Find("Vol_Net")); }},
+        {"its source destroyed", [&] { rig.game.scene()->Destroy(rig.game.scene()->Find("Vol_Net")); }},
         {"scene replaced", [&] { rig.game.LoadScene("empty"); }},
     };
     std::vector<double> at;

@@ -12,7 +12,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {Browser, removeProfile} = require('./cdp');
+const { Browser, removeProfile } = require('./cdp');
 const { decode, colourStats } = require('./png');
 const { serve } = require('../../scripts/web-serve');
 
@@ -41,11 +41,8 @@ async function main() {
   }
   // One profile for both runs of the browser: the second is a restart.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-chromium-'));
-  const launch = () => Promise.race([
-    Browser.launch(profile), sleep(20000).then(() => {
-      throw new Error('no answer in 20 s');
-    })
-  ]);
+  const launch = () => Promise.race([Browser.launch(profile),
+    sleep(20000).then(() => { throw new Error('no answer in 20 s'); })]);
   let browser;
   try {
     browser = await launch();
@@ -66,16 +63,11 @@ async function main() {
     const openPage = async () => {
       page = await browser.newPage();
       page.onEvent((m) => {
-        if (m.method === 'Runtime.consoleAPICalled' &&
-            (m.params.type === 'error' || m.params.type === 'assert')) {
-          errors.push(
-              'console: ' +
-              m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+        if (m.method === 'Runtime.consoleAPICalled' && (m.params.type === 'error' || m.params.type === 'assert')) {
+          errors.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
         } else if (m.method === 'Runtime.exceptionThrown') {
           const d = m.params.exceptionDetails;
-          errors.push(
-              'exception: ' +
-              (d.exception && d.exception.description ? d.exception.description : d.text));
+          errors.push('exception: ' + (d.exception && d.exception.description ? d.exception.description : d.text));
         } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
           errors.push(`log: ${m.params.entry.text} ${m.params.entry.url || ''}`);
         }
@@ -84,7 +76,7 @@ async function main() {
       await page.send('Log.enable');
       await page.send('Page.enable');
       await page.send('Emulation.setDeviceMetricsOverride', PHONE);
-      await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     };
     await openPage();
 
@@ -95,9 +87,8 @@ async function main() {
         ms, `${name} on screen`);
       return inspect(name);
     };
-    const waitMenu = (what) => page.waitFor(
-        `(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
-        15000, what);
+    const waitMenu = (what) => page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
+      15000, what);
     const centre = (r, id) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2, id, radiusX: 4, radiusY: 4, force: 1 });
     const touch = (type, points) => page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const tap = async (name, id) => {
@@ -128,25 +119,19 @@ async function main() {
     await waitMenu('the menu scene');
     await waitShown('btn_race', 5000);
     await sleep(300);
-    const canvas = await page.eval(
-        `[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
-    check(
-        canvas[0] === PHONE.width * PHONE.deviceScaleFactor &&
-            canvas[1] === PHONE.height * PHONE.deviceScaleFactor,
-        'the canvas fills the page at the device pixel ratio', `${canvas[0]}x${canvas[1]}`);
+    const canvas = await page.eval(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
+    check(canvas[0] === PHONE.width * PHONE.deviceScaleFactor && canvas[1] === PHONE.height * PHONE.deviceScaleFactor,
+      'the canvas fills the page at the device pixel ratio', `${canvas[0]}x${canvas[1]}`);
     const menu = await shot('menu.png');
     check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
 
     // The first tap: sound starts (browsers hold it until a gesture) and the page goes full screen.
-    const before = await page.eval(
-        `[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
+    const before = await page.eval(`[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
     // Race settings: far distance, then a race.
     await tap('btn_race', 1);
     const after = await page.eval(`[Module.SDL2.audioContext.state, !!document.fullscreenElement]`);
-    check(
-        before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
-        'the first tap starts the sound and asks for full screen',
-        `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
+    check(before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
+      'the first tap starts the sound and asks for full screen', `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
     await waitShown('dist_far', 5000);
     const syncsBefore = await page.eval('Module.dragbikeSyncs || 0');
     const farBefore = (await inspect('dist_far')).value;
@@ -207,18 +192,13 @@ async function main() {
     await waitShown('pause', 3000);
 
     // Held upright: the turn screen covers the game and the race pauses.
-    await page.send(
-        'Emulation.setDeviceMetricsOverride', {...PHONE, width: PHONE.height, height: PHONE.width});
-    const turned = await page
-                       .waitFor(
-                           `getComputedStyle(document.getElementById('turn')).display === 'flex'`,
-                           3000, 'the turn screen')
-                       .catch(() => false);
+    await page.send('Emulation.setDeviceMetricsOverride', { ...PHONE, width: PHONE.height, height: PHONE.width });
+    const turned = await page.waitFor(`getComputedStyle(document.getElementById('turn')).display === 'flex'`, 3000,
+      'the turn screen').catch(() => false);
     const pausedUpright = await waitShown('resume', 3000).then(() => true, () => false);
     await shot('portrait.png');
-    check(
-        turned && pausedUpright, 'held upright it asks to turn the phone and pauses the race',
-        `turn screen ${turned}, paused ${pausedUpright}`);
+    check(turned && pausedUpright, 'held upright it asks to turn the phone and pauses the race',
+      `turn screen ${turned}, paused ${pausedUpright}`);
     await page.send('Emulation.setDeviceMetricsOverride', PHONE);
 
     // A reload keeps the distance.
@@ -246,9 +226,7 @@ async function main() {
     await waitMenu('the menu after a browser restart');
     await tap('btn_race', 6);
     const farRestarted = (await waitShown('dist_far', 5000)).value;
-    check(
-        farRestarted === farAfter, 'a browser restart keeps the changed distance',
-        `dist_far ${farRestarted}`);
+    check(farRestarted === farAfter, 'a browser restart keeps the changed distance', `dist_far ${farRestarted}`);
 
     check(errors.length === 0, 'no console error or exception', errors.slice(0, 5).join(' | '));
     Object.assign(timings, { first, offline });

@@ -16,7 +16,7 @@ function chromiumPath() {
 // Chromium's helper processes may still be writing there for a moment.
 function removeProfile(dir) {
   try {
-    fs.rmSync(dir, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   } catch (e) {
     console.log(`  (could not remove ${dir}: ${e.message})`);
   }
@@ -30,27 +30,18 @@ class Browser {
     const keep = Boolean(profile);
     if (!profile) profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-chromium-'));
     const args = [
-      '--headless=new',
-      '--remote-debugging-pipe',
-      `--user-data-dir=${profile}`,
+      '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       // WebGL without a GPU.
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       // A closed network: nothing of chromium's own may try to reach out.
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-      '--no-default-browser-check',
-      '--disable-quic',
-      '--disable-extensions',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--no-default-browser-check', '--disable-quic', '--disable-extensions',
       '--mute-audio',
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot sandbox
     args.push('about:blank');
     // Its own process group, so its helper processes go with it on close.
-    const proc =
-        spawn(exe, args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true});
+    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     const b = new Browser(proc, keep ? null : profile);
     return b.send('Browser.getVersion').then((v) => { b.version = v.product; return b; });
   }
@@ -114,8 +105,7 @@ class Browser {
     await this.exited;
     try {
       process.kill(-this.proc.pid, 'SIGKILL');  // helpers still running in its group
-    } catch (e) {                               /* none left */
-    }
+    } catch (e) { /* none left */ }
     if (this.profile) removeProfile(this.profile);
   }
 }
@@ -151,8 +141,4 @@ class Page {
   }
 }
 
-module.exports = {
-  Browser,
-  chromiumPath,
-  removeProfile
-};
+module.exports = { Browser, chromiumPath, removeProfile };

@@ -57,8 +57,7 @@ void Renderer::DrawWheel(const Xf& axle, float r, float w, int cls, Color paint,
   for (int i = 0; i < sides; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(sides);
     for (int k = 0; k < 4; ++k)
-      ring[k][i] =
-          axle.Apply({profile[k].x, std::cos(a) * profile[k].y, std::sin(a) * profile[k].y});
+      ring[k][i] = axle.Apply({profile[k].x, std::cos(a) * profile[k].y, std::sin(a) * profile[k].y});
   }
   for (int i = 0; i < sides; ++i) {
     const int j = (i + 1) % sides;
@@ -69,9 +68,7 @@ void Renderer::DrawWheel(const Xf& axle, float r, float w, int cls, Color paint,
   }
   // Each side: the sidewall, then the rim and what is inside it, each a little
   // proud of the last so it draws on top.
-  const Color rim = cls == 1   ? kChrome
-                    : cls == 2 ? Color{235, 235, 238, 255}
-                               : Mix(paint, kBlack, 0.2f);
+  const Color rim = cls == 1 ? kChrome : cls == 2 ? Color{235, 235, 238, 255} : Mix(paint, kBlack, 0.2f);
   const Color spokeCol = cls == 1 ? kChrome : rim;
   for (float side : {-1.0f, 1.0f}) {
     const Vec3 axis{side, 0, 0};
@@ -99,10 +96,8 @@ void Renderer::DrawWheel(const Xf& axle, float r, float w, int cls, Color paint,
         const float tx = -sa * thick, ty = ca * thick;
         const float bx = -sb * thick, by = cb * thick;
         const float x = side * (hw + 0.01f);
-        Vec3 q[4] = {axle.Apply({x, ca * r0 + tx, sa * r0 + ty}),
-                     axle.Apply({x, cb * r1 + bx, sb * r1 + by}),
-                     axle.Apply({x, cb * r1 - bx, sb * r1 - by}),
-                     axle.Apply({x, ca * r0 - tx, sa * r0 - ty})};
+        Vec3 q[4] = {axle.Apply({x, ca * r0 + tx, sa * r0 + ty}), axle.Apply({x, cb * r1 + bx, sb * r1 + by}),
+                     axle.Apply({x, cb * r1 - bx, sb * r1 - by}), axle.Apply({x, ca * r0 - tx, sa * r0 - ty})};
         FaceN(q, 4, (axle.r * axis).Normalized(), spokeCol, kSolid, true, true, -0.014f);
       }
     }
@@ -168,14 +163,12 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     }
     Box(m, {0, 0.42f, 0.04f}, {0.3f, 0.3f, 0.46f}, kDark);  // engine, mostly under the fairing
     // Tank, seat and the raised tail.
-    const Vec2 tank[] = {
-        {0.46f, 0.97f}, {0.24f, 1.03f}, {-0.04f, 0.97f}, {-0.06f, 0.8f}, {0.36f, 0.78f}};
+    const Vec2 tank[] = {{0.46f, 0.97f}, {0.24f, 1.03f}, {-0.04f, 0.97f}, {-0.06f, 0.8f}, {0.36f, 0.78f}};
     const float tankW[] = {0.13f, 0.17f, 0.15f, 0.13f, 0.15f};
     Slab(m, tank, 5, 0, paint, 0, tankW);
     const Vec2 seat[] = {{-0.05f, 0.93f}, {-0.46f, 0.9f}, {-0.48f, 0.85f}, {-0.04f, 0.86f}};
     Slab(m, seat, 4, 0.12f, kBlack);
-    const Vec2 tail[] = {
-        {-0.38f, 0.9f}, {-0.97f, 1.05f}, {-1.02f, 1.0f}, {-0.72f, 0.8f}, {-0.34f, 0.78f}};
+    const Vec2 tail[] = {{-0.38f, 0.9f}, {-0.97f, 1.05f}, {-1.02f, 1.0f}, {-0.72f, 0.8f}, {-0.34f, 0.78f}};
     const float tailW[] = {0.13f, 0.06f, 0.05f, 0.08f, 0.12f};
     Slab(m, tail, 5, 0, paint, 0, tailW);
     const Vec2 stripe[] = {{-0.5f, 0.95f}, {-0.94f, 1.045f}, {-0.95f, 1.03f}, {-0.5f, 0.925f}};
@@ -186,7 +179,7 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     Beam(m, {0, 0.82f, -0.85f}, {0, 0.7f, -0.95f}, 0.03f, 0.02f, kBlack);
     Box(m, {0, 0.66f, -0.96f}, {0.17f, 0.11f, 0.01f}, kPlate);
     // The full fairing: nose, flanks and belly pan, narrowing to the nose.
-    const Vec2 fairing[] = {{1.02f, 0.76f}, {0.9f, 0.95f},  {0.66f, 1.0f}, {0.5f, 0.86f},
+    const Vec2 fairing[] = {{1.02f, 0.76f}, {0.9f, 0.95f}, {0.66f, 1.0f}, {0.5f, 0.86f},
                             {0.14f, 0.34f}, {0.44f, 0.26f}, {0.84f, 0.46f}};
     const float fairW[] = {0.06f, 0.12f, 0.17f, 0.2f, 0.19f, 0.16f, 0.12f};
     Slab(m, fairing, 7, 0, paint, 0, fairW);
@@ -200,10 +193,10 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
       Disc(m, {sx * 0.05f, 0.82f, 0.975f}, 0.035f, kLamp, {0, 0.25f, 1}, -0.01f, 10, false);
     // Clip-ons under the top clamp, mirrors on the fairing.
     for (float sx : {-1.0f, 1.0f}) {
-      Tube(m, {sx * 0.09f, 0.92f, 0.49f}, {sx * 0.22f, fit.grip.y, fit.grip.z + 0.02f}, 0.016f,
-           0.016f, 6, kBlack);
-      Tube(m, {sx * 0.22f, fit.grip.y, fit.grip.z + 0.02f},
-           {sx * 0.33f, fit.grip.y - 0.01f, fit.grip.z - 0.01f}, 0.024f, 0.024f, 6, kDark);
+      Tube(m, {sx * 0.09f, 0.92f, 0.49f}, {sx * 0.22f, fit.grip.y, fit.grip.z + 0.02f}, 0.016f, 0.016f,
+           6, kBlack);
+      Tube(m, {sx * 0.22f, fit.grip.y, fit.grip.z + 0.02f}, {sx * 0.33f, fit.grip.y - 0.01f, fit.grip.z - 0.01f},
+           0.024f, 0.024f, 6, kDark);
       Beam(m, {sx * 0.17f, 1.0f, 0.62f}, {sx * 0.25f, 1.06f, 0.6f}, 0.015f, 0.015f, kBlack);
       Box(m, {sx * 0.27f, 1.07f, 0.6f}, {0.08f, 0.045f, 0.02f}, kBlack);
     }
@@ -232,16 +225,15 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     Disc(m, {0, 0.96f, 0.705f}, 0.1f, kLamp, {0, 0, 1}, -0.01f, 18, false);
     for (float sx : {-1.0f, 1.0f}) {
       Tube(m, {sx * 0.07f, 1.1f, 0.52f}, {sx * 0.07f, 1.12f, 0.56f}, 0.045f, 0.045f, 10, kChrome);
-      Disc(m, {sx * 0.07f, 1.125f, 0.565f}, 0.038f, {235, 235, 225, 255}, {0, 0.3f, 1}, -0.01f, 10,
-           false);
+      Disc(m, {sx * 0.07f, 1.125f, 0.565f}, 0.038f, {235, 235, 225, 255}, {0, 0.3f, 1}, -0.01f, 10, false);
     }
     // Wide, raised bars.
     for (float sx : {-1.0f, 1.0f}) {
       Tube(m, {0, 1.06f, 0.5f}, {sx * 0.2f, 1.1f, 0.45f}, 0.016f, 0.016f, 6, kChrome, false);
-      Tube(m, {sx * 0.2f, 1.1f, 0.45f}, {sx * 0.3f, fit.grip.y, fit.grip.z + 0.02f}, 0.016f, 0.016f,
-           6, kChrome, false);
-      Tube(m, {sx * 0.3f, fit.grip.y, fit.grip.z + 0.02f},
-           {sx * 0.4f, fit.grip.y, fit.grip.z - 0.02f}, 0.024f, 0.024f, 6, kBlack);
+      Tube(m, {sx * 0.2f, 1.1f, 0.45f}, {sx * 0.3f, fit.grip.y, fit.grip.z + 0.02f}, 0.016f, 0.016f, 6,
+           kChrome, false);
+      Tube(m, {sx * 0.3f, fit.grip.y, fit.grip.z + 0.02f}, {sx * 0.4f, fit.grip.y, fit.grip.z - 0.02f},
+           0.024f, 0.024f, 6, kBlack);
     }
     // Double-cradle tube frame round the engine.
     for (float sx : {-1.0f, 1.0f}) {
@@ -251,12 +243,11 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
       Tube(m, down, under, 0.022f, 0.022f, 6, kBlack, false);
       Tube(m, under, pivot, 0.022f, 0.022f, 6, kBlack, false);
       Tube(m, head, {sx * 0.09f, 0.86f, -0.3f}, 0.022f, 0.022f, 6, kBlack, false);
-      Tube(m, {sx * 0.09f, 0.86f, -0.3f}, {sx * 0.09f, 0.84f, -0.78f}, 0.02f, 0.02f, 6, kBlack,
-           false);
+      Tube(m, {sx * 0.09f, 0.86f, -0.3f}, {sx * 0.09f, 0.84f, -0.78f}, 0.02f, 0.02f, 6, kBlack, false);
       Beam(m, pivot, axleR + Vec3{sx * 0.1f, 0, 0}, 0.035f, 0.06f, kBlack);
       // Twin shocks with coloured springs.
-      Tube(m, axleR + Vec3{sx * 0.13f, 0.06f, 0.05f}, {sx * 0.12f, 0.82f, -0.48f}, 0.032f, 0.032f,
-           8, paint2);
+      Tube(m, axleR + Vec3{sx * 0.13f, 0.06f, 0.05f}, {sx * 0.12f, 0.82f, -0.48f}, 0.032f, 0.032f, 8,
+           paint2);
       Tube(m, {sx * 0.12f, 0.6f, -0.54f}, {sx * 0.12f, 0.82f, -0.48f}, 0.038f, 0.038f, 8, kChrome);
     }
     // The engine in plain sight: crankcase, finned cylinders leaning forward, side covers.
@@ -264,12 +255,11 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     const Quat tilt = Quat::Euler(-18, 0, 0);
     for (int f = 0; f < 6; ++f) {
       const float y = 0.5f + 0.045f * static_cast<float>(f);
-      Box(m, Vec3{0, y, 0.2f + 0.016f * static_cast<float>(f)},
-          {f == 5 ? 0.26f : 0.32f, 0.02f, 0.24f}, f == 5 ? kDark : Color{168, 170, 176, 255}, tilt);
+      Box(m, Vec3{0, y, 0.2f + 0.016f * static_cast<float>(f)}, {f == 5 ? 0.26f : 0.32f, 0.02f, 0.24f},
+          f == 5 ? kDark : Color{168, 170, 176, 255}, tilt);
     }
     Box(m, {0, 0.6f, 0.2f}, {0.24f, 0.24f, 0.18f}, kSteel, tilt);
-    for (float sx : {-1.0f, 1.0f})
-      Disc(m, {sx * 0.175f, 0.37f, 0.02f}, 0.09f, kChrome, {sx, 0, 0}, -0.01f, 14);
+    for (float sx : {-1.0f, 1.0f}) Disc(m, {sx * 0.175f, 0.37f, 0.02f}, 0.09f, kChrome, {sx, 0, 0}, -0.01f, 14);
     // Teardrop tank with a stripe, long flat seat, short fender, round tail light.
     Ball(m, {0, 0.98f, 0.22f}, {0.16f, 0.12f, 0.3f}, paint, Quat::Euler(6, 0, 0), 12, 6);
     Ball(m, {0, 1.0f, 0.2f}, {0.162f, 0.03f, 0.26f}, paint2, Quat::Euler(6, 0, 0), 12, 3);
@@ -293,8 +283,8 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
       Tube(m, back, tip, 0.045f, 0.05f, 10, kChrome);
     }
     for (float sx : {-1.0f, 1.0f})
-      Tube(m, Vec3{sx * 0.13f, fit.peg.y, fit.peg.z}, Vec3{sx * 0.22f, fit.peg.y, fit.peg.z},
-           0.018f, 0.018f, 5, kBlack);
+      Tube(m, Vec3{sx * 0.13f, fit.peg.y, fit.peg.z}, Vec3{sx * 0.22f, fit.peg.y, fit.peg.z}, 0.018f,
+           0.018f, 5, kBlack);
   } else {
     // ---- two-stroke: a small racer with its expansion chamber ----------------
     const Vec3 steer{0, 0.88f, 0.45f};
@@ -311,8 +301,7 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     Box(m, {0, 0.55f, 0.1f}, {0.18f, 0.2f, 0.16f}, kSteel, Quat::Euler(-12, 0, 0));
     Box(m, {0, 0.55f, 0.3f}, {0.26f, 0.26f, 0.04f}, kDark, Quat::Euler(-15, 0, 0));
     // Half fairing with a white number board, slim tank, humped single seat.
-    const Vec2 fairing[] = {
-        {0.78f, 0.78f}, {0.7f, 0.98f}, {0.42f, 0.95f}, {0.36f, 0.62f}, {0.62f, 0.56f}};
+    const Vec2 fairing[] = {{0.78f, 0.78f}, {0.7f, 0.98f}, {0.42f, 0.95f}, {0.36f, 0.62f}, {0.62f, 0.56f}};
     const float fairW[] = {0.07f, 0.12f, 0.15f, 0.14f, 0.11f};
     Slab(m, fairing, 5, 0, paint, 0, fairW);
     // An oval number board on each flank.
@@ -327,8 +316,7 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     const Vec2 screen[] = {{0.7f, 0.98f}, {0.54f, 1.07f}, {0.46f, 1.05f}, {0.5f, 0.96f}};
     Slab(m, screen, 4, 0.09f, kScreen);
     Disc(m, {0, 0.74f, 0.785f}, 0.04f, kLamp, {0, 0.2f, 1}, -0.01f, 10, false);
-    const Vec2 tank[] = {
-        {0.4f, 0.92f}, {0.2f, 0.96f}, {-0.04f, 0.9f}, {-0.06f, 0.68f}, {0.34f, 0.68f}};
+    const Vec2 tank[] = {{0.4f, 0.92f}, {0.2f, 0.96f}, {-0.04f, 0.9f}, {-0.06f, 0.68f}, {0.34f, 0.68f}};
     const float tankW[] = {0.1f, 0.13f, 0.12f, 0.1f, 0.11f};
     Slab(m, tank, 5, 0, paint, 0, tankW);
     // Subframe under the seat and a side panel with its number.
@@ -338,8 +326,7 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     Slab(m, side, 4, 0.095f, paint2);
     const Vec2 seat[] = {{-0.04f, 0.87f}, {-0.4f, 0.85f}, {-0.42f, 0.8f}, {-0.03f, 0.8f}};
     Slab(m, seat, 4, 0.1f, kBlack);
-    const Vec2 hump[] = {
-        {-0.38f, 0.86f}, {-0.6f, 0.96f}, {-0.8f, 0.92f}, {-0.76f, 0.78f}, {-0.36f, 0.76f}};
+    const Vec2 hump[] = {{-0.38f, 0.86f}, {-0.6f, 0.96f}, {-0.8f, 0.92f}, {-0.76f, 0.78f}, {-0.36f, 0.76f}};
     const float humpW[] = {0.1f, 0.09f, 0.05f, 0.06f, 0.1f};
     Slab(m, hump, 5, 0, paint, 0, humpW);
     const Vec2 num[] = {{-0.5f, 0.9f}, {-0.72f, 0.92f}, {-0.72f, 0.82f}, {-0.5f, 0.8f}};
@@ -348,10 +335,10 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     Disc(m, {0, 0.88f, -0.805f}, 0.03f, kTailLamp, {0, 0, -1}, -0.01f, 8, false);
     // Clip-ons.
     for (float sx : {-1.0f, 1.0f}) {
-      Tube(m, {sx * 0.08f, 0.86f, 0.44f}, {sx * 0.2f, fit.grip.y, fit.grip.z + 0.02f}, 0.014f,
-           0.014f, 6, kBlack, false);
-      Tube(m, {sx * 0.2f, fit.grip.y, fit.grip.z + 0.02f},
-           {sx * 0.3f, fit.grip.y, fit.grip.z - 0.01f}, 0.022f, 0.022f, 6, kDark);
+      Tube(m, {sx * 0.08f, 0.86f, 0.44f}, {sx * 0.2f, fit.grip.y, fit.grip.z + 0.02f}, 0.014f, 0.014f, 6,
+           kBlack, false);
+      Tube(m, {sx * 0.2f, fit.grip.y, fit.grip.z + 0.02f}, {sx * 0.3f, fit.grip.y, fit.grip.z - 0.01f},
+           0.022f, 0.022f, 6, kDark);
     }
     Band(m, axleF, R + 0.03f, 30, 120, 0.06f, paint, 5);
     Band(m, axleR, R + 0.03f, 75, 125, 0.06f, kBlack, 2);
@@ -367,10 +354,8 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
                          {{0.17f, 0.41f, -0.52f}, 0.022f}};
     const Color heat{150, 140, 150, 255};
     for (size_t i = 0; i + 1 < sizeof(pipe) / sizeof(pipe[0]); ++i)
-      Tube(m, pipe[i].p, pipe[i + 1].p, pipe[i].r, pipe[i + 1].r, 10, i < 2 ? heat : kChrome,
-           false);
-    Tube(m, {0.17f, 0.41f, -0.52f}, {0.22f, 0.45f, -0.93f}, 0.045f, 0.04f, 10,
-         {200, 200, 205, 255});
+      Tube(m, pipe[i].p, pipe[i + 1].p, pipe[i].r, pipe[i + 1].r, 10, i < 2 ? heat : kChrome, false);
+    Tube(m, {0.17f, 0.41f, -0.52f}, {0.22f, 0.45f, -0.93f}, 0.045f, 0.04f, 10, {200, 200, 205, 255});
     for (float sx : {-1.0f, 1.0f})
       Tube(m, Vec3{sx * 0.1f, fit.peg.y, fit.peg.z}, Vec3{sx * 0.18f, fit.peg.y, fit.peg.z}, 0.014f,
            0.014f, 5, kAlloy);

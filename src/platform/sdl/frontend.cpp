@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead of racing it
 // The sound setting in the front end's preferences.
-constexpr const char* kPrefSound = "sound";    // 1 on, 0 off
+constexpr const char* kPrefSound = "sound";  // 1 on, 0 off
 constexpr const char* kPrefVolume = "volume";  // 0..1
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace sdlfront::model_kit {
 
 constexpr engine::Color kDefaultColor{200, 200, 200, 255};
-constexpr engine::Color kPaints[] = {{30, 120, 230, 255}, {230, 60, 40, 255},   {250, 200, 20, 255},
+constexpr engine::Color kPaints[] = {{30, 120, 230, 255}, {230, 60, 40, 255},  {250, 200, 20, 255},
                                      {40, 180, 90, 255},  {240, 240, 240, 255}, {150, 60, 200, 255},
                                      {255, 120, 0, 255},  {30, 30, 36, 255},    {0, 190, 200, 255}};
 constexpr int kPaintCount = sizeof(kPaints) / sizeof(kPaints[0]);

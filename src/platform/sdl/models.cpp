@@ -101,8 +101,7 @@ void Renderer::DrawLamp(const Xf& xf, const engine::Visual& v, bool lit) {
   const Vec3 s = v.size;
   // A hood over a round lens facing the bikes (local -z).
   Box(xf, {0, 0, s.z * 0.1f}, {s.x * 1.1f, s.y * 1.1f, s.z * 0.8f}, {24, 24, 28, 255});
-  Box(xf, {0, s.y * 0.55f, -s.z * 0.35f}, {s.x * 1.15f, s.y * 0.12f, s.z * 0.7f},
-      {18, 18, 20, 255});
+  Box(xf, {0, s.y * 0.55f, -s.z * 0.35f}, {s.x * 1.15f, s.y * 0.12f, s.z * 0.7f}, {18, 18, 20, 255});
   const int sides = SidesFor(xf.Apply({}), s.x * 0.45f * xf.s.x, 8, 24);
   Vec3 lens[40];
   const int n = std::min(sides, 40);
@@ -197,16 +196,14 @@ void Renderer::DrawStreaks(engine::Scene&) {
   const int c1 = static_cast<int>(std::floor((camZ + kAhead) / kCell));
   for (int c = c0; c <= c1; ++c)
     for (int side = 0; side < 2; ++side) {
-      const std::uint32_t h =
-          Mix32(static_cast<std::uint32_t>(c) * 2u + static_cast<std::uint32_t>(side) + 7919u);
+      const std::uint32_t h = Mix32(static_cast<std::uint32_t>(c) * 2u + static_cast<std::uint32_t>(side) + 7919u);
       if ((h & 3) == 0) continue;
       const float sx = side ? 1.0f : -1.0f;
       const float x = sx * (5.6f + static_cast<float>((h >> 8) & 255) / 255.0f * 3.0f);
       const float y = 0.12f + static_cast<float>((h >> 16) & 255) / 255.0f * 1.7f;
       const float z = static_cast<float>(c) * kCell + static_cast<float>(h >> 24) / 255.0f * kCell;
       const float ahead = z - camZ;
-      const float fade =
-          std::clamp(1 - ahead / kAhead, 0.0f, 1.0f) * std::clamp((ahead + 8) / 8, 0.0f, 1.0f);
+      const float fade = std::clamp(1 - ahead / kAhead, 0.0f, 1.0f) * std::clamp((ahead + 8) / 8, 0.0f, 1.0f);
       if (fade <= 0) continue;
       const Vec3 a{x, y, z}, b{x, y, z + len};
       Vec3 across = Vec3::Cross({0, 0, 1}, view_.position - (a + b) * 0.5f);
@@ -314,8 +311,8 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
       for (float side : {-1.0f, 1.0f})
         for (int r = 0; r < rows; ++r)
           for (int c = 0; c < cols; ++c) {
-            const std::uint32_t wh =
-                Mix32(hsh + static_cast<std::uint32_t>(r * 131 + c * 7) + (side > 0 ? 977u : 0u));
+            const std::uint32_t wh = Mix32(hsh + static_cast<std::uint32_t>(r * 131 + c * 7) +
+                                           (side > 0 ? 977u : 0u));
             Color glass = (wh & 7) == 0 ? Color{230, 200, 140, 255}
                           : (wh & 1)    ? Color{60, 80, 110, 255}
                                         : Color{90, 110, 140, 255};
@@ -339,8 +336,7 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     // A soft shadow at the foot; the long one thrown by the sun only near the camera.
     const float dist = Vec3::Distance(xf.p, view_.position);
     if (dist < 140)
-      ShadowUnder(xf.Apply({0, -h / 2, 0}), {0, 0, 1}, s.x * 0.55f, s.x * 0.55f,
-                  dist < 70 ? h * 0.8f : 0);
+      ShadowUnder(xf.Apply({0, -h / 2, 0}), {0, 0, 1}, s.x * 0.55f, s.x * 0.55f, dist < 70 ? h * 0.8f : 0);
     return;
   }
   if (k == "stand") {

@@ -30,8 +30,7 @@ bool Offscreen::OpenDriver(int width, int height, const std::string& driver, std
     return false;
   }
   if (!text_.Open(error)) return false;
-  window_ =
-      SDL_CreateWindow("dragbike", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+  window_ = SDL_CreateWindow("dragbike", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   if (!window_) {
     error = std::string("cannot make a hidden window: ") + SDL_GetError();
     return false;
@@ -41,8 +40,7 @@ bool Offscreen::OpenDriver(int width, int height, const std::string& driver, std
     error = "cannot start the " + driver + " renderer: " + SDL_GetError();
     return false;
   }
-  target_ =
-      SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
   if (!target_ || SDL_SetRenderTarget(sdl_, target_) != 0) {
     error = std::string("cannot draw into a texture: ") + SDL_GetError();
     return false;

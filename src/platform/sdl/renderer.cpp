@@ -56,10 +56,8 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text, Backend backend)
     SDL_RendererInfo info{};
     soft = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   }
-  if (soft)
-    canvas_ = std::make_unique<SoftCanvas>(renderer);
-  else
-    canvas_ = std::make_unique<SdlCanvas>(renderer);
+  if (soft) canvas_ = std::make_unique<SoftCanvas>(renderer);
+  else canvas_ = std::make_unique<SdlCanvas>(renderer);
   pts_.reserve(120000);
   uvs_.reserve(120000);
   items_.reserve(30000);
@@ -427,8 +425,7 @@ void Renderer::Disc(const Xf& xf, Vec3 center, float r, Color c, Vec3 axis, floa
   if (sides <= 0) sides = SidesFor(xf.Apply(center), r * std::max({xf.s.x, xf.s.y, xf.s.z}), 8, 32);
   sides = std::clamp(sides, 3, kMaxPoly);
   axis = axis.Normalized();
-  const Vec3 u =
-      Vec3::Cross(axis, std::fabs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}).Normalized();
+  const Vec3 u = Vec3::Cross(axis, std::fabs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0}).Normalized();
   const Vec3 w = Vec3::Cross(axis, u);
   Vec3 pts[kMaxPoly];
   for (int i = 0; i < sides; ++i) {
@@ -628,8 +625,7 @@ void Renderer::DrawParticles() {
       float thin = 1;
       if (e.hasLast) thin = std::clamp(1.4f - Vec3::Distance(p.p, e.last) / 3.0f, 0.0f, 1.0f);
       Color c = p.c;
-      c.a = static_cast<std::uint8_t>(
-          std::min(255.0f, static_cast<float>(c.a) * 0.9f * (1 - t) * thin));
+      c.a = static_cast<std::uint8_t>(std::min(255.0f, static_cast<float>(c.a) * 0.9f * (1 - t) * thin));
       if (c.a > 2) Glow(p.p, r, c, Soft::kSmoke);
     }
   }
@@ -652,15 +648,9 @@ void Renderer::Flush() {
     const Item& it = items_[static_cast<size_t>(k & 0xFFFFFF)];
     const Vec2* p = pts_.data() + it.first;
     switch (it.kind) {
-      case kFill:
-        canvas_->Polygon(p, it.count, it.color);
-        break;
-      case kInk:
-        canvas_->InkPolygon(p, uvs_.data() + it.first, it.count, it.ink, it.color);
-        break;
-      case kSoft:
-        canvas_->Blob(p[0], p[1], p[2], it.color, it.soft);
-        break;
+      case kFill: canvas_->Polygon(p, it.count, it.color); break;
+      case kInk: canvas_->InkPolygon(p, uvs_.data() + it.first, it.count, it.ink, it.color); break;
+      case kSoft: canvas_->Blob(p[0], p[1], p[2], it.color, it.soft); break;
     }
   }
   pts_.clear();
@@ -728,9 +718,8 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
   // A small shake of the drawn view that grows with speed. It follows the
   // distance travelled, so a still frame is still and the same frame is the
   // same picture; the camera object itself never moves.
-  const float shake =
-      kShake *
-      std::pow(std::clamp((camSpeed_ - kShakeFrom) / (kShakeFull - kShakeFrom), 0.0f, 1.0f), 1.5f);
+  const float shake = kShake * std::pow(std::clamp((camSpeed_ - kShakeFrom) /
+                                                       (kShakeFull - kShakeFrom), 0.0f, 1.0f), 1.5f);
   if (shake > 0) {
     const float t = camTravel_;
     const float sx = std::sin(t * 0.83f) * 0.6f + std::sin(t * 2.17f + 1.3f) * 0.4f;

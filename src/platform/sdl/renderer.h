@@ -44,8 +44,7 @@ inline engine::Color Mul(engine::Color c, float k) {
 // a blended towards b by t (0..1), alpha included.
 inline engine::Color Mix(engine::Color a, engine::Color b, float t) {
   auto m = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - x) * t +
-                                     0.5f);
+    return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - x) * t + 0.5f);
   };
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
@@ -112,8 +111,8 @@ class Renderer {
             engine::Quat rot = {}, int slices = 10, int stacks = 6);
   // A side profile (points (z, y), convex) extruded across x: half width hw,
   // or hws[i] at each point.
-  void Slab(const Xf& xf, const engine::Vec2* zy, int n, float hw, engine::Color c, float x = 0,
-            const float* hws = nullptr);
+  void Slab(const Xf& xf, const engine::Vec2* zy, int n, float hw, engine::Color c,
+            float x = 0, const float* hws = nullptr);
   // A flat disc at `center` facing along the local `axis`, radius r.
   void Disc(const Xf& xf, engine::Vec3 center, float r, engine::Color c, engine::Vec3 axis,
             float depthBias = 0, int sides = 0, bool lit = true);
@@ -173,8 +172,8 @@ class Renderer {
   void DrawWheel(const Xf& axle, float radius, float width, int cls, engine::Color paint,
                  float spinDeg, bool blurred = false, bool front = true);
   void DrawRider(const Xf& xf, const engine::Visual& v, engine::GameObject& o);
-  void DrawRiderBody(const Xf& frame, const RiderPose& pose, engine::Color suit, engine::Color trim,
-                     engine::Color helmet);
+  void DrawRiderBody(const Xf& frame, const RiderPose& pose, engine::Color suit,
+                     engine::Color trim, engine::Color helmet);
   // A soft shadow on the ground round `at`, `len` along `fwd` and `wid` across.
   void ShadowUnder(engine::Vec3 at, engine::Vec3 fwd, float len, float wid, float height);
   void DrawStrip(const Xf& xf, const engine::Visual& v);

@@ -78,8 +78,7 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
   // Seat of the leathers, torso and the aero hump behind the neck.
   ball(p.hip + Vec3{0, 0.02f, -0.02f}, {0.17f, 0.13f, 0.16f}, leg, torso, sl, st);
   ball(p.hip + spine * 0.55f, {0.2f, 0.31f, 0.16f}, suit, torso, sl, st);
-  ball(p.chest + torso * Vec3{0, -0.02f, -0.1f}, {0.12f, 0.11f, 0.08f}, Mul(suit, 0.9f), torso, sl,
-       st);
+  ball(p.chest + torso * Vec3{0, -0.02f, -0.1f}, {0.12f, 0.11f, 0.08f}, Mul(suit, 0.9f), torso, sl, st);
   // Arms: shoulder, upper arm, elbow, forearm, glove.
   for (int i = 0; i < 2; ++i) {
     ball(p.shoulder[i], {0.07f, 0.07f, 0.07f}, Mix(suit, trim, 0.35f), {}, sl, st);
@@ -106,8 +105,7 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
     constexpr int kLon = 6, kLat = 2;
     constexpr float kDeg = 3.14159265f / 180.0f;
     auto onHelmet = [&](float lon, float lat, float out) {
-      const Vec3 d{std::sin(lon * kDeg) * std::cos(lat * kDeg) * 0.135f,
-                   std::sin(lat * kDeg) * 0.14f,
+      const Vec3 d{std::sin(lon * kDeg) * std::cos(lat * kDeg) * 0.135f, std::sin(lat * kDeg) * 0.14f,
                    std::cos(lon * kDeg) * std::cos(lat * kDeg) * 0.15f};
       return f.Apply(p.head + look * (d * out));
     };
@@ -123,8 +121,8 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
         Face(q, 4, centre, kVisor, kSolid, true, true, -0.04f);
       }
     // A stripe over the crown in the trim colour.
-    ball(p.head + look * Vec3{0, 0.02f, -0.02f}, {0.137f, 0.03f, 0.14f}, Mix(helmet, trim, 0.7f),
-         look, sl + 2, 2);
+    ball(p.head + look * Vec3{0, 0.02f, -0.02f}, {0.137f, 0.03f, 0.14f}, Mix(helmet, trim, 0.7f), look,
+         sl + 2, 2);
   }
 }
 

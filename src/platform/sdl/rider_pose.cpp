@@ -61,7 +61,9 @@ RiderPose PoseOnBike(const RiderFit& fit, const RiderStance& s, const RiderBody&
   p.hip = fit.seat + Vec3{0, s.bob + 0.04f * lying, -0.12f * lying};
 
   auto chestAt = [&](float lean) { return p.hip + Pitch(lean) * body.spine; };
-  auto shoulderAt = [&](float lean) { return chestAt(lean) + Vec3{body.shoulderHalf, -0.03f, 0}; };
+  auto shoulderAt = [&](float lean) {
+    return chestAt(lean) + Vec3{body.shoulderHalf, -0.03f, 0};
+  };
   // Lean at least as far as the arms need to reach the grips, and never so far
   // that the chest sinks into the tank.
   float lean = std::clamp(s.lean, -10.0f, 88.0f);

@@ -40,10 +40,10 @@ struct RiderBody {
 
 // What the pose asks for, already eased over time by the caller.
 struct RiderStance {
-  float lean = 30;     // torso pitch forward of upright, degrees
-  float lying = 0;     // 0 seated .. 1 flat on the tank, legs stretched back
-  float feetDown = 0;  // 0 on the pegs .. 1 on the ground (waiting at the line)
-  float bob = 0;       // hip lift (revving shake), units
+  float lean = 30;    // torso pitch forward of upright, degrees
+  float lying = 0;    // 0 seated .. 1 flat on the tank, legs stretched back
+  float feetDown = 0; // 0 on the pegs .. 1 on the ground (waiting at the line)
+  float bob = 0;      // hip lift (revving shake), units
 };
 
 struct RiderPose {

@@ -152,8 +152,8 @@ SDL_Texture* SdlCanvas::BlobTexture(Soft profile) {
       const float u = (static_cast<float>(x) + 0.5f) / kBlobSize * 2 - 1;
       const float v = (static_cast<float>(y) + 0.5f) / kBlobSize * 2 - 1;
       const float t2 = u * u + v * v;
-      const auto a =
-          static_cast<std::uint32_t>(std::lround(255 * (t2 < 1 ? SoftFalloff(profile, t2) : 0.0f)));
+      const auto a = static_cast<std::uint32_t>(
+          std::lround(255 * (t2 < 1 ? SoftFalloff(profile, t2) : 0.0f)));
       px[static_cast<size_t>(y * kBlobSize + x)] = (a << 24) | 0xFFFFFFu;
     }
   SDL_UpdateTexture(t, nullptr, px.data(), kBlobSize * 4);

@@ -87,8 +87,7 @@ float SoftFalloff(Soft profile, float t) {
       const float s = (1 - t) / 0.7f;
       return s * s * (3 - 2 * s);
     }
-    case Soft::kCount:
-      break;
+    case Soft::kCount: break;
   }
   return 0;
 }
@@ -203,8 +202,9 @@ void SoftCanvas::InkTriangle(const Vec2* p, const Vec2* uv, const Ink& ink, Colo
     for (int x = x0; x < x1; ++x, u += su, v += sv) {
       const int tx = std::clamp(static_cast<int>(u), 0, s->w - 1);
       const int ty = std::clamp(static_cast<int>(v), 0, s->h - 1);
-      const std::uint32_t texel = *reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(s->pixels) + ty * s->pitch + tx * 4);
+      const std::uint32_t texel =
+          *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                   ty * s->pitch + tx * 4);
       const unsigned a = ((texel >> 24) * tint.a + 127) / 255;
       if (a) row[x] = Over(row[x], rgb, a);
     }
@@ -244,10 +244,8 @@ void SoftCanvas::RoundRect(const engine::Rect& r, float radius, Color c) {
   for (int y = y0; y < y1; ++y) {
     const float yc = static_cast<float>(y) + 0.5f;
     float d = 0;  // how far into a corner's band this row is, from the corner's centre
-    if (yc < r.y + radius)
-      d = r.y + radius - yc;
-    else if (yc > r.y + r.h - radius)
-      d = yc - (r.y + r.h - radius);
+    if (yc < r.y + radius) d = r.y + radius - yc;
+    else if (yc > r.y + r.h - radius) d = yc - (r.y + r.h - radius);
     const float inset = d > 0 ? radius - std::sqrt(std::max(0.0f, radius * radius - d * d)) : 0;
     const int x0 = std::max(0, Cover(r.x + inset, w_));
     const int x1 = std::min(w_, Cover(r.x + r.w - inset, w_));
@@ -302,8 +300,7 @@ void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale
   };
   auto texel = [s](int tx, int ty) {
     return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
-                                                   ty * s->pitch + tx * 4) >>
-           24;
+                                                    ty * s->pitch + tx * 4) >> 24;
   };
   if (std::fabs(scale - 1) < 1e-3f) {
     const int ox = static_cast<int>(std::lround(x)), oy = static_cast<int>(std::lround(y));
@@ -333,8 +330,7 @@ void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale
       const int tx1 = std::min(tx + 1, s->w - 1);
       const float fx = std::clamp(u - static_cast<float>(tx), 0.0f, 1.0f);
       const float top = texel(tx, ty) + (static_cast<float>(texel(tx1, ty)) - texel(tx, ty)) * fx;
-      const float bot =
-          texel(tx, ty1) + (static_cast<float>(texel(tx1, ty1)) - texel(tx, ty1)) * fx;
+      const float bot = texel(tx, ty1) + (static_cast<float>(texel(tx1, ty1)) - texel(tx, ty1)) * fx;
       const auto a8 = static_cast<unsigned>(top + (bot - top) * fy + 0.5f);
       if (a8) put(row[pxl], a8);
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <cstdlib>
 #include <vector>
 
 namespace sdlfront {
@@ -159,8 +159,7 @@ TextCache::Entry TextCache::Get(std::string_view text, int px, bool bold) {
     c->rendered = true;
     if (TTF_Font* f = Font(px, bold)) {
       ++shaped_;
-      if (SDL_Surface* surf =
-              TTF_RenderUTF8_Blended(f, CString(text), SDL_Color{255, 255, 255, 255})) {
+      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, CString(text), SDL_Color{255, 255, 255, 255})) {
         // The software back end reads the pixels as ARGB8888.
         c->surface = surf->format->format == SDL_PIXELFORMAT_ARGB8888
                          ? surf
