@@ -661,6 +661,8 @@ void BuildMenuScene(Scene& scene) {
              menuButtons.SetActive(false);
              resetConfirm.SetActive(true);
            });
+  // The slider's handle overhangs its bar: keep it clear of the edge.
+  scene_kit::SoundControls(s, &menuButtons, kBottomRight, kBottomRight, {-70, -40});
   TextAt(s, "reset_question", &resetConfirm, kTop, {0, 50}, {820, 140},
          "ERASE ALL PROGRESS AND SETTINGS?", 46);
   ButtonAt(s, "reset_yes", &resetConfirm, kBottom, {-200, -50}, {340, 110}, "RESET",

@@ -119,6 +119,9 @@ async function main() {
     await waitMenu('the menu scene');
     await waitShown('btn_race', 5000);
     await sleep(300);
+    const canvas = await page.eval(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
+    check(canvas[0] === PHONE.width * PHONE.deviceScaleFactor && canvas[1] === PHONE.height * PHONE.deviceScaleFactor,
+      'the canvas fills the page at the device pixel ratio', `${canvas[0]}x${canvas[1]}`);
     const menu = await shot('menu.png');
     check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
 
