@@ -263,7 +263,9 @@ void BuildRaceScene(engine::Scene& scene) {
 
   // Dims the frozen strip under the resume control so the pause reads as one.
   GameObject& pauseShade = Panel(scene, "PauseShade", &canvas);
-  pauseShade.AddComponent<engine::Image>().color = {0, 0, 0, 120};
+  auto& shade = pauseShade.AddComponent<engine::Image>();
+  shade.color = {0, 0, 0, 120};
+  shade.fillScreen = true;
   GameObject& pausedText = Obj(scene, "PausedText", &pauseShade);
   Rect(pausedText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -190}, {800, 120});
   Label(pausedText, "PAUSED", 96);
@@ -299,7 +301,9 @@ void BuildRaceScene(engine::Scene& scene) {
   });
 
   GameObject& menu = Panel(scene, "MenuUI", &canvas);
-  menu.AddComponent<engine::Image>().color = kPanel;
+  auto& menuBack = menu.AddComponent<engine::Image>();
+  menuBack.color = kPanel;
+  menuBack.fillScreen = true;
   auto banner = [&](const char* name, const char* text, Color c) -> GameObject& {
     GameObject& o = Obj(scene, name, &menu);
     Rect(o, {0.5f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {900, 160});

@@ -25,7 +25,11 @@ namespace {
 struct Aspect {
   int w, h;
 };
-constexpr Aspect kAspects[] = {{2400, 1080}, {1920, 1080}, {1280, 960}, {1280, 720}};
+// 9:19.5 and 3:4 upright phones and tablets, 4:3, 16:9, 19.5:9 and 21:9,
+// and the window sizes people use.
+constexpr Aspect kAspects[] = {{1080, 2340}, {1080, 2400}, {1080, 1440}, {1440, 1080},
+                               {1920, 1080}, {2340, 1080}, {2520, 1080}, {2400, 1080},
+                               {1280, 960},  {1280, 720},  {1280, 1024}};
 
 bool IsControl(const GameObject& o) {
   return o.GetComponent<engine::Button>() || o.GetComponent<engine::Toggle>() ||
@@ -48,9 +52,9 @@ std::string Describe(const GameObject& o, const Rect& r) {
 
 // Where a label's letters are drawn: its text's size at its font size,
 // aligned in its rectangle, never wider than the rectangle (long text shrinks).
-Rect InkBox(sdlfront::TextCache& fonts, const engine::Text& t, Rect r, float h) {
+Rect InkBox(sdlfront::TextCache& fonts, const engine::Text& t, Rect r, float sw, float sh) {
   int tw = 0, th = 0;
-  int px = static_cast<int>(t.fontSize * engine::UiScale(h) + 0.5f);
+  int px = static_cast<int>(t.fontSize * engine::UiScale(sw, sh) + 0.5f);
   if (!fonts.Measure(t.text, px, t.bold, tw, th)) return r;
   float w = std::min(static_cast<float>(tw), r.w), ht = static_cast<float>(th);
   if (static_cast<float>(tw) > r.w) ht *= r.w / static_cast<float>(tw);
@@ -87,7 +91,7 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
       if (!control && !label && !image) return;
       Rect r = engine::LayoutRect(o, w, h);
       if (r.w <= 0 || r.h <= 0) return;  // an empty bar
-      if (label && !control && !image) r = InkBox(fonts, *t, r, h);
+      if (label && !control && !image) r = InkBox(fonts, *t, r, w, h);
       shown.push_back({&o, r, control, label});
     });
     std::string at = what + " at " + std::to_string(a.w) + "x" + std::to_string(a.h) + ": ";
