@@ -176,6 +176,7 @@ int RunShotCommand(int argc, char** argv) {
   PresetFreshStore(*store);
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
+  game.SetCanQuit(true);  // drawn as the desktop window draws it
   RegisterGameScenes(game);
   if (!game.HasScene(o.scene)) {
     std::fprintf(stderr, "dragbike shot: no scene named '%s' (try %s, MenuGame or 2k)\n",

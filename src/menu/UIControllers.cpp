@@ -104,6 +104,7 @@ void UIControllers::GarageON() {
   Show(BackButton, true);
   CheckLevelCanUse();
   SetBienTamThoi();
+  MarkCurrentBike();
 }
 
 void UIControllers::ChangeCharacterON() {
@@ -178,6 +179,18 @@ void UIControllers::CheckLevelCanUse() {
     Show(GarageUseButton, true);
     Show(ActiveLevelUI, false);
   }
+  MarkCurrentBike();
+}
+
+// The bike held when the garage opened or USE was last pressed is the one the
+// player rides: it says so and offers no USE.
+void UIControllers::MarkCurrentBike() {
+  const int he = store().GetInt(Keys::HePlayer);
+  const char* key = Keys::XeDangChonOf(he);
+  const bool locked = ActiveLevelUI && ActiveLevelUI->activeSelf();
+  const bool current = key && he == HeTamThoi && store().GetInt(key) == XeTamThoi && !locked;
+  Show(GarageCurrentUI, current);
+  if (current) Show(GarageUseButton, false);
 }
 
 void UIControllers::SetBienTamThoi() {
@@ -213,6 +226,7 @@ void UIControllers::PreGarageUI_Button() {
 void UIControllers::UseGarage_Button() {
   SetBienTamThoi();
   for (int g = 1; g <= 6; ++g) store().SetFloat(Keys::DragToolOf(g), 0.5f);
+  MarkCurrentBike();
 }
 
 void UIControllers::btn_Garage_Back() {
@@ -324,18 +338,27 @@ void UIControllers::btn_StartChampionMode() {
 void UIControllers::StartChangeCharacterUI() {
   WrapStoredRider();
   BienDungTamChangeCharacterUI = store().GetInt(Keys::CharDangChon);
+  MarkCurrentRider();
+}
+
+void UIControllers::MarkCurrentRider() {
+  const bool current = store().GetInt(Keys::CharDangChon) == BienDungTamChangeCharacterUI;
+  Show(RiderCurrentUI, current);
+  Show(RiderUseButton, !current);
 }
 
 void UIControllers::NextChangeCharacterUI_Button() {
   WrapStoredRider();
   int c = store().GetInt(Keys::CharDangChon);
   store().SetInt(Keys::CharDangChon, c == TongSoChar - 1 ? 0 : c + 1);
+  MarkCurrentRider();
 }
 
 void UIControllers::PreChangeCharacterUI_Button() {
   WrapStoredRider();
   int c = store().GetInt(Keys::CharDangChon);
   store().SetInt(Keys::CharDangChon, c == 0 ? TongSoChar - 1 : c - 1);
+  MarkCurrentRider();
 }
 
 void UIControllers::UseChangeCharacter_Button() { StartChangeCharacterUI(); }

@@ -275,6 +275,14 @@ void BuildRaceScene(engine::Scene& scene) {
                             {420, 160}, "RESUME", kButton, "panel");
   GameObject& resume = resumeBtn.gameObject();
   resume.SetActive(false);
+  // The result screen's two ways out, offered in the pause too.
+  auto& pauseRestartBtn = Control(scene, "pause_restart", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {-230, 200}, {400, 130}, "RESTART", kButton, "panel");
+  auto& pauseMenuBtn = Control(scene, "pause_menu", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f},
+                               {230, 200}, {400, 130}, "MENU", kButton, "panel");
+  GameObject* pauseParts[] = {&resume, &pauseShade, &pauseRestartBtn.gameObject(),
+                              &pauseMenuBtn.gameObject()};
+  for (GameObject* o : pauseParts) o->SetActive(false);
 
   con.gameController = &control;
   con.playerController = player.root;
@@ -289,16 +297,14 @@ void BuildRaceScene(engine::Scene& scene) {
   shiftBtn.onPress.push_back([&daso] { daso.OnPress(); });
   shiftBtn.onRelease.push_back([&daso] { daso.OnRelease(); });
   // The pause hides GameplayUI, so resuming lives on its own control.
-  pauseBtn.onRelease.push_back([&gct, &resume, &pauseShade] {
+  auto togglePause = [&gct, pauseParts] {
     gct.PauseGame();
-    resume.SetActive(gct.GamePause);
-    pauseShade.SetActive(gct.GamePause);
-  });
-  resumeBtn.onRelease.push_back([&gct, &resume, &pauseShade] {
-    gct.PauseGame();
-    resume.SetActive(gct.GamePause);
-    pauseShade.SetActive(gct.GamePause);
-  });
+    for (GameObject* o : pauseParts) o->SetActive(gct.GamePause);
+  };
+  pauseBtn.onRelease.push_back(togglePause);
+  resumeBtn.onRelease.push_back(togglePause);
+  pauseRestartBtn.onRelease.push_back([&gct] { gct.btn_Restart(); });
+  pauseMenuBtn.onRelease.push_back([&gct] { gct.btn_Back2MainMenu(); });
 
   GameObject& menu = Panel(scene, "MenuUI", &canvas);
   auto& menuBack = menu.AddComponent<engine::Image>();

@@ -208,7 +208,8 @@ TEST(raceChampionship, AFalseStartWinGainsNoLevel) {
   EXPECT_EQ(rig.store.GetInt(Keys::PlayerLevel), 0);
 }
 
-// Leaving the result screen by either control, with and without an advert.
+// Leaving the result screen by either control, with and without an advert;
+// the pause offers the same two ways out, counted the same way.
 TEST(raceExit, AdvertCounterOnRestartAndBack) {
   struct Case {
     const char* control;
@@ -222,6 +223,8 @@ TEST(raceExit, AdvertCounterOnRestartAndBack) {
       {"restart", 3, false, 2, true, "2k"}, {"restart", 0, true, 5, false, nullptr},
       {"restart", 0, false, 0, true, "2k"}, {"back", 3, false, 2, true, "MenuGame"},
       {"back", 0, true, 5, false, nullptr}, {"back", 0, false, 0, true, "MenuGame"},
+      {"pause_restart", 3, false, 2, true, "2k"}, {"pause_restart", 0, true, 5, false, nullptr},
+      {"pause_menu", 1, false, 0, true, "MenuGame"}, {"pause_menu", 0, true, 5, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.control) + " at ADcount " + std::to_string(c.adCount) +
@@ -230,7 +233,15 @@ TEST(raceExit, AdvertCounterOnRestartAndBack) {
     rig.adverts.loaded = c.advertLoaded;
     rig.store.SetInt(Keys::ADcount, c.adCount);
     rig.Start({});
-    rig.gct().AIVeDich();
+    const bool paused = std::string(c.control).starts_with("pause_");
+    if (paused) {
+      rig.Press("clutch");
+      rig.Run(0.5);
+      EXPECT_FALSE(rig.Shown(c.control)) << "offered only in the pause";
+      rig.Tap("pause");
+    } else {
+      rig.gct().AIVeDich();
+    }
     rig.Tick();
     const int loads = rig.game.sceneLoads();
     rig.Tap(c.control);
@@ -243,7 +254,7 @@ TEST(raceExit, AdvertCounterOnRestartAndBack) {
       EXPECT_EQ(rig.adverts.Shows(), 0);
     } else {
       EXPECT_EQ(rig.adverts.Shows(), 1);
-      EXPECT_TRUE(rig.Shown("MenuUI"));
+      EXPECT_TRUE(rig.Shown(paused ? "resume" : "MenuUI"));
       // The next press finds the counter at 5 and leaves.
       rig.Tap(c.control);
       EXPECT_EQ(rig.store.GetInt(Keys::ADcount), 4);
