@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "menu/LevelBoard.h"
+#include "menu/UnlockedBikes.h"
 #include "presentation/StartusBar.h"
 #include "race/AIcontroller.h"
 #include "race/DenTinhHieu.h"
@@ -335,6 +336,20 @@ void BuildRaceScene(engine::Scene& scene) {
   };
   GameObject& speedText = value("SpeedText", -220);
   GameObject& timeText = value("TimeText", 220);
+  // Whose numbers they are, beside them; the player's own time under a win
+  // of the opponent's.
+  GameObject& owner = Obj(scene, "ResultOwner", &menu);
+  Rect(owner, {0.5f, 0.4f}, {0.5f, 0.5f}, {-560, 80}, {260, 100});
+  Label(owner, "", 48, {255, 215, 40, 255});
+  GameObject& playerRow = Obj(scene, "PlayerTimeRow", &menu);
+  playerRow.AddComponent<engine::RectTransform>().stretch = true;
+  GameObject& playerCaption = Obj(scene, "PlayerTimeCaption", &playerRow);
+  Rect(playerCaption, {0.5f, 0.4f}, {0.5f, 0.5f}, {-560, 200}, {260, 90});
+  Label(playerCaption, "YOU", 48, {180, 190, 210, 255});
+  GameObject& playerTime = Obj(scene, "PlayerTimeText", &playerRow);
+  Rect(playerTime, {0.5f, 0.4f}, {0.5f, 0.5f}, {220, 200}, {360, 90});
+  Label(playerTime, "-", 64, {180, 190, 210, 255});
+  playerRow.SetActive(false);
   GameObject& levelBoard = Obj(scene, "LevelBoard", &menu);
   Rect(levelBoard, {0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {600, 110});
   auto& boardPlate = levelBoard.AddComponent<engine::Image>();
@@ -348,6 +363,10 @@ void BuildRaceScene(engine::Scene& scene) {
   Label(levelText, "", 64, {255, 215, 40, 255});
   // Shows "PlayerLevel" + 1 when it first starts, which is after a championship win.
   levelBoard.AddComponent<LevelBoard>().LevelText = &levelText;
+  GameObject& unlocked = Obj(scene, "UnlockedText", &levelBoard);
+  Rect(unlocked, {0.5f, 1}, {0.5f, 0}, {0, 12}, {1100, 60});
+  Label(unlocked, "", 40, {255, 215, 40, 255});
+  unlocked.AddComponent<UnlockedBikes>().BikeName = &scene_kit::BikeShowName;
   levelBoard.SetActive(false);
   auto& restartBtn = Control(scene, "restart", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {-250, 0},
                              {400, 140}, "RESTART", kButton, "panel");
@@ -374,6 +393,9 @@ void BuildRaceScene(engine::Scene& scene) {
   gct.LevelBoard = &levelBoard;
   gct.RestartButton = &restartBtn.gameObject();
   gct.ADinGame = &ads;
+  gct.ResultOwner = &owner;
+  gct.PlayerTimeRow = &playerRow;
+  gct.PlayerTimeText = &playerTime;
 
   parts.player = player.root;
   parts.ai = ai.root;

@@ -84,13 +84,14 @@ TEST(raceResult, BannerAndLabelsFollowTheSituation) {
     bool falseStart;
     bool playerWins;
     const char* banner;  // null: none
+    const char* owner;   // whose numbers the labels are
   };
   const Case cases[] = {
-      {"race win", 0, false, true, "WIN_UI"},
-      {"solo run", 1, false, true, nullptr},
-      {"false start, player first", 0, true, true, "FAILED_UI"},
-      {"false start, player first, solo", 1, true, true, "FAILED_UI"},
-      {"false start, opponent first", 0, true, false, "AIWIN_UI"},
+      {"race win", 0, false, true, "WIN_UI", "YOU"},
+      {"solo run", 1, false, true, nullptr, "YOU"},
+      {"false start, player first", 0, true, true, "FAILED_UI", "YOU"},
+      {"false start, player first, solo", 1, true, true, "FAILED_UI", "YOU"},
+      {"false start, opponent first", 0, true, false, "AIWIN_UI", "WINNER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +122,8 @@ TEST(raceResult, BannerAndLabelsFollowTheSituation) {
     EXPECT_FALSE(rig.Shown("GameplayUI"));
     for (const char* b : {"WIN_UI", "AIWIN_UI", "FAILED_UI"})
       EXPECT_EQ(rig.Shown(b), c.banner && std::string(c.banner) == b) << b;
+    EXPECT_EQ(rig.TextOf("ResultOwner"), c.owner);
+    EXPECT_EQ(rig.Shown("PlayerTimeRow"), !c.playerWins);
     if (c.falseStart && c.playerWins) {
       EXPECT_EQ(rig.TextOf("SpeedText"), "0000");
       EXPECT_EQ(rig.TextOf("TimeText"), "0000");
@@ -154,6 +157,32 @@ TEST(raceResult, SoloRunHidesTheOpponentForTheWholeRace) {
   EXPECT_TRUE(rig.trace.Of("launch", "ai").empty());
   EXPECT_EQ(rig.ai().TocDoHienTai, 0);
   EXPECT_EQ(rig.ai().transform().position().z, z);
+}
+
+// The opponent's numbers stay; the player's own time comes under them when
+// the player gets across the line, on the same race clock.
+TEST(raceResult, ALossShowsThePlayersOwnTimeUnderTheWinners) {
+  Rig rig;
+  rig.Start({});
+  rig.Press("clutch");
+  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::BatDauDem; }, 6));
+  rig.Run(5);
+  rig.gct().AIVeDich();
+  const std::string speed = rig.TextOf("SpeedText"), time = rig.TextOf("TimeText");
+  EXPECT_TRUE(rig.Shown("PlayerTimeRow"));
+  EXPECT_EQ(rig.TextOf("PlayerTimeCaption"), "YOU");
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), "-");
+  rig.Run(0.5);
+  const double playerAt = rig.Now() - rig.gct().ThoiGianBatDauDem;
+  rig.gct().VeDich();
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
+  EXPECT_EQ(rig.TextOf("SpeedText"), speed);
+  EXPECT_EQ(rig.TextOf("TimeText"), time);
+  EXPECT_EQ(rig.TextOf("ResultOwner"), "WINNER");
+  EXPECT_FALSE(rig.player().win);
+  rig.Run(0.5);
+  rig.gct().VeDich();  // a second touch changes nothing
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
 }
 
 TEST(raceResult, LaterFinishesAreIgnored) {
@@ -191,8 +220,35 @@ TEST(raceChampionship, AWinRaisesTheLevelByOneAndHidesRestartALossChangesNothing
     if (win) {
       EXPECT_EQ(rig.Obj("LevelText").GetComponent<engine::Text>()->text, "6");
     }
+    EXPECT_FALSE(rig.Shown("PlayerTimeRow") && win);
     // The back control moves to the middle when it stands alone.
     EXPECT_FLOAT_EQ(rig.Obj("back").GetComponent<engine::RectTransform>()->offset.x, win ? 0 : 250);
+  }
+}
+
+// A win that raises the level says which bikes the garage now lets the player use.
+TEST(raceChampionship, AWinSaysWhichBikesItUnlocked) {
+  struct Case {
+    int level;             // before the win
+    const char* unlocked;  // null: the new level unlocks none
+  } cases[] = {{1, "UNLOCKED: Two-Stroke 1"},
+               {4, "UNLOCKED: Open 3, Open 4"},
+               {6, "UNLOCKED: Open 5, Open 6, Original 7, Two-Stroke 3, Two-Stroke 4"},
+               {15, "UNLOCKED: Open 20, Two-Stroke 8"},
+               {17, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Rig rig;
+    RaceSetup s;
+    s.mode = 2;
+    rig.store.SetInt(Keys::PlayerLevel, c.level);
+    rig.Start(s);
+    rig.gct().VeDich();
+    rig.Tick();
+    EXPECT_EQ(rig.Shown("UnlockedText"), c.unlocked != nullptr);
+    if (c.unlocked) {
+      EXPECT_EQ(rig.TextOf("UnlockedText"), c.unlocked);
+    }
   }
 }
 
