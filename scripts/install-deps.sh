@@ -2,7 +2,9 @@
 # Installs the Debian packages the game and its tests need, skipping those present.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev
-          fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev python3)
+          fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev python3
+          # the browser build and its test: ./play web, scripts/web-*.sh
+          emscripten nodejs ninja-build dpkg-dev tcl chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

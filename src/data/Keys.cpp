@@ -10,41 +10,79 @@ namespace {
 constexpr Kind I = Kind::Int;
 constexpr Kind F = Kind::Float;
 
+// Bikes in each class's catalogue, less one: the last legal index. Class 3 has
+// none; its index can only read 0. (tests/data check these against Pelnox.)
+constexpr double kLastOpen = 19, kLastOgirinal = 9, kLastTwoStroke = 8, kLastTwoValve = 0;
+constexpr double kLastRider = kRiderCount - 1;
+// Speeds in speed units: far above any catalogue bike (196), low enough that
+// a speed label keeps to three digits.
+constexpr double kTopSpeed = 400, kGain = 50, kChargeRate = 100;
+
+// Integer ranges hold every value the game itself writes ("DuongChay" takes
+// the distance stepper's 201 / 402 / 603 too).
 constexpr KeyInfo kAll[] = {
-    {HePlayer, I, 0, 0.0f},          {XeDangChon0, I, 0, 0.0f},
-    {XeDangChon1, I, 0, 0.0f},       {XeDangChon2, I, 0, 0.0f},
-    {XeDangChon3, I, 0, 0.0f},       {HeAI, I, 0, 0.0f},
-    {XeDangChonAI0, I, 0, 0.0f},     {XeDangChonAI1, I, 0, 0.0f},
-    {XeDangChonAI2, I, 0, 0.0f},     {XeDangChonAI3, I, 0, 0.0f},
-    {CharDangChon, I, 0, 0.0f},      {CharDangChonAI, I, 0, 0.0f},
-    {PlayerLevel, I, 0, 0.0f},       {RaceLevel, I, 0, 0.0f},
-    {DuongChay, I, 0, 0.0f},         {SingleMode, I, 0, 0.0f},
-    {ADcount, I, 0, 0.0f},           {XeDangChonAI, I, 0, 0.0f},
+    {HePlayer, I, 0, 0.0f, 0, 3},
+    {XeDangChon0, I, 0, 0.0f, 0, kLastOpen},
+    {XeDangChon1, I, 0, 0.0f, 0, kLastOgirinal},
+    {XeDangChon2, I, 0, 0.0f, 0, kLastTwoStroke},
+    {XeDangChon3, I, 0, 0.0f, 0, kLastTwoValve},
+    {HeAI, I, 0, 0.0f, 0, 3},
+    {XeDangChonAI0, I, 0, 0.0f, 0, kLastOpen},
+    {XeDangChonAI1, I, 0, 0.0f, 0, kLastOgirinal},
+    {XeDangChonAI2, I, 0, 0.0f, 0, kLastTwoStroke},
+    {XeDangChonAI3, I, 0, 0.0f, 0, kLastTwoValve},
+    {CharDangChon, I, 0, 0.0f, 0, kLastRider},
+    {CharDangChonAI, I, 0, 0.0f, 0, kLastRider},
+    {PlayerLevel, I, 0, 0.0f, 0, kMaxPlayerLevel},
+    {RaceLevel, I, 0, 0.0f, 0, 3},
+    {DuongChay, I, 0, 0.0f, 0, 603},
+    {SingleMode, I, 0, 0.0f, 0, 2},
+    {ADcount, I, 0, 0.0f, 0, 5},
+    {XeDangChonAI, I, 0, 0.0f, 0, kLastOpen},
 
-    {DragTool1, F, 0, 0.0f},         {DragTool2, F, 0, 0.0f},
-    {DragTool3, F, 0, 0.0f},         {DragTool4, F, 0, 0.0f},
-    {DragTool5, F, 0, 0.0f},         {DragTool6, F, 0, 0.0f},
-    {DragTool, F, 0, 0.0f},
+    {DragTool1, F, 0, 0.0f, 0, 1},
+    {DragTool2, F, 0, 0.0f, 0, 1},
+    {DragTool3, F, 0, 0.0f, 0, 1},
+    {DragTool4, F, 0, 0.0f, 0, 1},
+    {DragTool5, F, 0, 0.0f, 0, 1},
+    {DragTool6, F, 0, 0.0f, 0, 1},
+    {DragTool, F, 0, 0.0f, 0, 1},
 
-    {SoCapSo, I, 0, 0.0f},           {DelayDeBa, F, 0, 0.0f},
-    {TocDoDeBa, F, 0, 0.0f},         {MaxSpeedKhiXoc, F, 0, 0.0f},
-    {TocDoCaoNhatSo1, F, 0, 0.0f},   {TocDoCaoNhatSo2, F, 0, 0.0f},
-    {TocDoCaoNhatSo3, F, 0, 0.0f},   {TocDoCaoNhatSo4, F, 0, 0.0f},
-    {TocDoCaoNhatSo5, F, 0, 0.0f},   {TocDoCaoNhatSo6, F, 0, 0.0f},
-    {GiaTocSo1, F, 0, 0.0f},         {GiaTocSo2, F, 0, 0.0f},
-    {GiaTocSo3, F, 0, 0.0f},         {GiaTocSo4, F, 0, 0.0f},
-    {GiaTocSo5, F, 0, 0.0f},         {GiaTocSo6, F, 0, 0.0f},
+    {SoCapSo, I, 0, 0.0f, 0, 7},
+    {DelayDeBa, F, 0, 0.0f, 0, kChargeRate},
+    {TocDoDeBa, F, 0, 0.0f, 0, kTopSpeed},
+    {MaxSpeedKhiXoc, F, 0, 0.0f, 0, 1},
+    {TocDoCaoNhatSo1, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo2, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo3, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo4, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo5, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo6, F, 0, 0.0f, 0, kTopSpeed},
+    {GiaTocSo1, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo2, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo3, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo4, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo5, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo6, F, 0, 0.0f, 0, kGain},
 
-    {SoCapSoAI, I, 0, 0.0f},         {DelayDeBaAI, F, 0, 0.0f},
-    {TocDoDeBaAI, F, 0, 0.0f},       {MaxSpeedKhiXocAI, F, 0, 0.0f},
-    {TocDoCaoNhatSo1AI, F, 0, 0.0f}, {TocDoCaoNhatSo2AI, F, 0, 0.0f},
-    {TocDoCaoNhatSo3AI, F, 0, 0.0f}, {TocDoCaoNhatSo4AI, F, 0, 0.0f},
-    {TocDoCaoNhatSo5AI, F, 0, 0.0f}, {TocDoCaoNhatSo6AI, F, 0, 0.0f},
-    {GiaTocSo1AI, F, 0, 0.0f},       {GiaTocSo2AI, F, 0, 0.0f},
-    {GiaTocSo3AI, F, 0, 0.0f},       {GiaTocSo4AI, F, 0, 0.0f},
-    {GiaTocSo5AI, F, 0, 0.0f},       {GiaTocSo6AI, F, 0, 0.0f},
+    {SoCapSoAI, I, 0, 0.0f, 0, 7},
+    {DelayDeBaAI, F, 0, 0.0f, 0, kChargeRate},
+    {TocDoDeBaAI, F, 0, 0.0f, 0, kTopSpeed},
+    {MaxSpeedKhiXocAI, F, 0, 0.0f, 0, 1},
+    {TocDoCaoNhatSo1AI, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo2AI, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo3AI, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo4AI, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo5AI, F, 0, 0.0f, 0, kTopSpeed},
+    {TocDoCaoNhatSo6AI, F, 0, 0.0f, 0, kTopSpeed},
+    {GiaTocSo1AI, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo2AI, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo3AI, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo4AI, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo5AI, F, 0, 0.0f, 0, kGain},
+    {GiaTocSo6AI, F, 0, 0.0f, 0, kGain},
 
-    {TocDoKhiXoc, F, 0, 0.0f},
+    {TocDoKhiXoc, F, 0, 0.0f, 0, kTopSpeed},
 };
 static_assert(std::size(kAll) == 58, "the game has 58 stored keys");
 
@@ -84,6 +122,13 @@ const KeyInfo* Find(const char* name) {
     if (std::strcmp(k.name, name) == 0) return &k;
   }
   return nullptr;
+}
+
+std::int32_t Narrow(const char* key, std::int64_t value) {
+  if (const KeyInfo* k = Find(key); k && k->kind == Kind::Int)
+    return engine::ClampToRule(*k, value);
+  constexpr engine::KeyRule kAnyInt{"", Kind::Int, 0, 0.0f, -2147483648.0, 2147483647.0};
+  return engine::ClampToRule(kAnyInt, value);
 }
 
 const char* XeDangChonOf(int k) { return k >= 0 && k < 4 ? kXeDangChon[k] : nullptr; }

@@ -1,23 +1,24 @@
-// Every settings-store key of the game, letter for letter, with its kind and
-// the value it reads as before it is written. The helpers hand out names
-// from static tables so that per-frame code never builds a key string.
+// Every settings-store key of the game, letter for letter, with its kind,
+// the value it reads as before it is written and the values it may hold. The
+// helpers hand out names from static tables so that per-frame code never
+// builds a key string.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "engine/ranged_settings_store.h"
 #include "engine/settings_store.h"
 
 namespace Keys {
 
 using Kind = engine::StoredValue::Kind;
 
-struct KeyInfo {
-  const char* name;
-  Kind kind;
-  std::int32_t defaultInt;  // for Int keys
-  float defaultFloat;       // for Float keys
-};
+// name, kind, default int, default float, legal range lo .. hi (both ends).
+using KeyInfo = engine::KeyRule;
+
+inline constexpr int kRiderCount = 6;        // riders of the rider screen
+inline constexpr int kMaxPlayerLevel = 998;  // shown as the value + 1: three digits
 
 // Selections, progress and modes (int).
 inline constexpr char HePlayer[] = "HePlayer";
@@ -87,10 +88,16 @@ inline constexpr char GiaTocSo6AI[] = "GiaTocSo6AI";
 // Written by XeOptions only; nothing reads it.
 inline constexpr char TocDoKhiXoc[] = "TocDoKhiXoc";
 
-// All 58 keys, in the order above.
+// All 58 keys, in the order above. Registering the scenes makes the game
+// read the store through this table (engine::RangedSettingsStore).
 std::span<const KeyInfo> All();
 // The entry of a key name, or nullptr for a name that is not the game's.
 const KeyInfo* Find(const char* name);
+
+// The result of a step on an integer key (computed in 64 bits) moved into
+// the key's range, so no stored value can make a step overflow or leave its
+// table. A name that is not the game's saturates at the 32-bit limits.
+std::int32_t Narrow(const char* key, std::int64_t value);
 
 // Per-class and per-gear names ("Of" keeps them apart from the single keys
 // "XeDangChonAI" and "DragTool"). They return nullptr outside the range given;

@@ -45,6 +45,18 @@ void Animator::SetFloat(std::string_view name, float value) {
   else p->f = value;
 }
 
+int Animator::Id(std::string_view name) const {
+  const Param* p = FindParam(name);
+  return p ? static_cast<int>(p - params_.data()) : -1;
+}
+
+void Animator::SetBool(int id, bool value) {
+  Param& p = params_[static_cast<std::size_t>(id)];
+  if (p.b == value) return;
+  p.b = value;
+  p.changedAt = game().time().time();
+}
+
 bool Animator::GetBool(std::string_view name) const {
   const Param* p = FindParam(name);
   return p && p->b;

@@ -24,6 +24,13 @@ class Animator : public Component {
   // Seconds of scaled game time since the bool last changed (for the renderer).
   double BoolChangedAt(std::string_view name) const;
 
+  // A parameter's place in params(), -1 when there is none: look it up once
+  // and set it by id in the frame step, skipping the search by name.
+  int Id(std::string_view name) const;
+  void SetBool(int id, bool value);
+  void SetFloat(int id, float value) { params_[static_cast<std::size_t>(id)].f = value; }
+  bool GetBool(int id) const { return params_[static_cast<std::size_t>(id)].b; }
+
   struct Param {
     std::string name;
     bool isFloat = false;

@@ -2,8 +2,10 @@
 // they run in is written down once, in game.cpp (Game::Tick).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/routine.h"
 
@@ -25,6 +27,11 @@ struct NumberFormat;
 
 class Component {
  public:
+  // Hooks a component class overrides; the scene calls only those.
+  enum Hook : std::uint8_t { kUpdateHook = 1, kGuiHook = 2 };
+  template <class T>
+  static constexpr std::uint8_t HooksOf();
+
   virtual ~Component() = default;
 
   // Hooks. Awake: the first time the object is active in the scene (scene
@@ -100,11 +107,33 @@ class Component {
   friend class GameObject;
   friend class Scene;
   GameObject* object_ = nullptr;
+  std::uint8_t hooks_ = kUpdateHook | kGuiHook;  // set when attached
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
   bool queued_ = false;  // waiting for its Start
   unsigned long long seq_ = 0;  // creation order
 };
+
+namespace component_hooks {
+// Whether T has an Update / OnGUI of its own (or inherits one other than the
+// base's empty hook). One it cannot see (not public) counts as its own.
+template <class T, class = void>
+struct OwnUpdate : std::true_type {};
+template <class T>
+struct OwnUpdate<T, std::void_t<decltype(&T::Update)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::Update), void (Component::*)()>> {};
+template <class T, class = void>
+struct OwnGui : std::true_type {};
+template <class T>
+struct OwnGui<T, std::void_t<decltype(&T::OnGUI)>>
+    : std::bool_constant<!std::is_same_v<decltype(&T::OnGUI), void (Component::*)(Gui&)>> {};
+}  // namespace component_hooks
+
+template <class T>
+constexpr std::uint8_t Component::HooksOf() {
+  return static_cast<std::uint8_t>((component_hooks::OwnUpdate<T>::value ? kUpdateHook : 0) |
+                                   (component_hooks::OwnGui<T>::value ? kGuiHook : 0));
+}
 
 }  // namespace engine

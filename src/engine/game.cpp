@@ -1,6 +1,7 @@
 #include "engine/game.h"
 
 #include "engine/log.h"
+#include "engine/ranged_settings_store.h"
 #include "engine/replay.h"
 #include "engine/settings_store.h"
 #include "engine/trace.h"
@@ -9,8 +10,18 @@
 namespace engine {
 
 Game::Game(SettingsStore& store, Log& log, Adverts& adverts, std::uint64_t seed)
-    : store_(&store), log_(&log), adverts_(&adverts), seed_(seed), random_(seed) {
+    : rawStore_(&store),
+      store_(&store),
+      log_(&log),
+      adverts_(&adverts),
+      seed_(seed),
+      random_(seed) {
   events_.reserve(64);
+}
+
+void Game::UseKeyRules(std::span<const KeyRule> rules) {
+  rangedStore_ = std::make_unique<RangedSettingsStore>(*rawStore_, rules, *log_);
+  store_ = rangedStore_.get();
 }
 
 Game::~Game() { Shutdown(); }
@@ -149,7 +160,8 @@ void Game::ApplyEvents() {
 //   3. components that are due start (Start), in execution order, then
 //      creation order; objects shown by a Start start in the same tick;
 //   4. every started, enabled component on a shown object takes its frame
-//      step (Update), in creation order;
+//      step (Update), in creation order (only classes with an Update of
+//      their own are called at all);
 //   5. timed calls and routine waits that are due run in due order; a call
 //      scheduled during this tick runs no earlier than the next one;
 //   6. physics: bodies move, then swept contacts begin (OnContactBegin);

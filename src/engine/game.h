@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@
 namespace engine {
 
 class SettingsStore;
+class RangedSettingsStore;
+struct KeyRule;
 class Log;
 class TraceSink;
 class Gui;
@@ -31,6 +34,9 @@ class Game {
   ~Game();
 
   SettingsStore& store() const { return *store_; }
+  // From now on the game reads the store through these rules (see
+  // RangedSettingsStore); the table must outlive the game.
+  void UseKeyRules(std::span<const KeyRule> rules);
   Log& log() const { return *log_; }
   Adverts& adverts() const { return *adverts_; }
   Random& random() { return random_; }
@@ -95,6 +101,9 @@ class Game {
   };
   void ApplyEvents();
   void DoLoad(const std::string& name);
+
+  SettingsStore* rawStore_;
+  std::unique_ptr<RangedSettingsStore> rangedStore_;
 
   SettingsStore* store_;
   Log* log_;

@@ -57,16 +57,18 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
   transform_.object_ = this;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return !destroyed_;
+void GameObject::UpdateShown() {
+  const bool shown = active_ && (!parent_ || parent_->shown_);
+  if (shown == shown_) return;
+  shown_ = shown;
+  for (GameObject* c : children_) c->UpdateShown();
 }
 
 void GameObject::SetActive(bool active) {
   if (active_ == active) return;
   bool wasShown = activeInHierarchy();
   active_ = active;
+  UpdateShown();
   if (active) ++activations_;
   if (!wasShown && activeInHierarchy()) scene_->OnShown(*this);
 }
@@ -80,6 +82,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  UpdateShown();
   if (keepWorld) {
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);
@@ -94,8 +97,9 @@ GameObject* GameObject::FindChild(std::string_view childName) const {
   return nullptr;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c, Cloner cloner) {
+void GameObject::Attach(std::unique_ptr<Component> c, Cloner cloner, std::uint8_t hooks) {
   c->object_ = this;
+  c->hooks_ = hooks;
   Component* raw = c.get();
   components_.push_back({std::move(c), cloner});
   scene_->RegisterComponent(*raw);

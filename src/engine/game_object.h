@@ -2,6 +2,7 @@
 // and a list of components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -69,7 +70,8 @@ class GameObject {
   // its shown children); hiding stops their frame steps and contacts.
   void SetActive(bool active);
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Shown itself and every parent shown (kept up to date on every change).
+  bool activeInHierarchy() const { return shown_ && !destroyed_; }
   // Times this object went from hidden to shown (lets the renderer replay
   // appear animations).
   unsigned activations() const { return activations_; }
@@ -91,7 +93,7 @@ class GameObject {
         return std::make_unique<T>(static_cast<const T&>(src));
       };
     }
-    Attach(std::move(c), cloner);
+    Attach(std::move(c), cloner, Component::HooksOf<T>());
     return ref;
   }
 
@@ -118,11 +120,14 @@ class GameObject {
     std::unique_ptr<Component> component;
     Cloner cloner;
   };
-  void Attach(std::unique_ptr<Component> c, Cloner cloner);
+  void Attach(std::unique_ptr<Component> c, Cloner cloner, std::uint8_t hooks);
+  // Recomputes shown_ here and below after a change of active_ or parent.
+  void UpdateShown();
 
   Scene* scene_;
   Transform transform_;
   bool active_ = true;
+  bool shown_ = true;  // active_ and every parent's active_
   bool destroyed_ = false;
   bool pendingDestroy_ = false;
   unsigned activations_ = 1;

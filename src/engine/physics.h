@@ -37,6 +37,8 @@ class Collider : public Component {
   // Kept by the physics step.
   Vec3 prevMin{}, prevMax{};
   bool hasPrev = false;
+  Vec3 boxMin{}, boxMax{};  // this tick's world box, when live
+  bool live = false;        // not destroyed, shown
   bool moving = false;  // the object carries a Body (looked up when it wakes)
 };
 

@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 constexpr double kDueEpsilon = 1e-7;  // clock sums of the tick are not exact
+constexpr std::size_t kRoutineFrames = 8;  // routines a scene can run at once without the heap
 
 // Delays arrive as floats (0.1f is 0.1000000015): round them to the microsecond
 // so a 0.1 s call lands on the tick a designer expects.
@@ -33,6 +34,7 @@ Scene::Scene(Game& game, std::string name) : game_(&game), name_(std::move(name)
   startBatch_.reserve(256);
   pendingDestroy_.reserve(64);
   contacts_.reserve(32);
+  FramePool::Local().Reserve(kRoutineFrames);
 }
 
 Scene::~Scene() {
@@ -58,6 +60,8 @@ void Scene::RegisterComponent(Component& c) {
   c.awoken_ = c.started_ = c.destroyed_ = c.queued_ = false;
   c.seq_ = nextSeq_++;
   components_.push_back(&c);
+  if (c.hooks_ & Component::kUpdateHook) updaters_.push_back(&c);
+  if (c.hooks_ & Component::kGuiHook) drawers_.push_back(&c);
   if (!building_ && !instantiating_ && c.gameObject().activeInHierarchy()) {
     c.awoken_ = true;
     c.Awake();
@@ -129,9 +133,9 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-  size_t n = components_.size();
+  size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = updaters_[i];
     if (c->destroyed_ || !c->started_ || !c->enabled) continue;
     if (!c->gameObject().activeInHierarchy()) continue;
     c->Update();
@@ -260,16 +264,22 @@ void Scene::RunPhysics(float dt) {
     }
   }
 
-  auto live = [](Collider* c) { return !c->destroyed_ && c->gameObject().activeInHierarchy(); };
+  // Each collider's world box once a tick; again only after a contact handler
+  // ran, since it may have moved, hidden or made something.
+  auto measure = [this] {
+    for (Collider* c : colliders_) {
+      c->live = !c->destroyed_ && c->gameObject().activeInHierarchy();
+      if (c->live) c->WorldBox(c->boxMin, c->boxMax);
+    }
+  };
+  measure();
   for (size_t i = 0; i < colliders_.size(); ++i) {
     for (size_t j = i + 1; j < colliders_.size(); ++j) {
       Collider* a = colliders_[i];
       Collider* b = colliders_[j];
-      if (!live(a) || !live(b)) continue;
+      if (!a->live || !b->live) continue;
       if (!a->moving && !b->moving) continue;
-      Vec3 amin, amax, bmin, bmax;
-      a->WorldBox(amin, amax);
-      b->WorldBox(bmin, bmax);
+      Vec3 amin = a->boxMin, amax = a->boxMax, bmin = b->boxMin, bmax = b->boxMax;
       if (a->hasPrev) { amin = Min(amin, a->prevMin); amax = Max(amax, a->prevMax); }
       if (b->hasPrev) { bmin = Min(bmin, b->prevMin); bmax = Max(bmax, b->prevMax); }
       bool touching = Overlap(amin, amax, bmin, bmax);
@@ -289,14 +299,22 @@ void Scene::RunPhysics(float dt) {
           Component& c = ob.componentAt(k);
           if (c.awoken_ && !c.destroyed_) c.OnContactBegin(oa);
         }
+        measure();
       } else if (!touching && known) {
         contacts_.erase(it);
       }
     }
   }
+  // Boxes are current (measured after the last handler); hidden colliders
+  // keep following their objects too.
   for (Collider* c : colliders_) {
     if (c->destroyed_) continue;
-    c->WorldBox(c->prevMin, c->prevMax);
+    if (c->live) {
+      c->prevMin = c->boxMin;
+      c->prevMax = c->boxMax;
+    } else {
+      c->WorldBox(c->prevMin, c->prevMax);
+    }
     c->hasPrev = true;
   }
 }
@@ -346,6 +364,8 @@ void Scene::RunDestroys() {
   pendingDestroy_.clear();
   auto dead = [](Component* c) { return c->destroyed_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+  updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), dead), updaters_.end());
+  drawers_.erase(std::remove_if(drawers_.begin(), drawers_.end(), dead), drawers_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
                       pendingStart_.end());
   colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(),
@@ -372,6 +392,7 @@ GameObject* Scene::Find(std::string_view name) const {
 void Scene::CopyInto(const GameObject& src, GameObject& dst, CloneMap& map,
                      std::vector<Component*>& made) {
   dst.active_ = src.active_;
+  dst.UpdateShown();
   dst.transform_.localPosition = src.transform_.localPosition;
   dst.transform_.localRotation = src.transform_.localRotation;
   dst.transform_.localScale = src.transform_.localScale;
@@ -383,7 +404,7 @@ void Scene::CopyInto(const GameObject& src, GameObject& dst, CloneMap& map,
     }
     auto copy = e.cloner(*e.component);
     Component* raw = copy.get();
-    dst.Attach(std::move(copy), e.cloner);
+    dst.Attach(std::move(copy), e.cloner, e.component->hooks_);
     map.Add(e.component.get(), raw);
     made.push_back(raw);
   }
@@ -408,7 +429,7 @@ GameObject& Scene::Instantiate(const GameObject& original, GameObject* parent) {
 }
 
 void Scene::DrawGui(Gui& gui) {
-  for (Component* c : components_) {
+  for (Component* c : drawers_) {
     if (c->destroyed_ || !c->started_ || !c->enabled) continue;
     if (!c->gameObject().activeInHierarchy()) continue;
     c->OnGUI(gui);

@@ -101,6 +101,8 @@ class Scene {
   bool building_ = true;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order
+  std::vector<Component*> updaters_;    // those with an Update of their own, creation order
+  std::vector<Component*> drawers_;     // those with an OnGUI of their own, creation order
   std::vector<Component*> pendingStart_;
   std::vector<Timer> timers_;
   std::vector<Routine::Handle> routines_;

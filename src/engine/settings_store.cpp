@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ namespace {
 
 bool SameBits(float a, float b) {
   // Bitwise, so rewriting a NaN is not a change and 0.0 / -0.0 are told apart.
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b);
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ struct SqliteStoreOptions {
   // Work (SQLite VM steps) that checking and reading a file may take before it
   // counts as unusable: a real store needs a tiny fraction of it.
   long long readSteps = 50'000'000;
+  // After each write-back that committed: where the folder is copied elsewhere
+  // whole (the browser's IndexedDB), the copy is taken here.
+  std::function<void()> afterWrite;
 };
 
 // SQLite-backed store: values cached in a MemorySettingsStore and written back

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/std_compat.h"
 #include "engine/text_safety.h"
 
 namespace engine {
@@ -224,7 +224,7 @@ int LoadRows(sqlite3* db, MemorySettingsStore& cache, std::string* ignored, std:
       // A float's bit pattern: anything outside 32 bits is not one.
       ok = raw >= 0 && raw <= std::int64_t{std::numeric_limits<std::uint32_t>::max()};
       v.kind = StoredValue::Kind::Float;
-      v.f = std::bit_cast<float>(static_cast<std::uint32_t>(raw));
+      v.f = BitCast<float>(static_cast<std::uint32_t>(raw));
     } else if (ok) {
       // Read in full, then narrowed: a value beyond the 32-bit range saturates
       // instead of keeping its low bits.
@@ -486,7 +486,7 @@ bool SqliteSettingsStore::WriteBack(std::string* why) {
     sqlite3_bind_text(upsert_, 1, v->key.data(), static_cast<int>(v->key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, isFloat ? 1 : 0);
     if (isFloat) {
-      sqlite3_bind_int64(upsert_, 3, std::bit_cast<std::uint32_t>(v->f));
+      sqlite3_bind_int64(upsert_, 3, BitCast<std::uint32_t>(v->f));
       sqlite3_bind_double(upsert_, 4, static_cast<double>(v->f));
     } else {
       sqlite3_bind_int(upsert_, 3, v->i);
@@ -526,6 +526,7 @@ void SqliteSettingsStore::Flush() {
     cache_.ClearChanged();
     writeFailed_ = false;
     Checkpoint();
+    if (options_.afterWrite) options_.afterWrite();
     return;
   }
   retryIn_ = kRetrySpacing;

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/game_object.h"
 
@@ -67,12 +68,15 @@ void Toggle::SetIsOn(bool on) {
 }
 
 void Slider::SetValue(float v) {
+  if (std::isnan(v)) return;  // clamp would let it through, and no handle can show it
   v = std::clamp(v, 0.0f, 1.0f);
   if (v == value_) return;
   value_ = v;
   for (size_t i = 0; i < onValueChanged.size(); ++i) onValueChanged[i](value_);
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
+void Slider::SetValueWithoutNotify(float v) {
+  if (!std::isnan(v)) value_ = std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace engine

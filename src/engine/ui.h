@@ -102,7 +102,8 @@ class Slider : public Component {
   std::vector<std::function<void(float)>> onValueChanged;
 
   float value() const { return value_; }
-  // Clamped to 0..1; raises value-changed when the value actually changes.
+  // Clamped to 0..1 (NaN is ignored); raises value-changed when the value
+  // actually changes.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
 

@@ -1,5 +1,6 @@
 #include "menu/LevelBoard.h"
 
+#include <cstdint>
 #include <string>
 
 #include "data/Keys.h"
@@ -13,5 +14,6 @@ void LevelBoard::Awake() {
 
 void LevelBoard::Start() {
   // The race shows the board after raising the level, so this is the new one.
-  if (leveltext) leveltext->text = std::to_string(store().GetInt(Keys::PlayerLevel) + 1);
+  if (leveltext)
+    leveltext->text = std::to_string(std::int64_t{store().GetInt(Keys::PlayerLevel)} + 1);
 }

@@ -32,7 +32,7 @@ void OptionsBoxControllers::UpdateDragInf() {
 // The tuning the race applies is per gear, so the panel shows their mean over
 // the bike's gears ("DragTool" itself is written by nothing).
 float OptionsBoxControllers::LayGiaTriTool() const {
-  int gears = XeLayOption.SoCapSo - 1;
+  const std::int64_t gears = std::int64_t{XeLayOption.SoCapSo} - 1;
   if (gears < 4 || gears > 6) return 0;
   float sum = 0;
   for (int g = 1; g <= gears; ++g) sum += store().GetFloat(Keys::DragToolOf(g));
@@ -81,9 +81,9 @@ float OptionsBoxControllers::MaxspeedTool() const {
 void OptionsBoxControllers::Update() {
   if (gearText) {
     // Rewritten only on change, so the steady frame builds no string.
-    int gears = XeLayOption.SoCapSo - 1;
-    char buf[16];
-    int n = std::snprintf(buf, sizeof buf, "%d", gears);
+    const long long gears = std::int64_t{XeLayOption.SoCapSo} - 1;
+    char buf[24];
+    int n = std::snprintf(buf, sizeof buf, "%lld", gears);
     if (gearText->text.compare(0, std::string::npos, buf, static_cast<size_t>(n)) != 0)
       gearText->text.assign(buf, static_cast<size_t>(n));
   }

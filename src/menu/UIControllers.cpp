@@ -1,5 +1,6 @@
 #include "menu/UIControllers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -207,8 +208,8 @@ void UIControllers::NextGarageUI_Button() {
   WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   if (const char* key = Keys::XeDangChonOf(he)) {
-    int b = store().GetInt(key);
-    store().SetInt(key, b == CountOf(he) - 1 ? 0 : b + 1);
+    const std::int64_t b = store().GetInt(key);  // steps in 64 bits, narrowed into the table
+    store().SetInt(key, Keys::Narrow(key, b == CountOf(he) - 1 ? 0 : b + 1));
   }
   CheckLevelCanUse();
 }
@@ -217,8 +218,8 @@ void UIControllers::PreGarageUI_Button() {
   WrapStoredBike();
   int he = store().GetInt(Keys::HePlayer);
   if (const char* key = Keys::XeDangChonOf(he)) {
-    int b = store().GetInt(key);
-    store().SetInt(key, b == 0 ? CountOf(he) - 1 : b - 1);
+    const std::int64_t b = store().GetInt(key);
+    store().SetInt(key, Keys::Narrow(key, b == 0 ? CountOf(he) - 1 : b - 1));
   }
   CheckLevelCanUse();
 }
@@ -237,8 +238,11 @@ void UIControllers::btn_Garage_Back() {
 // --- opponent and championship ------------------------------------------------
 
 void UIControllers::SetRandomAIChacter() {
-  int c = store().GetInt(Keys::CharDangChon);
-  int n = TongSoChar;
+  const int n = TongSoChar;
+  if (n < 2) return;  // no other rider to draw
+  // A stored index outside the list draws as its nearest end.
+  const int c =
+      static_cast<int>(std::clamp<std::int64_t>(store().GetInt(Keys::CharDangChon), 0, n - 1));
   auto& r = random();
   int pick;
   if (c == 0) {
@@ -258,17 +262,17 @@ void UIControllers::ChangeNextAI() {
   int k = store().GetInt(Keys::HeAI);
   const char* aiKey = Keys::XeDangChonAIOf(k);
   if (!aiKey) return;
-  int n = CountOf(k);
-  int a = store().GetInt(aiKey);
+  const std::int64_t n = CountOf(k);
+  std::int64_t a = store().GetInt(aiKey);  // steps in 64 bits, narrowed into the table
   if (k != store().GetInt(Keys::HePlayer)) {
     a = a < n - 1 ? a + 1 : 0;
   } else {
-    int p = store().GetInt(Keys::XeDangChonOf(k));
+    const std::int64_t p = store().GetInt(Keys::XeDangChonOf(k));
     if (a + 1 == p) a = p == n - 1 ? 0 : a + 2;
     else if (a < n - 1) a = a + 1;
     else a = p == 0 ? 1 : 0;
   }
-  store().SetInt(aiKey, a);
+  store().SetInt(aiKey, Keys::Narrow(aiKey, a));
 }
 
 void UIControllers::ChangePreAI() {
@@ -276,17 +280,17 @@ void UIControllers::ChangePreAI() {
   int k = store().GetInt(Keys::HeAI);
   const char* aiKey = Keys::XeDangChonAIOf(k);
   if (!aiKey) return;
-  int n = CountOf(k);
-  int a = store().GetInt(aiKey);
+  const std::int64_t n = CountOf(k);
+  std::int64_t a = store().GetInt(aiKey);
   if (k != store().GetInt(Keys::HePlayer)) {
     a = a != 0 ? a - 1 : n - 1;
   } else {
-    int p = store().GetInt(Keys::XeDangChonOf(k));
+    const std::int64_t p = store().GetInt(Keys::XeDangChonOf(k));
     if (a - 1 == p) a = p != 0 ? a - 2 : n - 1;
     else if (a != 0) a = a - 1;
     else a = p == n - 1 ? n - 2 : n - 1;
   }
-  store().SetInt(aiKey, a);
+  store().SetInt(aiKey, Keys::Narrow(aiKey, a));
 }
 
 void UIControllers::ChongTrungXe() {
@@ -349,15 +353,17 @@ void UIControllers::MarkCurrentRider() {
 
 void UIControllers::NextChangeCharacterUI_Button() {
   WrapStoredRider();
-  int c = store().GetInt(Keys::CharDangChon);
-  store().SetInt(Keys::CharDangChon, c == TongSoChar - 1 ? 0 : c + 1);
+  const std::int64_t c = store().GetInt(Keys::CharDangChon);
+  store().SetInt(Keys::CharDangChon,
+                 Keys::Narrow(Keys::CharDangChon, c == TongSoChar - 1 ? 0 : c + 1));
   MarkCurrentRider();
 }
 
 void UIControllers::PreChangeCharacterUI_Button() {
   WrapStoredRider();
-  int c = store().GetInt(Keys::CharDangChon);
-  store().SetInt(Keys::CharDangChon, c == 0 ? TongSoChar - 1 : c - 1);
+  const std::int64_t c = store().GetInt(Keys::CharDangChon);
+  store().SetInt(Keys::CharDangChon,
+                 Keys::Narrow(Keys::CharDangChon, c == 0 ? TongSoChar - 1 : c - 1));
   MarkCurrentRider();
 }
 

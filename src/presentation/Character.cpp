@@ -5,8 +5,13 @@
 #include "race/AIcontroller.h"
 #include "race/PlayerController.h"
 
+namespace {
+constexpr const char* kParamNames[] = {"SanSang", "Xoc", "DeBa", "QuaSo", "DaSo", "NamXoe"};
+}  // namespace
+
 void Character::Start() {
   CharAni = gameObject().GetComponent<engine::Animator>();
+  for (int i = 0; i < kParams; ++i) ids_[i] = CharAni ? CharAni->Id(kParamNames[i]) : -1;
   if (!ControlObject) return;
   if (IsPlayer) {
     pct = ControlObject->GetComponent<PlayerController>();
@@ -17,37 +22,40 @@ void Character::Start() {
   }
 }
 
-void Character::SanSang() {
-  if (CharAni) CharAni->SetBool("SanSang", true);
+void Character::SetBool(Param p, bool value) {
+  if (!CharAni) return;
+  if (ids_[p] >= 0)
+    CharAni->SetBool(ids_[p], value);
+  else
+    CharAni->SetBool(kParamNames[p], value);
 }
+
+void Character::SanSang() { SetBool(kSanSang, true); }
 
 void Character::Xoc(float xoc) {
-  if (CharAni) CharAni->SetFloat("Xoc", xoc);
+  if (!CharAni) return;
+  if (ids_[kXoc] >= 0)
+    CharAni->SetFloat(ids_[kXoc], xoc);
+  else
+    CharAni->SetFloat("Xoc", xoc);
 }
 
-void Character::DeBa() {
-  if (CharAni) CharAni->SetBool("DeBa", true);
-}
+void Character::DeBa() { SetBool(kDeBa, true); }
 
-void Character::Chay() {
-  if (CharAni) CharAni->SetBool("QuaSo", true);
-}
+void Character::Chay() { SetBool(kQuaSo, true); }
 
 void Character::DaSo() {
-  if (CharAni) CharAni->SetBool("DaSo", true);
+  SetBool(kDaSo, true);
   Invoke<&Character::TatDaSo>("TatDaSo", 0.1f);
 }
 
-void Character::TatDaSo() {
-  if (CharAni) CharAni->SetBool("DaSo", false);
-}
+void Character::TatDaSo() { SetBool(kDaSo, false); }
 
-void Character::NamXoe() {
-  if (CharAni) CharAni->SetBool("NamXoe", true);
-}
+void Character::NamXoe() { SetBool(kNamXoe, true); }
 
-void Character::NgoiChay() {
-  if (CharAni) CharAni->SetBool("NamXoe", false);
-}
+void Character::NgoiChay() { SetBool(kNamXoe, false); }
 
-bool Character::IsNamXoe() { return CharAni && CharAni->GetBool("NamXoe"); }
+bool Character::IsNamXoe() {
+  if (!CharAni) return false;
+  return ids_[kNamXoe] >= 0 ? CharAni->GetBool(ids_[kNamXoe]) : CharAni->GetBool("NamXoe");
+}

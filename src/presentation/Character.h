@@ -29,4 +29,11 @@ class Character : public engine::Component {
   void NamXoe();
   void NgoiChay();
   bool IsNamXoe();
+
+ private:
+  // The animator's parameters by id, looked up once at Start (-1: by name,
+  // which declares a missing one the way the animator does).
+  enum Param { kSanSang, kXoc, kDeBa, kQuaSo, kDaSo, kNamXoe, kParams };
+  void SetBool(Param p, bool value);
+  int ids_[kParams] = {-1, -1, -1, -1, -1, -1};
 };

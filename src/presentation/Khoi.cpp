@@ -6,14 +6,13 @@
 #include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/trace.h"
-
-namespace {
-constexpr float kStepSeconds = 0.1f;
-}
+#include "presentation/KhoiController.h"
 
 // Resolved when the puff is made (a copy wakes at once), so a fade that
 // starts the same frame already has its particle system.
-void Khoi::Awake() {
+void Khoi::Awake() { Ready(); }
+
+void Khoi::Ready() {
   Par = gameObject().GetComponent<engine::ParticleSystem>();
   BaseSize = Par ? Par->startSize : 0;
   if (FadeSpeed <= 0)
@@ -21,13 +20,17 @@ void Khoi::Awake() {
                "': FadeSpeed must be above 0; the puff is removed at its first fade step");
 }
 
-void Khoi::RemapRefs(const engine::CloneMap& map) { Par = map.Map(Par); }
+void Khoi::RemapRefs(const engine::CloneMap& map) {
+  Par = map.Map(Par);
+  pool = map.Map(pool);
+}
 
 // The first step runs now: a call scheduled during a tick would wait for the
 // next one.
 void Khoi::HuyKhoi() {
   Huy();
-  if (gameObject().alive()) InvokeRepeating<&Khoi::Huy>("Huy", kStepSeconds, kStepSeconds);
+  if (gameObject().alive()) InvokeRepeating<&Khoi::Huy>("Huy", static_cast<float>(kStepSeconds),
+                                                      static_cast<float>(kStepSeconds));
 }
 
 void Khoi::Huy() {
@@ -54,5 +57,8 @@ void Khoi::Remove() {
     t->Emit("puff", {engine::TraceField::Num("t", time().time()),
                      engine::TraceField::Str("owner", Owner()),
                      engine::TraceField::Str("action", "removed")});
-  scene().Destroy(&gameObject());
+  if (pool)
+    pool->GivePuff(*this);
+  else
+    scene().Destroy(&gameObject());
 }

@@ -1,7 +1,11 @@
 #include "presentation/KhoiController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/trace.h"
 #include "presentation/Khoi.h"
@@ -15,6 +19,7 @@ void Show(engine::GameObject* o, bool shown) {
 }  // namespace
 
 void KhoiController::Start() {
+  FillPool();
   if (!controllerObject) return;
   if (IsPlayer) {
     pct = controllerObject->GetComponent<PlayerController>();
@@ -25,6 +30,61 @@ void KhoiController::Start() {
   }
 }
 
+void KhoiController::FillPool() {
+  const Khoi* tpl = net ? net->GetComponent<Khoi>() : nullptr;
+  if (!tpl) return;  // a puff that never fades never comes back: nothing to pool
+  // A puff lives a fade step per FadeSpeed of its start size (and one more);
+  // the quickest hands make a new one every other tick (blip, let go, blip).
+  const auto* ps = net->GetComponent<engine::ParticleSystem>();
+  double steps = 1;
+  if (ps && tpl->FadeSpeed > 0) steps = std::ceil(ps->startSize / tpl->FadeSpeed) + 1;
+  const double ticks = steps * Khoi::kStepSeconds / time().tick();
+  const int n = std::clamp(static_cast<int>(std::ceil(ticks / 2)) + 2, 2, 512);
+  pooling_ = true;
+  pool_.reserve(static_cast<size_t>(n) * 2);
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject& copy = scene().Instantiate(*net, &gameObject());
+    Khoi* k = copy.GetComponent<Khoi>();
+    k->pool = this;
+    pool_.push_back({k, false});
+  }
+}
+
+Khoi* KhoiController::TakePuff() {
+  if (pool_.empty()) return nullptr;
+  const Puff p = pool_.back();
+  pool_.pop_back();
+  if (p.woken) {
+    // Back to what a fresh copy of the template would be.
+    engine::Transform& to = p.khoi->gameObject().transform();
+    const engine::Transform& from = net->transform();
+    to.localPosition = from.localPosition;
+    to.localRotation = from.localRotation;
+    to.localScale = from.localScale;
+    const auto* ps = net->GetComponent<engine::ParticleSystem>();
+    auto* mine = p.khoi->gameObject().GetComponent<engine::ParticleSystem>();
+    if (ps && mine) {
+      mine->enabled = ps->enabled;
+      mine->startSize = ps->startSize;
+      mine->startColor = ps->startColor;
+      mine->rate = ps->rate;
+      mine->lifetime = ps->lifetime;
+      mine->speed = ps->speed;
+      mine->emitting = ps->emitting;
+    }
+    if (const Khoi* tpl = net->GetComponent<Khoi>()) {
+      p.khoi->enabled = tpl->enabled;
+      p.khoi->FadeSpeed = tpl->FadeSpeed;
+    }
+  }
+  return p.khoi;
+}
+
+void KhoiController::GivePuff(Khoi& puff) {
+  puff.gameObject().SetActive(false);
+  pool_.push_back({&puff, true});
+}
+
 void KhoiController::RemapRefs(const engine::CloneMap& map) {
   controllerObject = map.Map(controllerObject);
   gaAnti = map.Map(gaAnti);
@@ -32,6 +92,7 @@ void KhoiController::RemapRefs(const engine::CloneMap& map) {
   chay = map.Map(chay);
   netObject = map.Map(netObject);
   netKhoi = map.Map(netKhoi);
+  for (Puff& p : pool_) p.khoi = map.Map(p.khoi);
 }
 
 void KhoiController::GaAnti() {
@@ -46,10 +107,16 @@ void KhoiController::Net() {
   if (netObject && netObject->alive()) return;  // one puff at a time
   if (!net) return;
   TatGaAnti();
-  engine::GameObject& puff = scene().Instantiate(*net, &gameObject());
+  // From the pool when it has one (made at Start), else a new copy.
+  const bool reused = !pool_.empty() && pool_.back().woken;
+  Khoi* pooled = TakePuff();
+  engine::GameObject& puff =
+      pooled ? pooled->gameObject() : scene().Instantiate(*net, &gameObject());
   netObject = &puff;
-  puff.SetActive(true);
+  puff.SetActive(true);  // wakes a copy shown for the first time
   netKhoi = puff.GetComponent<Khoi>();
+  if (reused) pooled->Ready();
+  if (!pooled && netKhoi && pooling_) netKhoi->pool = this;  // the pool grows
   if (auto* t = trace())
     t->Emit("puff", {engine::TraceField::Num("t", time().time()),
                      engine::TraceField::Str("owner", gameObject().name),

@@ -1,6 +1,9 @@
 // Exhaust looks of one bike: idle glow, a revving puff per blip, running smoke.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/component.h"
 
 namespace engine {
@@ -30,6 +33,21 @@ class KhoiController : public engine::Component {
   void ThongGa();
   void Chay();
 
+  // A removed puff back into the pool, hidden.
+  void GivePuff(Khoi& puff);
+  size_t pooledPuffs() const { return pool_.size(); }
+
  private:
   void TatGaAnti();
+  void FillPool();
+  Khoi* TakePuff();
+
+  // Hidden copies of `net` made at Start, enough for the quickest blipping
+  // while every earlier puff still fades, so no puff is made in a frame step.
+  struct Puff {
+    Khoi* khoi;
+    bool woken;  // shown before: waking again is up to us
+  };
+  std::vector<Puff> pool_;
+  bool pooling_ = false;
 };

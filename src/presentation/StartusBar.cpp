@@ -36,6 +36,7 @@ void StartusBar::Start() {
   slidelay = On<engine::RectTransform>(sliDelay);
   tocDoHienTai = On<engine::Text>(txtTocDoHienTai);
   ani = On<engine::Animator>(sliPhanTramTocDo);
+  nhayId_ = ani ? ani->Id("Nhay") : -1;
   ogirinalText = On<engine::Text>(OgirinalText);
   lightText = On<engine::Text>(LightText);
   shadowText = On<engine::Text>(ShadowText);
@@ -51,20 +52,31 @@ void StartusBar::Start() {
 
 void StartusBar::Update() {
   if (!pct) return;
-  // Short numbers stay inside the strings' own storage: no allocation here.
-  if (soHienTai) soHienTai->text = std::to_string(pct->CapSoHienTai);
-  if (tocDoHienTai)
-    tocDoHienTai->text = engine::FormatF0(pct->TocDoHienTai + pct->TocDoAo, numberFormat());
+  // Formatted only when the number shown changes (short numbers stay inside
+  // the strings' own storage: no allocation either way).
+  const int gear = pct->CapSoHienTai;
+  const float speed = pct->TocDoHienTai + pct->TocDoAo;
+  const char separator = numberFormat().decimalSeparator;
+  const bool fresh = !labelsShown_;
+  if (soHienTai && (fresh || gear != shownGear_)) soHienTai->text = std::to_string(gear);
+  // Equal floats print the same (0 and -0 alike); a NaN is never equal, so
+  // it is simply formatted again.
+  if (tocDoHienTai && (fresh || !(speed == shownSpeed_) || separator != shownSeparator_))
+    tocDoHienTai->text = engine::FormatF0(speed, numberFormat());
+  shownGear_ = gear;
+  shownSpeed_ = speed;
+  shownSeparator_ = separator;
+  labelsShown_ = true;
 
   ShowShiftWindow(GameConTroller::BatDauChay, pct->PhanTramTocDoHienTai);
   if (GameConTroller::BatDauChay) {
     float p = pct->PhanTramTocDoHienTai;
     SetBar(sliPhanTram, p >= 100 ? 1.0f : p / 100.0f);
-    if (ani) ani->SetBool("Nhay", p >= 90);
+    SetNhay(p >= 90);
     return;
   }
   SetBar(sliPhanTram, pct->Xoc / 100.0f);
-  if (ani) ani->SetBool("Nhay", pct->Xoc >= 95);
+  SetNhay(pct->Xoc >= 95);
   KhoangTru = KhoangGiam * std::clamp(pct->Xoc / 100.0f, 0.0f, 1.0f);
   float t1 = GearOneTop(*pct);
   if (t1 != 0) SetBar(slimaxSpeed, (t1 - KhoangTru) / t1);  // no top speed: bar left as it is
@@ -146,6 +158,14 @@ float StartusBar::LayPhanTram(float Value, float PhanTramCanLay) {
 
 float StartusBar::KiemTraPhanTram(float Value, float SoCanKiemTra) {
   return ::KiemTraPhanTram(Value, SoCanKiemTra);
+}
+
+void StartusBar::SetNhay(bool on) {
+  if (!ani) return;
+  if (nhayId_ >= 0)
+    ani->SetBool(nhayId_, on);
+  else
+    ani->SetBool("Nhay", on);
 }
 
 void StartusBar::SetBar(engine::RectTransform* bar, float fraction) {

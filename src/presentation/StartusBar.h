@@ -68,6 +68,7 @@ class StartusBar : public engine::Component {
 
  private:
   void SetBar(engine::RectTransform* bar, float fraction);
+  void SetNhay(bool on);
   void ShowShiftWindow(bool launched, float progress);
   void LightShiftLight(bool lit);
 
@@ -75,4 +76,10 @@ class StartusBar : public engine::Component {
   engine::Image* shiftLightImage = nullptr;
   engine::Text* shiftLightText = nullptr;
   bool lightSet_ = false;  // the lamp has been drawn in some state
+  // What the labels show, so they are formatted only when it changes.
+  int shownGear_ = 0;
+  float shownSpeed_ = 0;
+  char shownSeparator_ = 0;
+  bool labelsShown_ = false;
+  int nhayId_ = -1;  // the bar animator's "Nhay", looked up at Start
 };

@@ -50,7 +50,9 @@ int AIcontroller::TopGear() const {
   const int last = static_cast<int>(std::min(XeHienTai.TocDoCaoNhatTaiCapSo.size(),
                                              XeHienTai.GiaTocTaiCapSo.size())) -
                    1;
-  return std::min(XeHienTai.SoCapSo - 1, last);
+  // In 64 bits: SoCapSo comes from the store. An empty record (0) has gear -1.
+  return static_cast<int>(
+      std::clamp(std::int64_t{XeHienTai.SoCapSo} - 1, std::int64_t{-1}, std::int64_t{last}));
 }
 
 void AIcontroller::sansang() {

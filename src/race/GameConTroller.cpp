@@ -111,7 +111,9 @@ void GameConTroller::VeDich() {
     if (timeText) timeText->text = engine::FormatF3(ThoiGianChayPlayer1, numberFormat());
     ShowOwner("YOU");
     if (mode == 2) {
-      store().SetInt(Keys::PlayerLevel, store().GetInt(Keys::PlayerLevel) + 1);
+      // Saturates at the top level: no stored level can overflow the step.
+      const std::int64_t level = store().GetInt(Keys::PlayerLevel);
+      store().SetInt(Keys::PlayerLevel, Keys::Narrow(Keys::PlayerLevel, level + 1));
       Show(LevelBoard, true);
       Show(RestartButton, false);
     }

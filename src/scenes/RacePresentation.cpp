@@ -349,10 +349,15 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   GameObject& delay = Bar(s, hud, "sliDelay", 160, {120, 255, 90, 255}, "CHARGE");
 
   // Shift result and speed notices pop in, hold about a second and fade;
-  // a notice sits under the result, one at a time.
+  // a notice sits under the result, one at a time. Their fades are made here,
+  // not when first shown mid-race.
+  auto flash = [](GameObject& o) {
+    o.AddComponent<engine::UiFade>();
+    o.AddComponent<HudFlash>();
+  };
   GameObject& result = Obj(s, "DasoResult", &hud);
   Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
-  result.AddComponent<HudFlash>();
+  flash(result);
   // Drawn in order: shadow, glow, main text on top.
   GameObject& shadow = Obj(s, "ShadowText", &result);
   Rect(shadow, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 6}, {900, 150});
@@ -368,12 +373,12 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   GameObject& up = Obj(s, "TangSpeedUp", &hud);
   Rect(up, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
   Label(up, "SPEED UP", 64, {90, 255, 120, 255});
-  up.AddComponent<HudFlash>();
+  flash(up);
   up.SetActive(false);
   GameObject& down = Obj(s, "GiamSpeedUp", &hud);
   Rect(down, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
   Label(down, "SPEED DOWN", 64, {255, 80, 60, 255});
-  down.AddComponent<HudFlash>();
+  flash(down);
   down.SetActive(false);
 
   auto& bar = hud.AddComponent<StartusBar>();

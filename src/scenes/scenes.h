@@ -8,4 +8,5 @@ class Game;
 // The start-up scene's name; the game starts there.
 inline constexpr const char* kStartupScene = "Startup";
 
+// Also makes the game read the store through the key table's ranges.
 void RegisterGameScenes(engine::Game& game);

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
+
+#include "data/ChampionRace.h"
+#include "data/Pelnox.h"
 
 namespace {
 
@@ -83,6 +88,50 @@ TEST(Keys, PerClassAndPerGearNames) {
   // The helpers hand out the very table entries: no string is built.
   EXPECT_EQ(Keys::XeDangChonOf(2), Keys::XeDangChonOf(2));
   EXPECT_EQ(Keys::Find(Keys::DragToolOf(3)), Keys::Find(Keys::DragTool3));
+}
+
+// Each range holds the key's default and every value the game writes itself;
+// indices end at the last entry of their table.
+TEST(Keys, RangesHoldTheDefaultAndMatchTheTables) {
+  for (const Keys::KeyInfo& k : Keys::All()) {
+    SCOPED_TRACE(k.name);
+    EXPECT_LE(k.lo, k.hi);
+    const double def = k.kind == Kind::Int ? k.defaultInt : k.defaultFloat;
+    EXPECT_TRUE(def >= k.lo && def <= k.hi);
+    if (k.kind == Kind::Int) {
+      EXPECT_EQ(k.lo, std::floor(k.lo));
+      EXPECT_EQ(k.hi, std::floor(k.hi));
+      EXPECT_GE(k.lo, std::numeric_limits<std::int32_t>::min());
+      EXPECT_LE(k.hi, std::numeric_limits<std::int32_t>::max());
+    }
+  }
+  auto hi = [](const char* key) { return Keys::Find(key)->hi; };
+  for (int c = 0; c < 4; ++c) {
+    const double last = std::max(0, Pelnox::BikeCount(c) - 1);
+    EXPECT_EQ(hi(Keys::XeDangChonOf(c)), last) << c;
+    EXPECT_EQ(hi(Keys::XeDangChonAIOf(c)), last) << c;
+  }
+  EXPECT_EQ(hi(Keys::CharDangChon), Keys::kRiderCount - 1);
+  EXPECT_EQ(hi(Keys::DuongChay), 603) << "the distance stepper writes up to 603";
+  EXPECT_EQ(hi(Keys::RaceLevel), 3) << "the difficulty stepper writes up to 3";
+  EXPECT_EQ(hi(Keys::ADcount), 5) << "an advert shown writes 5";
+  for (int level = 0; level <= 18; ++level) {
+    const ChampionRace r = Pelnox::GetChampionRace(level);
+    EXPECT_LE(r.LevelAI, hi(Keys::RaceLevel));
+    EXPECT_LE(r.Distance, hi(Keys::DuongChay));
+    EXPECT_LE(r.XePlayer, hi(Keys::XeDangChonOf(r.HePlayer)));
+    EXPECT_LE(r.XeAI, hi(Keys::XeDangChonAIOf(r.HeAI)));
+  }
+}
+
+TEST(Keys, NarrowKeepsAStepInsideTheKeysRange) {
+  const std::int64_t top = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(Keys::Narrow(Keys::PlayerLevel, top + 1), Keys::kMaxPlayerLevel);
+  EXPECT_EQ(Keys::Narrow(Keys::PlayerLevel, 5), 5);
+  EXPECT_EQ(Keys::Narrow(Keys::XeDangChon0, -1), 0);
+  EXPECT_EQ(Keys::Narrow(Keys::XeDangChon0, top + 2), 19);
+  EXPECT_EQ(Keys::Narrow("not a key", top + 1), top) << "saturates at the int limit";
+  EXPECT_EQ(Keys::Narrow("not a key", -top - 5), -top - 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "common/game_fixture.h"
+#include "engine/animator.h"
 #include "engine/format.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -133,6 +134,33 @@ TEST(Controls, EventsOnlyOnRealChangesAndOnlyForShownControls) {
   h.game.ReleaseControl(*tobj);
   h.Ticks(1);
   EXPECT_TRUE(toggle->isOn()) << "hidden controls get no events";
+}
+
+// Set by id (looked up once) or by name: the same parameter, the same
+// change time, and a bool rewritten with its own value is no change.
+TEST(Animators, IdsReachTheSameParametersAsNames) {
+  testing_support::HeadlessGame h;
+  engine::Animator* ani = nullptr;
+  h.Load("s", [&](engine::Scene& s) {
+    ani = &s.CreateObject("o").AddComponent<engine::Animator>();
+    ani->AddBool("Idle").AddFloat("Xoc");
+  });
+  EXPECT_EQ(ani->Id("Missing"), -1);
+  const int idle = ani->Id("Idle"), xoc = ani->Id("Xoc");
+  ASSERT_EQ(idle, 0);
+  ASSERT_EQ(xoc, 1);
+  h.Seconds(0.5);
+  ani->SetBool(idle, true);
+  const double at = ani->BoolChangedAt("Idle");
+  EXPECT_NEAR(at, h.Now(), 1e-12);
+  EXPECT_TRUE(ani->GetBool("Idle"));
+  h.Seconds(0.5);
+  ani->SetBool(idle, true);
+  EXPECT_EQ(ani->BoolChangedAt("Idle"), at);
+  ani->SetBool("Idle", false);
+  EXPECT_FALSE(ani->GetBool(idle));
+  ani->SetFloat(xoc, 0.75f);
+  EXPECT_EQ(ani->GetFloat("Xoc"), 0.75f);
 }
 
 TEST(Layout, AnchoredRectsScaleWithScreenHeight) {

@@ -1,10 +1,12 @@
-// Hook order, deferred waking of hidden objects, destroy, copies and scene loads.
+// Hook order, deferred waking of hidden objects, destroy, copies, scene loads,
+// the shown-in-hierarchy flag and which components take frame steps.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "common/game_fixture.h"
+#include "engine/random.h"
 #include "engine/scene.h"
 
 namespace {
@@ -119,6 +121,102 @@ TEST_F(Lifecycle, CopyKeepsLocalPoseUnderNewParentAndRemapsInnerReferences) {
   // A reference outside the copied hierarchy is kept as it is.
   templ->GetComponent<Holder>()->part = outside;
   EXPECT_EQ(h.scene().Instantiate(*templ, nullptr).GetComponent<Holder>()->part, outside);
+}
+
+// Shown in the hierarchy is kept, not walked: after any mix of hiding,
+// showing, moving between parents, copying and destroying it must equal the
+// walk up the parents.
+TEST_F(Lifecycle, ShownInHierarchyFollowsEveryChange) {
+  auto walk = [](const engine::GameObject& o) {
+    if (!o.alive()) return false;
+    for (const engine::GameObject* p = &o; p; p = p->parent())
+      if (!p->activeSelf()) return false;
+    return true;
+  };
+  testing_support::HeadlessGame h(11);
+  h.Load("s", [](engine::Scene& s) {
+    engine::GameObject& root = s.CreateObject("root");
+    for (int i = 0; i < 6; ++i) s.CreateObject("o", i % 2 ? &root : nullptr);
+  });
+  engine::Scene& s = h.scene();
+  engine::Random rng(5);
+  auto any = [&]() -> engine::GameObject& {
+    for (;;) {
+      const int last = static_cast<int>(s.objects().size()) - 1;
+      auto& o = *s.objects()[static_cast<size_t>(rng.Range(0, last))];
+      if (o.alive()) return o;
+    }
+  };
+  auto under = [](const engine::GameObject* o, const engine::GameObject* p) {
+    for (; o; o = o->parent())
+      if (o == p) return true;
+    return false;
+  };
+  for (int step = 0; step < 400; ++step) {
+    engine::GameObject& o = any();
+    switch (rng.Range(0, 4)) {
+      case 0:
+      case 1:
+        o.SetActive(!o.activeSelf());
+        break;
+      case 2: {
+        engine::GameObject& p = any();
+        if (!under(&p, &o)) o.SetParent(rng.Range(0, 3) ? &p : nullptr);
+        break;
+      }
+      case 3:
+        if (s.objects().size() < 60) s.Instantiate(o, rng.Range(0, 1) ? &any() : nullptr);
+        break;
+      case 4:
+        if (rng.Range(0, 5) == 0) s.Destroy(&o);
+        h.Ticks(1);
+        break;
+    }
+    for (const auto& x : s.objects())
+      ASSERT_EQ(x->activeInHierarchy(), walk(*x)) << "step " << step << ", '" << x->name << "'";
+  }
+}
+
+// Frame steps go only to components with an Update of their own, or one
+// inherited from a class between them and the engine's base.
+TEST_F(Lifecycle, FrameStepsReachEveryComponentWithAnUpdate) {
+  struct Counts : engine::Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  struct Inherits : Counts {};
+  class Private : public engine::Component {
+   public:
+    int updates = 0;
+
+   private:
+    void Update() override { ++updates; }
+  };
+  struct Quiet : engine::Component {};
+  static_assert(engine::Component::HooksOf<Counts>() & engine::Component::kUpdateHook);
+  static_assert(engine::Component::HooksOf<Inherits>() & engine::Component::kUpdateHook);
+  static_assert(engine::Component::HooksOf<Private>() & engine::Component::kUpdateHook);
+  static_assert(!(engine::Component::HooksOf<Quiet>() & engine::Component::kUpdateHook));
+  static_assert(!(engine::Component::HooksOf<Quiet>() & engine::Component::kGuiHook));
+  testing_support::HeadlessGame h;
+  Counts* own = nullptr;
+  Inherits* inherited = nullptr;
+  Private* hidden = nullptr;
+  engine::GameObject* o = nullptr;
+  h.Load("s", [&](engine::Scene& s) {
+    o = &s.CreateObject("o");
+    o->AddComponent<Quiet>();
+    own = &o->AddComponent<Counts>();
+    inherited = &o->AddComponent<Inherits>();
+    hidden = &o->AddComponent<Private>();
+  });
+  h.Ticks(3);
+  auto& copy = h.scene().Instantiate(*o, nullptr);
+  h.Ticks(2);
+  EXPECT_EQ(own->updates, 5);
+  EXPECT_EQ(inherited->updates, 5);
+  EXPECT_EQ(hidden->updates, 5);
+  EXPECT_EQ(copy.GetComponent<Inherits>()->updates, 3 + 2) << "a copy steps like its original";
 }
 
 TEST_F(Lifecycle, SceneLoadIsDeferredToTheEndOfTheFrame) {

@@ -49,6 +49,58 @@ INSTANTIATE_TEST_SUITE_P(SpeedsAndFrames, LineCrossing,
                          ::testing::Values(CrossCase{300, 0.1}, CrossCase{300, 1.0 / 120},
                                            CrossCase{2, 1.0 / 120}, CrossCase{5000, 0.05}));
 
+// World boxes are measured once a tick, and again after a contact handler:
+// what a handler moves or hides is what the pairs after it see, that tick.
+TEST(Contacts, PairsAfterAHandlerSeeWhatItChanged) {
+  struct Teleport : engine::Component {
+    engine::GameObject* what = nullptr;
+    engine::Vec3 to{};
+    engine::GameObject* hide = nullptr;
+    void OnContactBegin(engine::GameObject&) override {
+      if (what) what->transform().localPosition = to;
+      if (hide) hide->SetActive(false);
+    }
+  };
+  for (bool hideInstead : {false, true}) {
+    SCOPED_TRACE(hideInstead ? "hidden by the handler" : "moved by the handler");
+    testing_support::HeadlessGame h;
+    Mover* b = nullptr;
+    h.Load("s", [&](engine::Scene& s) {
+      auto body = [&](const char* name, engine::Vec3 at) -> engine::GameObject& {
+        auto& o = s.CreateObject(name);
+        o.transform().localPosition = at;
+        o.AddComponent<engine::Body>().kinematic = true;
+        o.AddComponent<engine::Collider>();
+        return o;
+      };
+      auto line = [&](const char* name, float z) -> engine::GameObject& {
+        auto& o = s.CreateObject(name);
+        o.transform().localPosition = {0, 0, z};
+        o.AddComponent<engine::Collider>().size = {10, 1, 0.1f};
+        return o;
+      };
+      auto& a = body("a", {0, 0, 0});
+      line("first", 0.2f);  // a touches it at once
+      auto& bo = body("b", {50, 0, 30});  // beside the second line
+      b = &bo.AddComponent<Mover>();
+      auto& second = line("second", 30);
+      auto& t = a.AddComponent<Teleport>();
+      if (hideInstead) {
+        bo.transform().localPosition = {0, 0, 30};  // already on the second line
+        t.hide = &bo;
+      } else {
+        t.what = &bo;
+        t.to = second.transform().localPosition;  // a sideways hop onto it
+      }
+    });
+    h.Ticks(1);
+    if (hideInstead)
+      EXPECT_TRUE(b->contacts.empty()) << "hidden before its pair came up";
+    else
+      EXPECT_EQ(b->contacts, std::vector<std::string>{"second"}) << "in the same tick";
+  }
+}
+
 TEST(Bodies, LiftedAimPointFallsBackToItsFloor) {
   testing_support::HeadlessGame h;
   engine::Body* body = nullptr;

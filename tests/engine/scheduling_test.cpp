@@ -114,6 +114,29 @@ TEST(Routines, WaitOnScaledTimeAndFreezeWhilePaused) {
   EXPECT_NEAR(c->shown.back().second - start, 1.05, 1.0 / 120 + 1e-9);
 }
 
+// Routine frames come from the thread's pool, topped up by every new scene:
+// frames are reused, and the pool grows only past what it holds.
+TEST(Routines, FramesComeFromAPoolMadeWithTheScene) {
+  engine::FramePool& pool = engine::FramePool::Local();
+  testing_support::HeadlessGame h;
+  Countdown* c = nullptr;
+  h.Load("s", [&](engine::Scene& s) { c = &s.CreateObject("o").AddComponent<Countdown>(); });
+  h.Ticks(1);
+  const size_t made = pool.blocks();
+  ASSERT_GE(pool.spare(), 8u) << "the scene reserved room for its routines";
+  for (size_t i = 0; i < 3 * made; ++i) {
+    c->StartRoutine(c->Run(1));
+    h.Seconds(0.4);
+  }
+  EXPECT_EQ(pool.blocks(), made) << "one at a time: the same frames again";
+  for (size_t i = 0; i < made + 2; ++i) c->StartRoutine(c->Run(2));
+  EXPECT_EQ(pool.blocks(), made + 2) << "more at once than it held";
+  EXPECT_EQ(pool.spare(), 0u);
+  h.Seconds(1);
+  EXPECT_EQ(pool.spare(), made + 2) << "every frame back";
+  EXPECT_EQ(c->shown.size(), 3 * made * 2 + (made + 2) * 3);
+}
+
 TEST(Routines, DieWithTheirComponent) {
   testing_support::HeadlessGame h;
   Countdown* c = nullptr;

@@ -97,7 +97,22 @@ class StoreCases : public ::testing::Test {
   std::unique_ptr<SettingsStore> store;
 };
 
-using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
+// The browser's store: the file is copied whole after each write-back, so it
+// journals in memory; every case must hold there too.
+struct SqliteMemoryJournalBackend {
+  std::unique_ptr<SettingsStore> Open(const fs::path& dir, CaptureLog& log) {
+    engine::SqliteStoreOptions o;
+    o.journalMode = "MEMORY";
+    return engine::OpenSqliteSettingsStore((dir / "settings.db").string(), log, o);
+  }
+  std::unique_ptr<SettingsStore> Reopen(std::unique_ptr<SettingsStore> s, const fs::path& dir,
+                                        CaptureLog& log) {
+    s.reset();
+    return Open(dir, log);
+  }
+};
+
+using Backends = ::testing::Types<MemoryBackend, SqliteBackend, SqliteMemoryJournalBackend>;
 TYPED_TEST_SUITE(StoreCases, Backends);
 
 TYPED_TEST(StoreCases, UnwrittenKeysReadZero) {

@@ -51,11 +51,12 @@ struct ExhaustScene {
       driver = &bike.AddComponent<pres_test::Driver>();
     });
   }
-  // Puffs under the pipe that are still there, the template not counted.
+  // Puffs under the pipe that are showing, the template not counted (a
+  // removed puff waits hidden in the set's pool).
   int LivePuffs() const {
     int n = 0;
     for (auto* c : pipe->children())
-      if (c != tpl && c->alive() && c->GetComponent<Khoi>()) ++n;
+      if (c != tpl && c->alive() && c->activeSelf() && c->GetComponent<Khoi>()) ++n;
     return n;
   }
   void Frames(int n, std::function<void()> fn) {
@@ -98,7 +99,7 @@ TEST(presentationExhaust, OnePuffPerBlipAndANewOneWhileTheLastFades) {
   EXPECT_TRUE(first->alive());
   EXPECT_NE(t.k->netObject, first);
   t.h.Seconds(0.5);
-  EXPECT_FALSE(first->alive());
+  EXPECT_FALSE(first->activeSelf()) << "removed: back in the pool";
   EXPECT_EQ(t.Looks(), "1 puffs");  // the live one was never faded
 
   auto made = 0, removed = 0;
@@ -108,6 +109,45 @@ TEST(presentationExhaust, OnePuffPerBlipAndANewOneWhileTheLastFades) {
   }
   EXPECT_EQ(made, 2);
   EXPECT_EQ(removed, 1);
+}
+
+// Puffs come from a pool the set makes at Start: one handed out again is the
+// template's puff afresh, and blipping every other tick never runs it dry.
+TEST(presentationExhaust, PooledPuffsComeBackAsNewAndNeverRunOut) {
+  ExhaustScene t;
+  t.h.Seconds(0.25);
+  const size_t pooled = t.k->pooledPuffs();
+  EXPECT_GT(pooled, 0u);
+  const size_t objects = t.h.scene().objects().size();
+  // Blip, let go, blip... for two seconds: every puff fades for 0.4 s.
+  int frame = 0;
+  t.Frames(240, [&] {
+    if (frame++ % 2 == 0)
+      t.k->Net();
+    else
+      t.k->ThongGa();
+  });
+  EXPECT_EQ(t.h.scene().objects().size(), objects) << "no puff made past the pool";
+  t.h.Seconds(1);
+  EXPECT_EQ(t.Looks(), "idle 0 puffs");
+  EXPECT_EQ(t.k->pooledPuffs(), pooled);
+
+  // A faded puff handed out again: full size, the template's place, its fader ready.
+  t.Frames(1, [&] { t.k->Net(); });
+  Khoi* k = t.k->netKhoi;
+  ASSERT_NE(k, nullptr);
+  auto* ps = k->gameObject().GetComponent<engine::ParticleSystem>();
+  EXPECT_EQ(k->Par, ps);
+  EXPECT_FLOAT_EQ(ps->startSize, 1.0f);
+  EXPECT_FLOAT_EQ(k->BaseSize, 1.0f);
+  EXPECT_NEAR(k->gameObject().transform().position().z, -1.3f, 1e-5f);
+  size_t made = 0, removed = 0;
+  for (const auto* e : t.trace.Named("puff")) {
+    made += e->fields.at("action") == "made";
+    removed += e->fields.at("action") == "removed";
+  }
+  EXPECT_EQ(made, 121u);
+  EXPECT_EQ(removed, 120u);
 }
 
 TEST(presentationExhaust, ReleaseWithoutAPuffChangesNothing) {

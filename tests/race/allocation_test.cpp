@@ -1,136 +1,127 @@
-// No heap allocation in the race's frame steps and speed steps once the scene
-// is built: every operator new of this test binary is counted.
+// No heap allocation in any frame step of the race once the scene is loaded
+// and has taken its first tick: every allocation of the process is counted
+// (operator new, malloc and the rest, from any library), nothing excluded.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
+#include <string>
 
+#include "common/heap_counter.h"
 #include "engine/gui.h"
 #include "race/race_rig.h"
-
-namespace {
-std::atomic<long long> gNews{0};
-
-void* Allocate(std::size_t n) {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  gNews.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using race_rig::RaceSetup;
 using race_rig::Rig;
 
 namespace {
 
-// Counts, without allocating, the trace events that may allocate:
-// an exhaust puff copied from its template when a blip starts.
-class OneOffCounter : public engine::TraceSink {
+// Counts trace events without allocating, so the trace path is measured too.
+class CountingSink : public engine::TraceSink {
  public:
   void Emit(std::string_view event, std::initializer_list<engine::TraceField> fields,
             std::string_view) override {
+    ++events;
     if (event != "puff") return;
     for (const auto& f : fields)
       if (std::string_view(f.key) == "action" && f.s == "made") ++puffs;
   }
-  long long puffs = 0;
+  long long events = 0, puffs = 0;
 };
 
-// Steps `seconds` one tick at a time; returns the allocations made in ticks
-// that had no one-off event, and counts the ticks.
-struct Window {
-  long long stray = 0;  // allocations in ticks without a one-off event
+// The race with its controls resolved up front; every tick it runs counts.
+struct CountedRace {
+  Rig rig;
+  CountingSink sink;
+  engine::GameObject *clutch = nullptr, *throttle = nullptr, *shift = nullptr;
+  long long allocations = 0;
   int ticks = 0;
-  int eventTicks = 0;
-};
 
-Window Watch(Rig& rig, OneOffCounter& events, double seconds) {
-  Window w;
-  const double end = rig.game.time().unscaledTime() + seconds - 1e-9;
-  while (rig.game.time().unscaledTime() < end) {
-    const long long news = gNews.load();
-    const long long puffs = events.puffs;
-    rig.Tick();
-    ++w.ticks;
-    if (events.puffs != puffs)
-      ++w.eventTicks;
-    else
-      w.stray += gNews.load() - news;
+  explicit CountedRace(const RaceSetup& s) {
+    rig.Preset(s);
+    rig.game.SetTrace(&sink);  // the rig's recorder would allocate
+    rig.Load();                // the scene load and its first tick are not counted
+    clutch = &rig.Obj("clutch");
+    throttle = &rig.Obj("throttle");
+    shift = &rig.Obj("shift");
   }
-  return w;
-}
+  void Tick() {
+    const long long before = heap_counter::Allocations();
+    rig.game.Tick();
+    allocations += heap_counter::Allocations() - before;
+    ++ticks;
+  }
+  // Ticks `seconds` of unscaled time; `each` queues control events first.
+  template <class F>
+  void Run(double seconds, F each) {
+    const double end = rig.game.time().unscaledTime() + seconds - 1e-9;
+    while (rig.game.time().unscaledTime() < end) {
+      each();
+      Tick();
+    }
+  }
+  void Run(double seconds) {
+    Run(seconds, [] {});
+  }
+  long long Phase(double seconds) {
+    const long long before = allocations;
+    Run(seconds);
+    return allocations - before;
+  }
+};
 
 }  // namespace
 
-TEST(raceAllocation, NoneInFrameStepsOrSpeedStepsOfAWholeRace) {
-  Rig rig;
-  RaceSetup s;
-  s.difficulty = 2;  // the opponent shifts quickly: many timed calls
-  rig.Start(s);
-  OneOffCounter events;
-  rig.game.SetTrace(&events);  // the recorder itself would allocate
-  PlayerController& p = rig.player();
-  AIcontroller& ai = rig.ai();
+TEST(raceAllocation, NoneInAnyTickOfAWholeRaceAfterTheFirst) {
+  for (int mode : {0, 2}) {  // a race, and a championship win (the level board)
+    SCOPED_TRACE(mode == 0 ? "race" : "championship");
+    RaceSetup s;
+    s.mode = mode;
+    s.difficulty = 2;  // the opponent shifts quickly: many timed calls
+    CountedRace r(s);
+    PlayerController& p = r.rig.player();
+    engine::Game& g = r.rig.game;
 
-  Window standing = Watch(rig, events, 0.5);
-  EXPECT_EQ(standing.stray, 0) << "standing";
+    EXPECT_EQ(r.Phase(0.5), 0) << "standing";
+    // Countdown: the clutch starts the countdown routine; the throttle is
+    // blipped as fast as hands can (a puff every other tick, each fading for
+    // most of a second), then held and let go.
+    g.PressControl(*r.clutch);
+    int k = 0;
+    const long long before = r.allocations;
+    r.Run(1.0, [&] {
+      if (k++ % 2 == 0)
+        g.PressControl(*r.throttle);
+      else
+        g.ReleaseControl(*r.throttle);
+    });
+    g.ReleaseControl(*r.throttle);
+    g.PressControl(*r.throttle);
+    r.Run(0.8);
+    g.ReleaseControl(*r.throttle);
+    r.Run(0.5);
+    EXPECT_EQ(r.allocations - before, 0) << "countdown";
+    EXPECT_GT(r.sink.puffs, 40) << "the blips made puffs";
 
-  // Countdown with the throttle worked: revs, launch charge, opponent blips,
-  // lamps. The clutch press starts the countdown routine (one-off).
-  rig.Press("clutch");
-  rig.Tick();
-  rig.Press("throttle");
-  Window held = Watch(rig, events, 0.8);
-  rig.Release("throttle");
-  Window released = Watch(rig, events, 0.8);
-  EXPECT_EQ(held.stray, 0) << "throttle held";
-  EXPECT_EQ(released.stray, 0) << "throttle released";
-  EXPECT_LT(held.eventTicks + released.eventTicks, 10) << "puffs come per blip, not per frame";
-
-  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::BatDauDem; }, 6));
-  rig.Release("clutch");
-  rig.Run(0.6);  // go lamp timer and both launches are one-off events
-
-  // Racing: frame steps, speed steps of both bikes, the opponent's shifts and
-  // the player's shift control, until just before the first finish.
-  Window racing;
-  int windows = 0;
-  while (!p.CanDich && !ai.CanDich && windows < 400) {
-    rig.Press("shift");
-    Window w = Watch(rig, events, 0.2);
-    rig.Release("shift");
-    Window shift = Watch(rig, events, 1.0 / 120);
-    racing.stray += w.stray + shift.stray;
-    racing.ticks += w.ticks + shift.ticks;
-    ++windows;
+    // Go lamp, launch, racing with the shift control, the finish, slow motion,
+    // the result labels and the engine sounds going.
+    const long long racing = r.allocations;
+    while (!GameConTroller::BatDauDem && r.ticks < 20 * 120) r.Tick();
+    r.Run(0.15);
+    g.ReleaseControl(*r.clutch);
+    while (!GameConTroller::DaCoKetQua && r.ticks < 200 * 120) {
+      if (r.shift->activeSelf() && !r.shift->GetComponent<engine::Button>()->pressed())
+        g.PressControl(*r.shift);
+      else if (p.PhanTramTocDoHienTai >= 86)
+        g.ReleaseControl(*r.shift);
+      r.Tick();
+    }
+    ASSERT_TRUE(GameConTroller::DaCoKetQua);
+    EXPECT_GE(p.CapSoHienTai, 3);
+    r.Run(3);
+    EXPECT_EQ(r.allocations - racing, 0) << "racing to the result and past it";
+    EXPECT_EQ(r.allocations, 0) << "over " << r.ticks << " ticks";
+    EXPECT_GT(r.sink.events, 100);
   }
-  EXPECT_GT(racing.ticks, 300);
-  EXPECT_GE(p.CapSoHienTai, 3);
-  EXPECT_GE(ai.CapSoHienTai, 3);
-  EXPECT_EQ(racing.stray, 0) << "while racing";
-
-  // After the result: the bikes run on in slow motion.
-  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::DaCoKetQua; }, 20));
-  rig.Run(1.5);  // the result labels and the sound-set removal are one-off
-  EXPECT_EQ(Watch(rig, events, 2).stray, 0) << "past the finish";
 }
 
 // The frame-time overlay is drawn every frame of the race.
@@ -150,11 +141,33 @@ TEST(raceAllocation, NoneWhenTheOverlayIsDrawn) {
   NullGui gui;
   rig.Tick();
   rig.game.DrawGui(gui);  // first draw sizes the text buffer
-  const long long before = gNews.load();
+  const long long before = heap_counter::Allocations();
   for (int i = 0; i < 240; ++i) {
     rig.Tick();
     rig.game.DrawGui(gui);
   }
-  EXPECT_EQ(gNews.load() - before, 0);
+  EXPECT_EQ(heap_counter::Allocations() - before, 0);
   EXPECT_EQ(gui.labels, 241);
+}
+
+// The zeros above mean something only if the counter sees every way memory
+// is asked for.
+TEST(raceAllocation, TheCounterSeesEveryKindOfAllocation) {
+  auto keep = [](void* p) { asm volatile("" : : "r"(p) : "memory"); };
+  struct Case {
+    const char* what;
+    void (*allocate)(void (*keep)(void*));
+  } cases[] = {
+      {"new", [](void (*k)(void*)) { int* p = new int(1); k(p); delete p; }},
+      {"new[]", [](void (*k)(void*)) { char* p = new char[64]; k(p); delete[] p; }},
+      {"malloc", [](void (*k)(void*)) { void* p = std::malloc(24); k(p); std::free(p); }},
+      {"calloc", [](void (*k)(void*)) { void* p = std::calloc(3, 8); k(p); std::free(p); }},
+      {"realloc", [](void (*k)(void*)) { void* p = std::realloc(nullptr, 40); k(p); std::free(p); }},
+      {"string", [](void (*k)(void*)) { std::string s(100, 'x'); k(s.data()); }},
+  };
+  for (const Case& c : cases) {
+    const long long before = heap_counter::Allocations();
+    c.allocate(keep);
+    EXPECT_GE(heap_counter::Allocations() - before, 1) << c.what;
+  }
 }

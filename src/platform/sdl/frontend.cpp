@@ -124,9 +124,12 @@ int Session::Start() {
                    SDL_GetError());
     }
   }
+  engine::SqliteStoreOptions storeOptions;
+  if (s.options.journalInMemory) storeOptions.journalMode = "MEMORY";
+  storeOptions.afterWrite = s.options.onFolderWritten;
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
-                : engine::OpenSqliteSettingsStore(storePath, s.log);
+                : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
   if (!storePath.empty()) {
@@ -134,6 +137,7 @@ int Session::Start() {
     prefsPath = (p.parent_path() / "frontend.cfg").string();
   }
   s.prefs = std::make_unique<Prefs>(prefsPath, &s.log);
+  if (s.options.onFolderWritten) s.prefs->SetOnSaved(s.options.onFolderWritten);
 
   s.text = std::make_unique<TextCache>();
   std::string err;
@@ -228,6 +232,8 @@ bool Session::Frame() {
 void Session::FocusLost() {
   if (s_->input) s_->input->FocusLost();
 }
+
+engine::Game* Session::game() { return s_->game.get(); }
 
 int Session::Stop() {
   State& s = *s_;

@@ -2,8 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace engine {
+class Game;
+}
 
 namespace sdlfront {
 
@@ -16,6 +21,11 @@ struct PlayOptions {
   bool seedGiven = false;
   long long frames = -1;          // stop after this many frames (smoke tests); < 0: until closed
   bool overlay = false;           // start with the overlay shown
+  // The browser: the store's folder lives in memory and is copied to
+  // IndexedDB whole, so the store journals in memory and this is called after
+  // every write of the store or the preferences file.
+  bool journalInMemory = false;
+  std::function<void()> onFolderWritten;
 };
 
 // One session of the game in three steps, so that whoever owns the loop (a
@@ -37,6 +47,8 @@ class Session {
   int Stop();
   // What losing the window's focus does: write the store back, pause a race.
   void FocusLost();
+  // The running game (null before Start and after Stop), for the page's checks.
+  engine::Game* game();
 
  private:
   struct State;

@@ -26,7 +26,8 @@ constexpr Color kPaints[] = {{30, 120, 230, 255}, {230, 60, 40, 255},  {250, 200
                              {255, 120, 0, 255},  {30, 30, 36, 255},    {0, 190, 200, 255}};
 constexpr int kPaintCount = sizeof(kPaints) / sizeof(kPaints[0]);
 
-Color Palette(int i) { return kPaints[((i % kPaintCount) + kPaintCount) % kPaintCount]; }
+// In 64 bits: a bike's paint index is worked out from stored values.
+Color Palette(std::int64_t i) { return kPaints[((i % kPaintCount) + kPaintCount) % kPaintCount]; }
 
 std::uint32_t Hash(std::string_view s, std::uint32_t h = 2166136261u) {
   for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
@@ -227,7 +228,9 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
   // ground between the wheels, front towards +z.
   Xf m = xf;
   m.s = Vec3::Scale(xf.s, {v.size.x / 0.8f, v.size.y / 1.2f, v.size.z / 2.0f});
-  Color paint = v.color == kDefaultColor ? Palette(v.variant + v.shade * 3) : v.color;
+  Color paint = v.color == kDefaultColor
+                    ? Palette(std::int64_t{v.variant} + std::int64_t{v.shade} * 3)
+                    : v.color;
   Color dark{40, 40, 46, 255}, chrome{170, 172, 180, 255}, black{18, 18, 20, 255};
   const int cls = v.shade;
 
@@ -279,7 +282,7 @@ void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
                                      {235, 235, 235, 255}, {255, 120, 0, 255}, {130, 60, 190, 255}};
   const int nSuits = static_cast<int>(sizeof(kSuits) / sizeof(kSuits[0]));
   Color suit = kSuits[((v.variant % nSuits) + nSuits) % nSuits];
-  Color helmet = Palette(v.variant + 4);
+  Color helmet = Palette(std::int64_t{v.variant} + 4);
   if (v.color != kDefaultColor) suit = v.color;
   Color skin{40, 40, 44, 255}, visor{20, 25, 35, 255};
   bool onBike = false;

@@ -1,0 +1,61 @@
+// Serves build/web on 127.0.0.1 with the right content types (the page, the
+// game, the service worker, the manifest). node scripts/web-serve.js [PORT] [DIR]
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json',
+};
+
+function serve(dir, port, host = '127.0.0.1') {
+  const root = path.resolve(dir);
+  const server = http.createServer((req, res) => {
+    let rel;
+    try {
+      rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch (e) {
+      res.writeHead(400).end();
+      return;
+    }
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(root, rel);
+    if (!file.startsWith(root + path.sep) || (req.method !== 'GET' && req.method !== 'HEAD')) {
+      res.writeHead(404).end();
+      return;
+    }
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+        return;
+      }
+      res.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': st.size,
+        'Cache-Control': 'no-cache',  // a rebuilt game shows on reload; offline is the worker's job
+      });
+      if (req.method === 'HEAD') res.end();
+      else fs.createReadStream(file).pipe(res);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => resolve(server));
+  });
+}
+
+module.exports = { serve };
+
+if (require.main === module) {
+  const port = Number(process.argv[2] || 8080);
+  const dir = process.argv[3] || path.join(__dirname, '..', 'build', 'web');
+  serve(dir, port).then((s) => {
+    console.log(`Drag Bike: http://127.0.0.1:${s.address().port}/  (Ctrl+C stops)`);
+  }, (e) => {
+    console.error(`web-serve: cannot listen on 127.0.0.1:${port}: ${e.message}`);
+    process.exit(1);
+  });
+}

@@ -1,0 +1,52 @@
+# The browser build (under emcmake): SDL2, SDL2_ttf, freetype and SQLite come
+# from the prefix scripts/web-deps.sh fills, under the target names the
+# desktop build gets from pkg-config and FindSQLite3.
+set(DRAGBIKE_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps/prefix" CACHE PATH
+    "prefix of the libraries built by scripts/web-deps.sh")
+set(_p "${DRAGBIKE_WEB_DEPS}")
+foreach(lib libsqlite3.a libSDL2.a libSDL2_ttf.a libfreetype.a)
+  if(NOT EXISTS "${_p}/lib/${lib}")
+    message(FATAL_ERROR "${_p}/lib/${lib} is missing: run scripts/web-deps.sh first")
+  endif()
+endforeach()
+
+add_library(SQLite::SQLite3 INTERFACE IMPORTED)
+set_target_properties(SQLite::SQLite3 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${_p}/include"
+  INTERFACE_LINK_LIBRARIES "${_p}/lib/libsqlite3.a")
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${_p}/include/SDL2"
+  INTERFACE_LINK_LIBRARIES "${_p}/lib/libSDL2.a")
+add_library(PkgConfig::SDL2TTF INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2TTF PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${_p}/include/SDL2"
+  INTERFACE_LINK_LIBRARIES "${_p}/lib/libSDL2_ttf.a;${_p}/lib/libfreetype.a")
+# Clang 14 warns that the coroutines of engine/std_compat.h's fallback go
+# away in LLVM 15; this toolchain has no other kind.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+set(SDL2_FOUND ON)
+set(SDL2TTF_FOUND ON)
+
+# The page's game: the window front end with the browser calling its frame.
+function(dragbike_web_target)
+  set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
+  add_executable(dragbike_web ${web}/main.cpp)
+  set_target_properties(dragbike_web PROPERTIES OUTPUT_NAME dragbike SUFFIX ".js")
+  target_compile_options(dragbike_web PRIVATE ${DRAGBIKE_WARNINGS})
+  target_link_libraries(dragbike_web PRIVATE dragsdl)
+  set(fonts /usr/share/fonts/truetype/dejavu)
+  target_link_options(dragbike_web PRIVATE
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sEXPORTED_RUNTIME_METHODS=[ccall]
+    # SDL's audio calls these JS helpers; the list is a file because of its '$'s.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library_funcs.json
+    -lidbfs.js
+    "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+  set_property(TARGET dragbike_web APPEND PROPERTY LINK_DEPENDS ${web}/pre.js)
+endfunction()

@@ -1,0 +1,195 @@
+// The web build in a real headless chromium, as a phone held sideways would
+// run it: loads with no console error and draws the menu; taps go to the race
+// settings and a race; two fingers hold CLUTCH and THROTTLE and the revs
+// rise; a changed setting survives a reload; with the server gone the service
+// worker still starts the game.
+//   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure]
+// --measure also times 5 s of the race view (frames a second, and the game's
+// own work per frame) and prints it.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { Browser } = require('./cdp');
+const { decode, colourStats } = require('./png');
+const { serve } = require('../../scripts/web-serve');
+
+const webDir = path.resolve(process.argv[2] || 'build/web');
+const outDir = path.resolve(process.argv[3] && !process.argv[3].startsWith('--') ? process.argv[3] : 'build/web-test');
+const measure = process.argv.includes('--measure');
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let passed = 0, failed = 0;
+function check(ok, what, detail) {
+  if (ok) {
+    passed++;
+    console.log(`  ok    ${what}`);
+  } else {
+    failed++;
+    console.log(`  FAIL  ${what}${detail ? ': ' + detail : ''}`);
+  }
+  return ok;
+}
+
+async function main() {
+  fs.mkdirSync(outDir, { recursive: true });
+  for (const f of ['index.html', 'dragbike.js', 'dragbike.wasm', 'dragbike.data', 'sw.js']) {
+    if (!fs.existsSync(path.join(webDir, f))) throw new Error(`${webDir}/${f} is missing: build the web version first`);
+  }
+  let browser;
+  try {
+    browser = await Promise.race([Browser.launch(),
+      sleep(20000).then(() => { throw new Error('no answer in 20 s'); })]);
+  } catch (e) {
+    console.log(`SKIPPED: web browser test: chromium cannot start (${e.message.split('\n')[0]})`);
+    return 0;
+  }
+  const server = await serve(webDir, 0);
+  const sockets = new Set();
+  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  console.log(`web browser test: ${browser.version} on ${base}`);
+  try {
+    const page = await browser.newPage();
+    const timings = {};
+    const errors = [];
+    page.onEvent((m) => {
+      if (m.method === 'Runtime.consoleAPICalled' && (m.params.type === 'error' || m.params.type === 'assert')) {
+        errors.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+      } else if (m.method === 'Runtime.exceptionThrown') {
+        const d = m.params.exceptionDetails;
+        errors.push('exception: ' + (d.exception && d.exception.description ? d.exception.description : d.text));
+      } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
+        errors.push(`log: ${m.params.entry.text} ${m.params.entry.url || ''}`);
+      }
+    });
+    await page.send('Runtime.enable');
+    await page.send('Log.enable');
+    await page.send('Page.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+    const inspect = async (name) =>
+      JSON.parse(await page.eval(`Module.ccall('dragbike_inspect', 'string', ['string'], [${JSON.stringify(name)}])`));
+    const waitShown = async (name, ms) => {
+      await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [${JSON.stringify(name)}])).shown; } catch (e) { return false; } })()`,
+        ms, `${name} on screen`);
+      return inspect(name);
+    };
+    const centre = (r, id) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2, id, radiusX: 4, radiusY: 4, force: 1 });
+    const touch = (type, points) => page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const tap = async (name, id) => {
+      const r = await waitShown(name, 8000);
+      await touch('touchStart', [centre(r, id)]);
+      await sleep(80);
+      await touch('touchEnd', []);
+      await sleep(120);
+    };
+    const load = async (how) => {
+      await page.eval('window.dragbikeFirstFrameMs = undefined, 1').catch(() => {});
+      const t0 = Date.now();
+      if (how === 'reload') await page.send('Page.reload', { ignoreCache: false });
+      else await page.send('Page.navigate', { url: base });
+      const ms = await page.waitFor('window.dragbikeFirstFrameMs', 20000, 'the first drawn frame');
+      return { pageMs: ms, wallMs: Date.now() - t0 };
+    };
+    const shot = async (name) => {
+      const file = path.join(outDir, name);
+      const stats = colourStats(decode(await page.screenshot(file)));
+      return { file, stats };
+    };
+    const notBlank = (s) => s.stats.colours >= 40 && s.stats.topShare < 0.6;
+
+    // First visit.
+    const first = await load('navigate');
+    console.log(`  first drawn frame ${first.pageMs.toFixed(0)} ms after the page started`);
+    await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
+      15000, 'the menu scene');
+    await waitShown('btn_race', 5000);
+    await sleep(300);
+    const menu = await shot('menu.png');
+    check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
+
+    // Race settings: far distance, then a race.
+    await tap('btn_race', 1);
+    await waitShown('dist_far', 5000);
+    const syncsBefore = await page.eval('Module.dragbikeSyncs || 0');
+    const farBefore = (await inspect('dist_far')).value;
+    await tap(farBefore === 1 ? 'dist_near' : 'dist_far', 2);
+    const farAfter = (await inspect('dist_far')).value;
+    check(farAfter !== farBefore, 'a tap changes the distance', `dist_far ${farBefore} -> ${farAfter}`);
+    await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsBefore}`, 5000, 'the store copied to IndexedDB');
+    await tap('btn_start_race', 3);
+    const clutch = await waitShown('clutch', 8000);
+    check((await inspect('')).scene === '2k', 'a tap on RACE starts a race');
+
+    // Two thumbs: the clutch, then the throttle it shows, held together.
+    await touch('touchStart', [centre(clutch, 11)]);
+    const throttle = await waitShown('throttle', 3000);
+    await touch('touchStart', [centre(clutch, 11), centre(throttle, 12)]);
+    await sleep(150);
+    const revs0 = (await inspect('sliPhanTramTocDo')).scaleX;
+    await sleep(700);
+    const revs1 = (await inspect('sliPhanTramTocDo')).scaleX;
+    const stillHeld = (await inspect('clutch')).shown && (await inspect('throttle')).shown;
+    check(revs1 > revs0 + 0.05 && stillHeld, 'CLUTCH and THROTTLE held by two touches raise the revs',
+      `revs ${revs0} -> ${revs1}, both still shown: ${stillHeld}`);
+    await shot('race.png');
+    if (measure) {
+      // Each game frame runs inside the browser's main-loop iteration; time them.
+      const m = await page.eval(`new Promise((done) => {
+        const work = [];
+        let t0 = 0;
+        Module.preMainLoop = () => { t0 = performance.now(); };
+        Module.postMainLoop = () => { work.push(performance.now() - t0); };
+        const start = performance.now();
+        setTimeout(() => {
+          Module.preMainLoop = Module.postMainLoop = undefined;
+          const secs = (performance.now() - start) / 1000;
+          work.sort((a, b) => a - b);
+          const mean = work.reduce((a, b) => a + b, 0) / work.length;
+          done({ frames: work.length, fps: work.length / secs, meanMs: mean,
+                 p95Ms: work[Math.floor(work.length * 0.95)], maxMs: work[work.length - 1] });
+        }, 5000);
+      })`);
+      console.log(`  race view: ${m.fps.toFixed(1)} frames/s over 5 s; game work per frame mean ${m.meanMs.toFixed(2)} ms, 95% ${m.p95Ms.toFixed(2)} ms, max ${m.maxMs.toFixed(2)} ms`);
+      timings.race = m;
+    }
+    await touch('touchEnd', []);
+    await sleep(200);
+
+    // A reload keeps the distance.
+    await load('reload');
+    await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
+      15000, 'the menu after the reload');
+    await tap('btn_race', 4);
+    const farReloaded = (await waitShown('dist_far', 5000)).value;
+    check(farReloaded === farAfter, 'a reload keeps the changed distance', `dist_far ${farAfter} before, ${farReloaded} after`);
+
+    // Offline: the worker has the files; the server goes away.
+    const cached = await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) =>
+        k.length ? caches.open(k[0]).then((c) => c.keys()).then((r) => r.length) : 0)`, 10000, 'the offline copy');
+    await new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); });
+    const offline = await load('reload');
+    await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
+      15000, 'the menu with no server');
+    await sleep(300);
+    const offShot = await shot('offline_menu.png');
+    check(notBlank(offShot), `with the server gone the game still starts (${cached} files cached)`, JSON.stringify(offShot.stats));
+
+    check(errors.length === 0, 'no console error or exception', errors.slice(0, 5).join(' | '));
+    Object.assign(timings, { first, offline });
+    fs.writeFileSync(path.join(outDir, 'timings.json'), JSON.stringify(timings, null, 1));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  console.log(`web: ${passed} passed, ${failed} failed`);
+  return failed ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (e) => {
+  console.log(`  FAIL  ${e.message}`);
+  console.log(`web: ${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});

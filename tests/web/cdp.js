@@ -1,0 +1,130 @@
+// A small DevTools-protocol client over chromium's --remote-debugging-pipe
+// (messages separated by NUL on fds 3 and 4): no packages needed.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+function chromiumPath() {
+  for (const p of [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']) {
+    if (p && fs.existsSync(p)) return p;
+  }
+  return null;
+}
+
+class Browser {
+  static launch(extraArgs = []) {
+    const exe = chromiumPath();
+    if (!exe) return Promise.reject(new Error('no chromium found (install the Debian package chromium)'));
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-chromium-'));
+    const args = [
+      '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
+      // WebGL without a GPU.
+      '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      // A closed network: nothing of chromium's own may try to reach out.
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--no-first-run', '--no-default-browser-check', '--disable-quic', '--disable-extensions',
+      '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+      ...extraArgs,
+    ];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot sandbox
+    args.push('about:blank');
+    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    const b = new Browser(proc, profile);
+    return b.send('Browser.getVersion').then((v) => { b.version = v.product; return b; });
+  }
+
+  constructor(proc, profile) {
+    this.proc = proc;
+    this.profile = profile;
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.stderr = '';
+    let buf = '';
+    proc.stdio[4].on('data', (d) => {
+      buf += d.toString('utf8');
+      let i;
+      while ((i = buf.indexOf('\0')) >= 0) {
+        const msg = JSON.parse(buf.slice(0, i));
+        buf = buf.slice(i + 1);
+        if (msg.id && this.pending.has(msg.id)) {
+          const { resolve, reject, method } = this.pending.get(msg.id);
+          this.pending.delete(msg.id);
+          if (msg.error) reject(new Error(`${method}: ${msg.error.message}`));
+          else resolve(msg.result);
+        } else if (msg.method) {
+          for (const l of this.listeners) l(msg);
+        }
+      }
+    });
+    proc.stderr.on('data', (d) => { this.stderr = (this.stderr + d).slice(-4000); });
+    this.exited = new Promise((resolve) => proc.on('exit', resolve));
+    this.exited.then(() => {
+      for (const { reject, method } of this.pending.values()) reject(new Error(`${method}: chromium exited\n${this.stderr}`));
+      this.pending.clear();
+    });
+    proc.on('error', () => {});
+  }
+
+  send(method, params = {}, sessionId) {
+    const id = this.nextId++;
+    const msg = { id, method, params };
+    if (sessionId) msg.sessionId = sessionId;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject, method });
+      this.proc.stdio[3].write(JSON.stringify(msg) + '\0');
+    });
+  }
+
+  on(fn) { this.listeners.push(fn); }
+
+  async newPage() {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
+    return new Page(this, sessionId, targetId);
+  }
+
+  async close() {
+    try {
+      await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
+    } catch (e) { /* already gone */ }
+    if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
+    await this.exited;
+    fs.rmSync(this.profile, { recursive: true, force: true });
+  }
+}
+
+class Page {
+  constructor(browser, sessionId, targetId) {
+    this.browser = browser;
+    this.sessionId = sessionId;
+    this.targetId = targetId;
+  }
+  send(method, params) { return this.browser.send(method, params, this.sessionId); }
+  onEvent(fn) { this.browser.on((m) => { if (m.sessionId === this.sessionId) fn(m); }); }
+  async eval(expr) {
+    const r = await this.send('Runtime.evaluate', { expression: expr, awaitPromise: true, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(`${expr}: ${r.exceptionDetails.exception ? r.exceptionDetails.exception.description : r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  async waitFor(expr, timeoutMs, what) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      let v;
+      try { v = await this.eval(expr); } catch (e) { v = undefined; }
+      if (v) return v;
+      if (Date.now() > end) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what || expr}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  async screenshot(file) {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    const buf = Buffer.from(data, 'base64');
+    if (file) fs.writeFileSync(file, buf);
+    return buf;
+  }
+}
+
+module.exports = { Browser, chromiumPath };
