@@ -6,6 +6,7 @@
 #include "data/Pelnox.h"
 #include "engine/visual.h"
 #include "menu_fixture.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -173,6 +174,34 @@ TEST_F(menuGarage, StoredBikeOutsideItsClassIsWrappedIn) {
   EXPECT_EQ(I(Keys::XeDangChon2), 4);
   Tap("garage_prev");
   EXPECT_EQ(I(Keys::XeDangChon2), 3);
+}
+
+// In the game the store is read through the key ranges first: a stored bike
+// past the class reads as its last bike (said once), and browsing from there
+// stays inside the table.
+TEST(menuGarageInTheGame, AStoredBikePastItsClassShowsARealBike) {
+  testing_support::HeadlessGame h;
+  RegisterGameScenes(h.game);
+  h.store.SetInt(Keys::PlayerLevel, 30);
+  h.store.SetInt(Keys::HePlayer, 0);
+  h.store.SetInt(Keys::XeDangChon0, 25);
+  h.game.LoadScene("MenuGame");
+  h.Ticks(1);
+  auto tap = [&](const char* name) {
+    engine::GameObject* o = h.scene().Find(name);
+    ASSERT_TRUE(o && o->activeInHierarchy()) << name;
+    h.game.PressControl(*o);
+    h.game.ReleaseControl(*o);
+    h.Ticks(2);
+  };
+  tap("btn_garage");
+  EXPECT_EQ(h.scene().Find("garage_bike_name")->GetComponent<engine::Text>()->text, "Open 20");
+  ASSERT_EQ(h.log.lines.size(), 1u);
+  EXPECT_NE(h.log.lines[0].find("XeDangChon0"), std::string::npos) << h.log.lines[0];
+  tap("garage_next");
+  EXPECT_EQ(h.store.GetInt(Keys::XeDangChon0), 0);
+  tap("garage_prev");
+  EXPECT_EQ(h.store.GetInt(Keys::XeDangChon0), 19);
 }
 
 class menuRider : public MenuFixture {};
