@@ -1,15 +1,18 @@
 // The web build in a real headless chromium, as a phone held sideways would
-// run it: loads with no console error and draws the menu; taps go to the race
-// settings and a race; two fingers hold CLUTCH and THROTTLE and the revs
-// rise; a changed setting survives a reload; with the server gone the service
-// worker still starts the game.
+// run it: loads with no console error and draws the menu; the first tap
+// starts the sound and goes full screen; taps go to the race settings and a
+// race; two fingers hold CLUTCH and THROTTLE and the revs
+// rise; a hidden tab or an upright phone pauses the race; a changed setting
+// survives a reload; with the server gone the service worker still starts the
+// game, after a browser restart too, with the setting kept.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure]
 // --measure also times 5 s of the race view (frames a second, and the game's
 // own work per frame) and prints it.
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
-const { Browser } = require('./cdp');
+const { Browser, removeProfile } = require('./cdp');
 const { decode, colourStats } = require('./png');
 const { serve } = require('../../scripts/web-serve');
 
@@ -36,11 +39,15 @@ async function main() {
   for (const f of ['index.html', 'dragbike.js', 'dragbike.wasm', 'dragbike.data', 'sw.js']) {
     if (!fs.existsSync(path.join(webDir, f))) throw new Error(`${webDir}/${f} is missing: build the web version first`);
   }
+  // One profile for both runs of the browser: the second is a restart.
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-chromium-'));
+  const launch = () => Promise.race([Browser.launch(profile),
+    sleep(20000).then(() => { throw new Error('no answer in 20 s'); })]);
   let browser;
   try {
-    browser = await Promise.race([Browser.launch(),
-      sleep(20000).then(() => { throw new Error('no answer in 20 s'); })]);
+    browser = await launch();
   } catch (e) {
+    removeProfile(profile);
     console.log(`SKIPPED: web browser test: chromium cannot start (${e.message.split('\n')[0]})`);
     return 0;
   }
@@ -50,24 +57,28 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}/`;
   console.log(`web browser test: ${browser.version} on ${base}`);
   try {
-    const page = await browser.newPage();
     const timings = {};
     const errors = [];
-    page.onEvent((m) => {
-      if (m.method === 'Runtime.consoleAPICalled' && (m.params.type === 'error' || m.params.type === 'assert')) {
-        errors.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
-      } else if (m.method === 'Runtime.exceptionThrown') {
-        const d = m.params.exceptionDetails;
-        errors.push('exception: ' + (d.exception && d.exception.description ? d.exception.description : d.text));
-      } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
-        errors.push(`log: ${m.params.entry.text} ${m.params.entry.url || ''}`);
-      }
-    });
-    await page.send('Runtime.enable');
-    await page.send('Log.enable');
-    await page.send('Page.enable');
-    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
-    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    let page;
+    const openPage = async () => {
+      page = await browser.newPage();
+      page.onEvent((m) => {
+        if (m.method === 'Runtime.consoleAPICalled' && (m.params.type === 'error' || m.params.type === 'assert')) {
+          errors.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+        } else if (m.method === 'Runtime.exceptionThrown') {
+          const d = m.params.exceptionDetails;
+          errors.push('exception: ' + (d.exception && d.exception.description ? d.exception.description : d.text));
+        } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
+          errors.push(`log: ${m.params.entry.text} ${m.params.entry.url || ''}`);
+        }
+      });
+      await page.send('Runtime.enable');
+      await page.send('Log.enable');
+      await page.send('Page.enable');
+      await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+      await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    };
+    await openPage();
 
     const inspect = async (name) =>
       JSON.parse(await page.eval(`Module.ccall('dragbike_inspect', 'string', ['string'], [${JSON.stringify(name)}])`));
@@ -76,6 +87,8 @@ async function main() {
         ms, `${name} on screen`);
       return inspect(name);
     };
+    const waitMenu = (what) => page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
+      15000, what);
     const centre = (r, id) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2, id, radiusX: 4, radiusY: 4, force: 1 });
     const touch = (type, points) => page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const tap = async (name, id) => {
@@ -103,15 +116,19 @@ async function main() {
     // First visit.
     const first = await load('navigate');
     console.log(`  first drawn frame ${first.pageMs.toFixed(0)} ms after the page started`);
-    await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
-      15000, 'the menu scene');
+    await waitMenu('the menu scene');
     await waitShown('btn_race', 5000);
     await sleep(300);
     const menu = await shot('menu.png');
     check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
 
+    // The first tap: sound starts (browsers hold it until a gesture) and the page goes full screen.
+    const before = await page.eval(`[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
     // Race settings: far distance, then a race.
     await tap('btn_race', 1);
+    const after = await page.eval(`[Module.SDL2.audioContext.state, !!document.fullscreenElement]`);
+    check(before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
+      'the first tap starts the sound and asks for full screen', `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
     await waitShown('dist_far', 5000);
     const syncsBefore = await page.eval('Module.dragbikeSyncs || 0');
     const farBefore = (await inspect('dist_far')).value;
@@ -156,12 +173,34 @@ async function main() {
       timings.race = m;
     }
     await touch('touchEnd', []);
-    await sleep(200);
+    await waitShown('shift', 3000);
+
+    // The tab hidden: the page pauses the race, as losing the window's focus does.
+    await page.eval(`(function (hidden) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => hidden ? 'hidden' : 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.hidden; delete document.visibilityState;
+      return 1;
+    })(true)`);
+    const pausedHidden = await waitShown('resume', 3000).then(() => true, () => false);
+    check(pausedHidden, 'a hidden tab pauses the race');
+    if (pausedHidden) await tap('resume', 5);
+    await waitShown('pause', 3000);
+
+    // Held upright: the turn screen covers the game and the race pauses.
+    await page.send('Emulation.setDeviceMetricsOverride', { ...PHONE, width: PHONE.height, height: PHONE.width });
+    const turned = await page.waitFor(`getComputedStyle(document.getElementById('turn')).display === 'flex'`, 3000,
+      'the turn screen').catch(() => false);
+    const pausedUpright = await waitShown('resume', 3000).then(() => true, () => false);
+    await shot('portrait.png');
+    check(turned && pausedUpright, 'held upright it asks to turn the phone and pauses the race',
+      `turn screen ${turned}, paused ${pausedUpright}`);
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
 
     // A reload keeps the distance.
     await load('reload');
-    await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
-      15000, 'the menu after the reload');
+    await waitMenu('the menu after the reload');
     await tap('btn_race', 4);
     const farReloaded = (await waitShown('dist_far', 5000)).value;
     check(farReloaded === farAfter, 'a reload keeps the changed distance', `dist_far ${farAfter} before, ${farReloaded} after`);
@@ -171,11 +210,20 @@ async function main() {
         k.length ? caches.open(k[0]).then((c) => c.keys()).then((r) => r.length) : 0)`, 10000, 'the offline copy');
     await new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); });
     const offline = await load('reload');
-    await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === 'MenuGame'; } catch (e) { return false; } })()`,
-      15000, 'the menu with no server');
+    await waitMenu('the menu with no server');
     await sleep(300);
     const offShot = await shot('offline_menu.png');
     check(notBlank(offShot), `with the server gone the game still starts (${cached} files cached)`, JSON.stringify(offShot.stats));
+
+    // A browser restart, still with no server: the worker's copy and the store both last.
+    await browser.close();
+    browser = await launch();
+    await openPage();
+    await load('navigate');
+    await waitMenu('the menu after a browser restart');
+    await tap('btn_race', 6);
+    const farRestarted = (await waitShown('dist_far', 5000)).value;
+    check(farRestarted === farAfter, 'a browser restart keeps the changed distance', `dist_far ${farRestarted}`);
 
     check(errors.length === 0, 'no console error or exception', errors.slice(0, 5).join(' | '));
     Object.assign(timings, { first, offline });
@@ -183,6 +231,7 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
+    removeProfile(profile);
   }
   console.log(`web: ${passed} passed, ${failed} failed`);
   return failed ? 1 : 0;

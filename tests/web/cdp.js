@@ -13,11 +13,22 @@ function chromiumPath() {
   return null;
 }
 
+// Chromium's helper processes may still be writing there for a moment.
+function removeProfile(dir) {
+  try {
+    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (e) {
+    console.log(`  (could not remove ${dir}: ${e.message})`);
+  }
+}
+
 class Browser {
-  static launch(extraArgs = []) {
+  // A fresh profile, removed on close; or `profile`, kept (a browser restart).
+  static launch(profile) {
     const exe = chromiumPath();
     if (!exe) return Promise.reject(new Error('no chromium found (install the Debian package chromium)'));
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-chromium-'));
+    const keep = Boolean(profile);
+    if (!profile) profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-chromium-'));
     const args = [
       '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       // WebGL without a GPU.
@@ -25,13 +36,12 @@ class Browser {
       // A closed network: nothing of chromium's own may try to reach out.
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--no-default-browser-check', '--disable-quic', '--disable-extensions',
-      '--mute-audio', '--autoplay-policy=no-user-gesture-required',
-      ...extraArgs,
+      '--mute-audio',
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot sandbox
     args.push('about:blank');
     const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-    const b = new Browser(proc, profile);
+    const b = new Browser(proc, keep ? null : profile);
     return b.send('Browser.getVersion').then((v) => { b.version = v.product; return b; });
   }
 
@@ -92,7 +102,7 @@ class Browser {
     } catch (e) { /* already gone */ }
     if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
     await this.exited;
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    if (this.profile) removeProfile(this.profile);
   }
 }
 
@@ -127,4 +137,4 @@ class Page {
   }
 }
 
-module.exports = { Browser, chromiumPath };
+module.exports = { Browser, chromiumPath, removeProfile };

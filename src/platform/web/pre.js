@@ -14,13 +14,14 @@ Module.preRun.push(function () {
 
 // One copy at a time; a write during a copy asks for one more after it.
 (function () {
-  var busy = false, again = false;
+  var busy = false, again = false, warned = false;
   Module.dragbikeSyncStore = function () {
     if (busy) { again = true; return; }
     busy = true;
     FS.syncfs(false, function (err) {
       busy = false;
-      if (err) console.warn('dragbike: the settings could not be saved: ' + err);
+      if (err && !warned) console.warn('dragbike: the settings could not be saved (reported once): ' + err);
+      if (err) warned = true;
       if (again) { again = false; Module.dragbikeSyncStore(); }
       else Module.dragbikeSyncs = (Module.dragbikeSyncs || 0) + 1;  // copies finished (the test waits on it)
     });
