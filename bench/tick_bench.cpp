@@ -174,6 +174,20 @@ void BM_RaceTickRacing(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceTickRacing);
 
+// Loading the race scene and its first tick (what every headless race pays
+// before its first frame step).
+void BM_RaceSceneLoad(benchmark::State& state) {
+  Bench b;
+  b.game.RegisterScene("2k", BuildRaceScene);
+  b.game.RegisterScene("MenuGame", [](engine::Scene&) {});
+  PresetRace(b.store);
+  for (auto _ : state) {
+    b.game.LoadScene("2k");
+    b.game.Tick();
+  }
+}
+BENCHMARK(BM_RaceSceneLoad)->Unit(benchmark::kMicrosecond);
+
 // The menu left standing on one screen (`open` tapped from the main menu).
 void MenuTick(benchmark::State& state, const char* open) {
   Bench b;

@@ -26,6 +26,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "scenes/scenes.h"
+#include "sound/offline.h"
 
 namespace {
 
@@ -213,9 +214,9 @@ struct ResultSnapshot {
   double goAt = -1;
 };
 
-ResultSnapshot Snapshot(engine::Scene& scene, const DriverSink& sink) {
+// `gct`: the scene's race controller, null when it has none.
+ResultSnapshot Snapshot(const GameConTroller* gct, const DriverSink& sink) {
   ResultSnapshot r;
-  auto* gct = scene.FindComponent<GameConTroller>();
   if (!gct) return r;
   r.race = true;
   r.decided = GameConTroller::DaCoKetQua;
@@ -371,7 +372,8 @@ void PrintRunUsage(std::FILE* out) {
       "  --trace               JSON line per speed step and event\n"
       "  --trace-all           also the engine-sound mixer writes\n"
       "  --dump-store          print the whole store at the end\n"
-      "  --record FILE         record the race for dragbike replay\n",
+      "  --record FILE         record the race for dragbike replay\n"
+      "  --wav FILE            render the run's sound to FILE (48 kHz WAV)\n",
       out);
 }
 
@@ -482,6 +484,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!need()) return false;
       if (value.empty()) return bad("a file path");
       o.recordPath = std::string(value);
+    } else if (arg == "--wav") {
+      if (!need()) return false;
+      if (value.empty()) return bad("a file path");
+      o.wavPath = std::string(value);
     } else if (arg == "--inputs") {
       if (!need()) return false;
       if (value.empty()) return bad("a file (or - for stdin)");
@@ -529,11 +535,12 @@ struct LoopOutcome {
 LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limits,
                     const std::function<bool()>& inputsDone,
                     const std::function<bool(engine::Game&)>& before, std::FILE* out,
-                    std::FILE* err) {
+                    std::FILE* err, const std::function<void(engine::Game&)>& after = {}) {
   LoopOutcome r;
   int seenLoads = -1;
   double lastDecisionAt = -1;  // unscaled time the latest result was first seen
   bool decidedHere = false;
+  const GameConTroller* gct = nullptr;  // of the current scene, found once per load
   for (;;) {
     engine::Scene* scene = game.scene();
     if (!scene) break;
@@ -542,13 +549,14 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
       r.sceneName = scene->name();
       sink.NewScene();
       decidedHere = false;
+      gct = scene->FindComponent<GameConTroller>();
       // A restarted race is run to its own result.
-      if (scene->FindComponent<GameConTroller>()) lastDecisionAt = -1;
+      if (gct) lastDecisionAt = -1;
       if (sink.printing())
         JsonLine("scene").Num("t", game.time().time()).Str("name", r.sceneName).Print(out);
     }
     const double now = game.time().unscaledTime();
-    ResultSnapshot snap = Snapshot(*scene, sink);
+    ResultSnapshot snap = Snapshot(gct, sink);
     if (snap.race && snap.decided) {
       r.last = snap;
       if (!decidedHere) {
@@ -569,9 +577,10 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
     if (!before(game)) break;
     game.Tick();
     ++r.ticks;
+    if (after) after(game);
   }
   if (engine::Scene* scene = game.scene()) {
-    ResultSnapshot snap = Snapshot(*scene, sink);
+    ResultSnapshot snap = Snapshot(scene->FindComponent<GameConTroller>(), sink);
     if (snap.race && (snap.decided || !r.last.decided)) r.last = snap;
   }
   return r;
@@ -647,6 +656,18 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     std::fprintf(err, "dragbike run: --record: cannot write '%s'\n", o.recordPath.c_str());
     return 2;
   }
+  // The sound file is opened first too: a path that cannot be written stops
+  // the run before the store is touched.
+  std::optional<sound::OfflineSound> sound;
+  sound::WavWriter wav;
+  if (!o.wavPath.empty()) {
+    std::string why;
+    if (!wav.Open(o.wavPath, sound::OfflineSound::kRate, why)) {
+      std::fprintf(err, "dragbike run: --wav: %s\n", why.c_str());
+      return 2;
+    }
+    sound.emplace();
+  }
 
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
@@ -692,7 +713,12 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
         if (bot) bot->Before(g);
         return true;
       },
-      out, err);
+      out, err,
+      [&](engine::Game& g) {
+        if (!sound) return;
+        const int frames = sound->AfterTick(g);
+        wav.Write(sound->chunk(), frames);
+      });
 
   recorder.Finish(game);
   game.SetRecorder(nullptr);
@@ -702,6 +728,13 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (o.dumpStore) JsonLine("store").Raw("values", StoreJson(game.store())).Print(out);
   PrintResult(game, loop, o.seed, bot ? &*bot : nullptr, out);
   game.Shutdown();
+  if (sound) {
+    std::string error;
+    if (!wav.Close(error)) {
+      std::fprintf(err, "dragbike run: --wav: %s: %s\n", o.wavPath.c_str(), error.c_str());
+      return 1;
+    }
+  }
   if (recorded) {
     std::string error;
     if (!engine::SaveReplay(o.recordPath, *recorded, error)) {
@@ -786,31 +819,38 @@ void Bot::Before(engine::Game& game) {
     throttleDown_ = easing_ = false;
     shiftedFrom_ = 0;
     pendingRelease_ = nullptr;
+    // What the rider works with, found once per scene rather than every tick.
+    pc_ = scene->FindComponent<PlayerController>();
+    lights_ = scene->FindComponent<DenTinhHieu>();
+    clutch_ = scene->Find("clutch");
+    throttle_ = scene->Find("throttle");
+    shift_ = scene->Find("shift");
+    shiftButton_ = shift_ ? shift_->GetComponent<engine::Button>() : nullptr;
   }
   if (pendingRelease_) {
     if (auto* o = scene->Find(pendingRelease_)) game.ReleaseControl(*o);
     pendingRelease_ = nullptr;
   }
-  auto* pc = scene->FindComponent<PlayerController>();
+  PlayerController* pc = pc_;
   if (!pc) return;
   const double now = game.time().time();
-  auto press = [&](const char* name) {
-    if (auto* o = scene->Find(name)) game.PressControl(*o);
+  auto press = [&](engine::GameObject* o) {
+    if (o) game.PressControl(*o);
   };
-  auto release = [&](const char* name) {
-    if (auto* o = scene->Find(name)) game.ReleaseControl(*o);
+  auto release = [&](engine::GameObject* o) {
+    if (o) game.ReleaseControl(*o);
   };
 
   switch (phase_) {
     case Phase::Wait:
       // Once the scene has started (its first tick has run).
       if (game.time().frameCount() > sceneStartTick_) {
-        press("clutch");
+        press(clutch_);
         phase_ = Phase::Holding;
       }
       return;
     case Phase::Holding: {
-      if (auto* lights = scene->FindComponent<DenTinhHieu>()) {
+      if (DenTinhHieu* lights = lights_) {
         // Only what a rider can see: the lamp that is lit.
         const bool lit3 = lights->Den3 && lights->Den3->activeSelf();
         if (lit3 && lamp3At_ < 0) lamp3At_ = now;
@@ -833,15 +873,15 @@ void Bot::Before(engine::Game& game) {
       }
       if (want != throttleDown_) {
         if (want)
-          press("throttle");
+          press(throttle_);
         else
-          release("throttle");
+          release(throttle_);
         throttleDown_ = want;
       }
       if (goAt_ >= 0 && now >= goAt_ + reaction_) {
-        if (throttleDown_) release("throttle");
+        if (throttleDown_) release(throttle_);
         throttleDown_ = false;
-        release("clutch");
+        release(clutch_);
         phase_ = Phase::Launched;
       }
       return;
@@ -850,13 +890,13 @@ void Bot::Before(engine::Game& game) {
       if (!GameConTroller::BatDauChay || GameConTroller::DaCoKetQua) return;
       const int gear = pc->CapSoHienTai;
       if (gear >= pc->TopGear()) return;
-      engine::GameObject* shift = scene->Find("shift");
+      engine::GameObject* shift = shift_;
       if (!shift || !shift->activeInHierarchy()) return;
-      auto* button = shift->GetComponent<engine::Button>();
+      auto* button = shiftButton_;
       if (!button) return;
       // Keep a finger on the shift control; letting go is the shift.
       if (!button->pressed()) {
-        if (shiftedFrom_ != gear) press("shift");
+        if (shiftedFrom_ != gear) press(shift);
         return;
       }
       const auto g = static_cast<size_t>(gear);
@@ -868,7 +908,7 @@ void Bot::Before(engine::Game& game) {
       // A skilled rider sees the bar would overshoot and takes "early" over "late".
       const bool foresee = skill_ >= 0.5 && p >= 50 && next >= 100;
       if (p >= shiftTarget_ || foresee) {
-        release("shift");
+        release(shift);
         shiftedFrom_ = gear;
         shiftTarget_ = NextShiftTarget();
       }

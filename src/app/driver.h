@@ -12,8 +12,12 @@
 #include "engine/time.h"
 
 namespace engine {
+class Button;
 class Game;
-}
+class GameObject;
+}  // namespace engine
+class DenTinhHieu;
+class PlayerController;
 
 struct RunOptions {
   std::string storePath;  // empty: a fresh in-memory store
@@ -35,6 +39,7 @@ struct RunOptions {
   bool traceAll = false;  // also the many mixer writes
   bool dumpStore = false;
   std::string recordPath;  // empty: no recording
+  std::string wavPath;     // the run's sound, 48 kHz float stereo; empty: none
   bool help = false;
 };
 
@@ -94,4 +99,9 @@ class Bot {
   bool easing_ = false;  // past the point where the revs are let fall
   int shiftedFrom_ = 0;  // gear a shift was sent from
   const char* pendingRelease_ = nullptr;
+  // The scene's controls and bike, found when the scene is.
+  PlayerController* pc_ = nullptr;
+  DenTinhHieu* lights_ = nullptr;
+  engine::GameObject *clutch_ = nullptr, *throttle_ = nullptr, *shift_ = nullptr;
+  engine::Button* shiftButton_ = nullptr;
 };

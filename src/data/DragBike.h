@@ -31,6 +31,8 @@ class FloatArray {
   float* end() const { return data_->data() + data_->size(); }
   // True when both handles refer to the same numbers.
   bool SharesWith(const FloatArray& other) const { return data_ == other.data_; }
+  // True when no other handle refers to these numbers.
+  bool Unshared() const { return data_.use_count() == 1; }
 
  private:
   std::shared_ptr<std::vector<float>> data_;

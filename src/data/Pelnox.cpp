@@ -142,6 +142,25 @@ DragBike Pelnox::DownloadDragInformation(engine::SettingsStore& store) {
   return Download(store, Keys::PlayerRecord());
 }
 
+void Pelnox::DownloadDragInformation(engine::SettingsStore& store, DragBike& into) {
+  const Keys::BikeRecordKeys& k = Keys::PlayerRecord();
+  auto own = [](FloatArray& a) {
+    if (a.size() != 7 || !a.Unshared()) a = FloatArray(7);
+    a[0] = 0;  // entry 0 belongs to no gear
+  };
+  own(into.TocDoCaoNhatTaiCapSo);
+  own(into.GiaTocTaiCapSo);
+  for (std::size_t g = 1; g <= 6; ++g) {
+    into.TocDoCaoNhatTaiCapSo[g] = store.GetFloat(k.TocDoCaoNhatSo[g]);
+    into.GiaTocTaiCapSo[g] = store.GetFloat(k.GiaTocSo[g]);
+  }
+  into.SoCapSo = store.GetInt(k.SoCapSo);
+  into.DelayDeBa = store.GetFloat(k.DelayDeBa);
+  into.TocDoDeBa = store.GetFloat(k.TocDoDeBa);
+  into.MaxSpeedKhiXoc = store.GetFloat(k.MaxSpeedKhiXoc);
+  into.CongDonMaxSpeed = 0;
+}
+
 DragBike Pelnox::DownloadAIDragInformation(engine::SettingsStore& store) {
   return Download(store, Keys::AIRecord());
 }

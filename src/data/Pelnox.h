@@ -29,6 +29,9 @@ class Pelnox {
                                         float tocDoCaoNhatSo6, float giaTocSo6);
   // A new record with new 7-entry arrays (entry 0 is 0) from the stored record.
   static DragBike DownloadDragInformation(engine::SettingsStore& store);
+  // The same record into `into`, reusing its arrays when no other record
+  // shares them (a panel that downloads on every tap allocates nothing).
+  static void DownloadDragInformation(engine::SettingsStore& store, DragBike& into);
   static DragBike DownloadAIDragInformation(engine::SettingsStore& store);
 
   // Catalogue loaders: bike `id` of the class into the record chosen by

@@ -1,9 +1,18 @@
 #include "engine/audio.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "engine/game.h"
 #include "engine/game_object.h"
 
 namespace engine {
+
+float DbToGain(float db) {
+  if (!(db > -80.0f)) return 0;
+  return std::pow(10.0f, std::min(db, 24.0f) / 20.0f);
+}
 
 AudioMixer& AudioMixer::Expose(std::string_view name, float value) {
   for (auto& p : params_)
@@ -38,6 +47,51 @@ void AudioSource::Play() {
   ++plays_;
   playing_ = true;
   startedAt_ = game().time().unscaledTime();
+  if (loop || !enabled || !gameObject().activeInHierarchy()) return;
+  PlayedSound p;
+  p.key = voiceKey();
+  p.seed = voiceSeed();
+  const size_t n = std::min(clip.size(), p.clip.size() - 1);
+  std::memcpy(p.clip.data(), clip.data(), n);
+  Resolve(p.gain, p.rate);
+  p.length = length;
+  p.plays = plays_;
+  p.at = startedAt_;
+  game().playedSounds().Add(p);
+}
+
+void AudioSource::Resolve(float& gain, float& rate) const {
+  float db = 0, octaves = 0, value = 0;
+  if (mixer) {
+    if (!masterParam.empty() && mixer->GetFloat(masterParam, value)) db += value;
+    if (!levelParam.empty() && mixer->GetFloat(levelParam, value)) db += value;
+    if (!pitchParam.empty() && mixer->GetFloat(pitchParam, value)) octaves = value;
+  }
+  gain = volume * DbToGain(db);
+  rate = pitch * std::exp2(std::clamp(octaves, -8.0f, 8.0f));
+}
+
+std::uint64_t AudioSource::voiceKey() const {
+  // The load count tells apart a source that reuses a freed one's address.
+  return (static_cast<std::uint64_t>(game().sceneLoads()) << 48) ^
+         static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this));
+}
+
+std::uint32_t AudioSource::voiceSeed() const {
+  std::uint32_t h = 2166136261u;
+  auto mix = [&h](std::string_view s) {
+    for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    h = (h ^ 0xFFu) * 16777619u;
+  };
+  mix(clip);
+  for (const GameObject* o = &gameObject(); o; o = o->parent()) mix(o->name);
+  return h;
+}
+
+void PlayedSounds::Add(const PlayedSound& p) {
+  ring_[static_cast<size_t>(head_)] = p;
+  head_ = (head_ + 1) % kCapacity;
+  count_ = std::min(count_ + 1, kCapacity);
 }
 
 bool AudioSource::isPlaying() const {

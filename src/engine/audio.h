@@ -1,7 +1,9 @@
 // Audio mixer with named exposed float parameters, and audio sources. The
-// front end's synthesiser reads them; tests observe writes and plays.
+// synthesiser (sound/) reads them; tests observe writes and plays.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,9 @@
 #include "engine/component.h"
 
 namespace engine {
+
+// Linear gain of a level in decibels; -80 and below is silence.
+float DbToGain(float db);
 
 class AudioMixer : public Component {
  public:
@@ -40,14 +45,22 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnStart = false;
   float volume = 1;             // linear gain
-  float pitch = 1;
+  float pitch = 1;              // playback rate, 1 = the sound's own pitch
   float length = 1;             // seconds, for one-shots
   AudioMixer* mixer = nullptr;  // routing: level and pitch parameters of this mixer
   std::string levelParam;       // decibels; empty: only the mixer's master "Vol"
-  std::string pitchParam;
+  std::string pitchParam;       // octaves: the rate is `pitch` x 2^value
   std::string masterParam = "Vol";
 
-  // Starts from the beginning, restarting when already playing.
+  // Linear gain and playback rate this source sounds at now, mixer included.
+  void Resolve(float& gain, float& rate) const;
+  // Names this source for the synthesiser while its scene lives.
+  std::uint64_t voiceKey() const;
+  // The same for the same source in the same place of any run (its noise).
+  std::uint32_t voiceSeed() const;
+
+  // Starts from the beginning, restarting when already playing. A disabled
+  // source, or one on a hidden object, is counted but not heard.
   void Play();
   void Stop() { playing_ = false; }
   bool isPlaying() const;
@@ -63,6 +76,33 @@ class AudioSource : public Component {
   unsigned plays_ = 0;
   bool playing_ = false;
   double startedAt_ = 0;
+};
+
+// One-shot starts, kept by the game for the synthesiser: a sound whose source
+// goes in the tick it starts (scene load, destroyed object) still plays to its
+// end. A small ring: the oldest entry gives way.
+struct PlayedSound {
+  std::uint64_t key = 0;
+  std::uint32_t seed = 0;
+  std::array<char, 32> clip{};  // cut short if longer
+  float gain = 0, rate = 1, length = 0;
+  std::uint32_t plays = 0;
+  double at = 0;  // unscaled seconds
+};
+
+class PlayedSounds {
+ public:
+  static constexpr int kCapacity = 32;
+  void Add(const PlayedSound& p);
+  int size() const { return count_; }
+  const PlayedSound& operator[](int i) const {  // oldest first
+    return ring_[static_cast<size_t>((head_ + kCapacity - count_ + i) % kCapacity)];
+  }
+  void Clear() { count_ = 0; }
+
+ private:
+  std::array<PlayedSound, kCapacity> ring_{};
+  int head_ = 0, count_ = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/adverts.h"
+#include "engine/audio.h"
 #include "engine/format.h"
 #include "engine/input.h"
 #include "engine/random.h"
@@ -44,6 +45,8 @@ class Game {
   Input& input() { return input_; }
   NumberFormat& numberFormat() { return numberFormat_; }
   TraceSink* trace() const { return trace_; }
+  // One-shots started lately, for the synthesiser (see engine/audio.h).
+  PlayedSounds& playedSounds() { return playedSounds_; }
   void SetTrace(TraceSink* sink) { trace_ = sink; }
   // The seed the game was made with.
   std::uint64_t seed() const { return seed_; }
@@ -115,6 +118,7 @@ class Game {
   Time time_;
   Input input_;
   NumberFormat numberFormat_;
+  PlayedSounds playedSounds_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::unique_ptr<Scene> scene_;
   std::string pendingLoad_;

@@ -45,6 +45,7 @@ void MemorySettingsStore::MarkChanged(const StoredValue* v) {
   dirty_[static_cast<std::size_t>(v - values_.data())] = 1;
   changed_ = true;
   changedKeysStale_ = true;
+  ++revision_;
 }
 
 std::int32_t MemorySettingsStore::GetInt(std::string_view key) const {
@@ -88,6 +89,7 @@ void MemorySettingsStore::DeleteAll() {
   erasedAll_ = true;
   changed_ = true;
   changedKeysStale_ = true;
+  ++revision_;
 }
 
 std::vector<StoredValue> MemorySettingsStore::Entries() const { return values_; }
@@ -116,6 +118,7 @@ void MemorySettingsStore::Load(const StoredValue& v) {
   slot->kind = v.kind;
   slot->i = v.kind == StoredValue::Kind::Int ? v.i : 0;
   slot->f = v.kind == StoredValue::Kind::Float ? v.f : 0.0f;
+  ++revision_;
 }
 
 bool MakeOwnerOnlyFolders(const std::string& folder) {

@@ -43,6 +43,11 @@ class SettingsStore {
   // exit. Persistent backends write back what changed since the last call;
   // a call with nothing changed must cost nothing.
   virtual void Flush() {}
+
+  // Goes up with every real change of what is stored (writing the value a key
+  // already holds is none), so a reader that remembers it knows when nothing
+  // has moved since. 0: this store does not keep count.
+  virtual std::uint64_t Revision() const { return 0; }
 };
 
 // Sorted flat table: lookups and rewrites of an existing key never allocate,
@@ -55,6 +60,7 @@ class MemorySettingsStore : public SettingsStore {
   void SetFloat(std::string_view key, float value) override;
   void DeleteAll() override;
   std::vector<StoredValue> Entries() const override;
+  std::uint64_t Revision() const override { return revision_; }
 
   // True when a Set/DeleteAll since the last ClearChanged actually changed a
   // value (writing the value a key already holds is not a change).
@@ -79,6 +85,7 @@ class MemorySettingsStore : public SettingsStore {
   mutable bool changedKeysStale_ = false;
   bool changed_ = false;
   bool erasedAll_ = false;
+  std::uint64_t revision_ = 1;
 };
 
 struct SqliteStoreOptions {

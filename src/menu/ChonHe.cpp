@@ -33,5 +33,5 @@ void ChonHe::RefreshInDrag() {
 void ChonHe::UpdateDragInf() {
   int k = store().GetInt(Keys::HePlayer);
   if (const char* bikeKey = Keys::XeDangChonOf(k))
-    menu_class::LoadDragBike(store(), k, 1, store().GetInt(bikeKey));
+    loader_.Load(store(), k, 1, store().GetInt(bikeKey));
 }

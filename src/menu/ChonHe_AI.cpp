@@ -33,5 +33,5 @@ void ChonHe_AI::RefreshInDrag() {
 void ChonHe_AI::UpdateDragInf() {
   int k = store().GetInt(Keys::HeAI);
   if (const char* bikeKey = Keys::XeDangChonAIOf(k))
-    menu_class::LoadDragBike(store(), k, 0, store().GetInt(bikeKey));
+    loader_.Load(store(), k, 0, store().GetInt(bikeKey));
 }

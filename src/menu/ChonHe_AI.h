@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/component.h"
+#include "menu/DragBikeLoader.h"
 
 namespace engine {
 class GameObject;
@@ -31,4 +32,7 @@ class ChonHe_AI : public engine::Component {
   void Refresh();
   void RefreshInDrag();
   void UpdateDragInf();
+
+ private:
+  menu_class::DragBikeLoader loader_;  // skips a frame's reload when nothing changed
 };

@@ -28,5 +28,5 @@ void ChonXe::Refeshdragname() {
 
 void ChonXe::UpdateDragInformation() {
   if (const char* key = BikeKey())
-    menu_class::LoadDragBike(store(), HeXe, ForAI ? 0 : 1, store().GetInt(key));
+    loader_.Load(store(), HeXe, ForAI ? 0 : 1, store().GetInt(key));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "menu/DragBikeLoader.h"
 
 namespace engine {
 class GameObject;
@@ -31,4 +32,5 @@ class ChonXe : public engine::Component {
 
  private:
   const char* BikeKey() const;
+  menu_class::DragBikeLoader loader_;  // skips a frame's reload when nothing changed
 };

@@ -20,7 +20,7 @@ void OptionsBoxControllers::Start() {
 
 void OptionsBoxControllers::Refresh() {
   UpdateDragInf();
-  XeLayOption = Pelnox::DownloadDragInformation(store());
+  Pelnox::DownloadDragInformation(store(), XeLayOption);
 }
 
 void OptionsBoxControllers::UpdateDragInf() {

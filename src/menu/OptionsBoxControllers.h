@@ -21,7 +21,9 @@ class OptionsBoxControllers : public engine::Component {
   engine::Text* gearText = nullptr;
   engine::Slider* acceleratorSli = nullptr;  // 0..1
   engine::Slider* maxspeedSli = nullptr;     // 0..1
-  DragBike XeLayOption;  // the player's bike as last taken from the store
+  // The player's bike as last taken from the store; made with the stored
+  // records' 7-entry arrays, so taking it again fills them in place.
+  DragBike XeLayOption{0, 0, FloatArray(7), FloatArray(7), 0, 0};
 
   void Start() override;
   void Update() override;

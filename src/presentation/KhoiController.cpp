@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/particles.h"
@@ -87,6 +88,7 @@ void KhoiController::GivePuff(Khoi& puff) {
 
 void KhoiController::RemapRefs(const engine::CloneMap& map) {
   controllerObject = map.Map(controllerObject);
+  TiengLop = map.Map(TiengLop);
   gaAnti = map.Map(gaAnti);
   net = map.Map(net);
   chay = map.Map(chay);
@@ -135,4 +137,21 @@ void KhoiController::Chay() {
   Show(gaAnti, false);
   Show(net, false);
   Show(chay, true);
+  if (TiengLop) {
+    const float charge = LaunchCharge();
+    TiengLop->volume = AmLopMax * charge;
+    TiengLop->length = LopNganNhat + (LopDaiNhat - LopNganNhat) * charge;
+    TiengLop->Play();
+  }
+}
+
+// The player's charge is capped at 1 by the launch; the opponent launches at
+// a share of its launch speed instead.
+float KhoiController::LaunchCharge() const {
+  float c = 0;
+  if (IsPlayer && pct)
+    c = pct->delayDeBa;
+  else if (!IsPlayer && AIct && AIct->XeHienTai.TocDoDeBa > 0)
+    c = AIct->TocDoHienTai / AIct->XeHienTai.TocDoDeBa;
+  return std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f);
 }

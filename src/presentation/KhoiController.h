@@ -1,4 +1,6 @@
-// Exhaust looks of one bike: idle glow, a revving puff per blip, running smoke.
+// Exhaust looks of one bike: idle glow, a revving puff per blip, running
+// smoke; at the launch, with the running smoke, the tyre chirps as loud and
+// as long as the launch charge.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include "engine/component.h"
 
 namespace engine {
+class AudioSource;
 class GameObject;
 }
 class PlayerController;
@@ -24,6 +27,9 @@ class KhoiController : public engine::Component {
   engine::GameObject* chay = nullptr;    // running exhaust
   engine::GameObject* netObject = nullptr;  // live puff, if any
   Khoi* netKhoi = nullptr;
+  engine::AudioSource* TiengLop = nullptr;  // tyre chirp at the launch
+  float AmLopMax = 1;       // its volume at a full launch charge
+  float LopNganNhat = 0.15f, LopDaiNhat = 0.6f;  // its length at no charge and at full, s
 
   void Start() override;
   void RemapRefs(const engine::CloneMap& map) override;
@@ -39,6 +45,7 @@ class KhoiController : public engine::Component {
 
  private:
   void TatGaAnti();
+  float LaunchCharge() const;  // 0..1
   void FillPool();
   Khoi* TakePuff();
 

@@ -1,13 +1,11 @@
 #include "race/DenTinhHieu.h"
 
+#include "engine/audio.h"
 #include "engine/game_object.h"
 
 namespace {
 void Hide(engine::GameObject* o) {
   if (o) o->SetActive(false);
-}
-void Light(engine::GameObject* o) {
-  if (o) o->SetActive(true);
 }
 }  // namespace
 
@@ -15,25 +13,21 @@ void DenTinhHieu::Start() { DisableAllLight(); }
 
 void DenTinhHieu::Giayhientai(int value) {
   giayhientai = value;
+  engine::GameObject* lamp = value == 0   ? Den0
+                             : value == 1 ? Den1
+                             : value == 2 ? Den2
+                             : value == 3 ? Den3
+                                          : Den4;  // 4 or more, or negative
+  const bool wasLit = lamp && lamp->activeSelf();
   DisableAllLight();
-  switch (value) {
-    case 0:
-      Light(Den0);
-      StartRoutine(waitAndDisableAll(0.5f));
-      break;
-    case 1:
-      Light(Den1);
-      break;
-    case 2:
-      Light(Den2);
-      break;
-    case 3:
-      Light(Den3);
-      break;
-    default:
-      Light(Den4);
-      break;  // 4 or more, or negative
+  if (lamp) {
+    lamp->SetActive(true);
+    // A lamp coming on beeps, in this tick; the waiting lamp lit again for
+    // the next count does not.
+    if (!wasLit)
+      if (auto* beep = lamp->GetComponent<engine::AudioSource>()) beep->Play();
   }
+  if (value == 0) StartRoutine(waitAndDisableAll(0.5f));
 }
 
 void DenTinhHieu::DisableAllLight() {

@@ -1,5 +1,6 @@
 // The start-light tree: one lamp lit per countdown value, the go lamp going
-// dark by itself half a second later.
+// dark by itself half a second later. A lamp that comes on plays the audio
+// source on its object, if it has one (the start beeps).
 #pragma once
 
 #include "engine/component.h"

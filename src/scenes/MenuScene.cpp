@@ -396,7 +396,7 @@ void BuildMenuScene(Scene& scene) {
   GameObject& music = s.CreateObject("MenuMusic");
   auto& musicSrc = music.AddComponent<engine::AudioSource>();
   musicSrc.clip = "menu_music";
-  musicSrc.loop = true;
+  musicSrc.length = 4.9f;  // seventeen notes at four a second, the last one rings
   musicSrc.volume = 0.6f;
   music.AddComponent<SoundOnStart>();
 

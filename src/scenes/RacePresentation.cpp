@@ -50,45 +50,52 @@ namespace {
 // Scene data of the presentation, all in one place.
 // ---------------------------------------------------------------------------
 
-// Engine sound per class. Levels in dB (-80 silent), pitch in the mixer's
-// playback-rate unit (1 = the synthesiser's recorded pitch). The running loop
-// peaks a little under 0 dB so the one-shots can sit on top of it; the rev
-// loop starts quieter than idle is loud, so a blip swells out of the idle.
+// Engine sound per class. Levels in dB (-80 silent). The loops play at the
+// class's idle rate (the synthesiser's engine note is 100 Hz at rate 1) and the
+// mixer's pitches are octaves above that: a phone speaker carries 80 to 600 Hz,
+// idle to the limiter. The running pitch spans 4 octaves over a gear's speed
+// share; a gear is entered at about 75 % of its top speed, so each gear pulls
+// through about an octave, and a shift dips to the share `daSoShare` for its
+// one step. The running loop peaks a little under 0 dB so the one-shots can
+// sit on top; the rev loop starts quieter than idle, so a blip swells out of it.
 struct SoundClass {
-  const char* tag;          // clip suffix ":<class>" the synthesiser keys its timbre on
+  const char* tag;          // clip suffix ":<class>" the synthesiser keys its voice on
   float Vol;                // master level
   float volGaAnti;          // idle
   float AmPhuMin, AmPhuMax;  // one-shots, by revs / speed share
   float TocDoNet;           // rev loop rise, dB per second
   float AmNetMin, AmNetMax;
-  float PitchNetMin, PitchNetMax;
+  float idleRate;           // loop rate of the class's biggest engine at idle
+  float PitchNetMin, PitchNetMax;  // octaves above idle
   float AmChayMin, AmChayMax;
   float PitchChayMin, PitchChayMax;
-  float daSoDip;            // shift pitch sits this far under the lowest running pitch
+  float daSoShare;          // the shift step sounds at this share of the running range
 };
 constexpr SoundClass kSoundClass[4] = {
     // Open: big four-strokes, deep and loud.
-    {"0", 0.0f, -12.0f, -10.0f, -2.0f, 36.0f, -20.0f, -4.0f, 0.70f, 1.50f, -16.0f, -2.0f,
-     0.65f, 1.45f, 0.12f},
+    {"0", 0.0f, -12.0f, -10.0f, -2.0f, 36.0f, -20.0f, -4.0f, 0.80f, 0.30f, 2.75f, -16.0f, -2.0f,
+     -1.40f, 2.60f, 0.60f},
     // Ogirinal: stock bikes, a little quieter and narrower.
-    {"1", -2.0f, -14.0f, -12.0f, -4.0f, 30.0f, -22.0f, -6.0f, 0.75f, 1.40f, -18.0f, -4.0f,
-     0.70f, 1.35f, 0.10f},
-    // TwoStroke: light and buzzy, revs up fast and high.
-    {"2", -1.0f, -13.0f, -9.0f, -2.0f, 48.0f, -20.0f, -3.0f, 0.90f, 1.60f, -16.0f, -2.0f,
-     0.85f, 1.60f, 0.15f},
+    {"1", -2.0f, -14.0f, -12.0f, -4.0f, 30.0f, -22.0f, -6.0f, 0.88f, 0.30f, 2.60f, -18.0f, -4.0f,
+     -1.35f, 2.45f, 0.60f},
+    // TwoStroke: light and buzzy, idles high and revs up fast.
+    {"2", -1.0f, -13.0f, -9.0f, -2.0f, 48.0f, -20.0f, -3.0f, 1.05f, 0.35f, 2.45f, -16.0f, -2.0f,
+     -1.65f, 2.35f, 0.60f},
     // TwoValve: no bikes in the catalogue; kept so a future bike gets a sound.
-    {"3", -2.0f, -14.0f, -12.0f, -4.0f, 32.0f, -22.0f, -6.0f, 0.80f, 1.45f, -18.0f, -4.0f,
-     0.75f, 1.40f, 0.10f},
+    {"3", -2.0f, -14.0f, -12.0f, -4.0f, 32.0f, -22.0f, -6.0f, 0.85f, 0.30f, 2.65f, -18.0f, -4.0f,
+     -1.40f, 2.50f, 0.60f},
 };
 // Per bike, from its catalogue numbers: a higher top speed means a bigger
 // engine (deeper, a touch louder); a stronger first gear revs up faster.
 constexpr float kTopSpeedSmall = 150, kTopSpeedBig = 190;
-constexpr float kBigEnginePitchDrop = 0.10f;
+constexpr float kSmallEngineRise = 0.20f;  // octaves: the smallest engine of a class sounds higher
 constexpr float kBigEngineExtraDb = 1.5f;
 constexpr float kGainSoft = 3.0f, kGainHard = 5.8f;
 constexpr float kHardGainRevRise = 16.0f;  // extra dB per second
-constexpr float kLowestPitch = 0.5f;
 constexpr float kReleaseLength = 0.6f, kLaunchLength = 1.2f, kFinishLength = 1.6f;  // s
+// Tyre chirp at the launch: loudness and length grow with the launch charge.
+constexpr float kChirpVolume = 0.8f;
+constexpr float kChirpShortest = 0.15f, kChirpLongest = 0.6f;  // s
 
 // Distance volume: the opponent is heard at its own level when level with the
 // player (the lanes are 4.4 apart: under 1 dB off) and 24 dB down, faint but
@@ -158,9 +165,11 @@ engine::Text& Label(GameObject& o, const char* text, float fontSize, Color color
 // ---- engine sound ----------------------------------------------------------
 
 engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std::string& clip,
-                            bool loop, const char* level, const char* pitch, float length) {
+                            bool loop, const char* level, const char* pitch, float length,
+                            float rate = 1) {
   auto& a = o.AddComponent<engine::AudioSource>();
   a.clip = clip;
+  a.pitch = rate;
   a.loop = loop;
   a.playOnStart = loop;  // loops run all the time; levels make them heard
   a.mixer = &mixer;
@@ -178,19 +187,27 @@ DragBike CatalogueBike(int he, int id) {
 
 float Unit(float v, float lo, float hi) { return std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f); }
 
-// Fills a set's numbers from its class and its catalogue bike.
-void TuneSet(DanHoi& d, int he, int id) {
-  const SoundClass& c = kSoundClass[he];
+float Size(int he, int id) {
   DragBike bike = CatalogueBike(he, id);
   int top = std::max(1, bike.SoCapSo - 1);
   float topSpeed = bike.TocDoCaoNhatTaiCapSo.size() > static_cast<size_t>(top)
                        ? bike.TocDoCaoNhatTaiCapSo[static_cast<size_t>(top)]
                        : kTopSpeedSmall;
+  return Unit(topSpeed, kTopSpeedSmall, kTopSpeedBig);
+}
+
+// The loops' rate: the class's idle note, higher for a smaller engine.
+float LoopRate(int he, int id) {
+  return kSoundClass[he].idleRate * std::exp2(kSmallEngineRise * (1 - Size(he, id)));
+}
+
+// Fills a set's numbers from its class and its catalogue bike.
+void TuneSet(DanHoi& d, int he, int id) {
+  const SoundClass& c = kSoundClass[he];
+  DragBike bike = CatalogueBike(he, id);
   float gain1 = bike.GiaTocTaiCapSo.size() > 1 ? bike.GiaTocTaiCapSo[1] : kGainSoft;
-  float big = Unit(topSpeed, kTopSpeedSmall, kTopSpeedBig);
   float punch = Unit(gain1, kGainSoft, kGainHard);
-  float drop = kBigEnginePitchDrop * big;
-  float extra = kBigEngineExtraDb * big;
+  float extra = kBigEngineExtraDb * Size(he, id);
 
   d.Vol = c.Vol;
   d.volGaAnti = c.volGaAnti + extra * 0.5f;
@@ -199,13 +216,13 @@ void TuneSet(DanHoi& d, int he, int id) {
   d.TocDoNet = c.TocDoNet + kHardGainRevRise * punch;
   d.AmNetMin = c.AmNetMin;
   d.AmNetMax = c.AmNetMax + extra;
-  d.PitchNetMin = std::max(kLowestPitch, c.PitchNetMin - drop);
-  d.PitchNetMax = c.PitchNetMax - drop;
+  d.PitchNetMin = c.PitchNetMin;
+  d.PitchNetMax = c.PitchNetMax;
   d.AmChayMin = c.AmChayMin;
   d.AmChayMax = c.AmChayMax + extra;
-  d.PitchChayMin = std::max(kLowestPitch, c.PitchChayMin - drop);
-  d.PitchChayMax = c.PitchChayMax - drop;
-  d.PitchDaSo = std::max(kLowestPitch, d.PitchChayMin - c.daSoDip);
+  d.PitchChayMin = c.PitchChayMin;
+  d.PitchChayMax = c.PitchChayMax;
+  d.PitchDaSo = c.PitchChayMin + (c.PitchChayMax - c.PitchChayMin) * c.daSoShare;
 }
 
 DanHoi& MakeSoundTemplate(Scene& s, GameObject* root, int he, int id) {
@@ -216,20 +233,22 @@ DanHoi& MakeSoundTemplate(Scene& s, GameObject* root, int he, int id) {
   mixer.Expose("Vol", 0)
       .Expose("Vol_GaAnti", -80)
       .Expose("Vol_Net", -80)
-      .Expose("Pit_Net", 1)
+      .Expose("Pit_Net", 0)
       .Expose("Vol_Chay", -80)
-      .Expose("Pit_Chay", 1)
+      .Expose("Pit_Chay", 0)
       .Expose("Vol_AmPhu", -80);
   std::string tag = std::string(":") + kSoundClass[he].tag;
-  Source(Obj(s, "Loop_GaAnti", &o), mixer, "engine_idle" + tag, true, "Vol_GaAnti", "", 0);
-  Source(Obj(s, "Loop_Net", &o), mixer, "engine_rev" + tag, true, "Vol_Net", "Pit_Net", 0);
-  Source(Obj(s, "Loop_Chay", &o), mixer, "engine_run" + tag, true, "Vol_Chay", "Pit_Chay", 0);
+  const float rate = LoopRate(he, id);
+  Source(Obj(s, "Loop_GaAnti", &o), mixer, "engine_idle" + tag, true, "Vol_GaAnti", "", 0, rate);
+  Source(Obj(s, "Loop_Net", &o), mixer, "engine_rev" + tag, true, "Vol_Net", "Pit_Net", 0, rate);
+  Source(Obj(s, "Loop_Chay", &o), mixer, "engine_run" + tag, true, "Vol_Chay", "Pit_Chay", 0,
+         rate);
   GameObject& release = Obj(s, "ThongGa", &o);
-  Source(release, mixer, "blip_release" + tag, false, "Vol_AmPhu", "", kReleaseLength);
+  Source(release, mixer, "blip_release" + tag, false, "Vol_AmPhu", "", kReleaseLength, rate);
   GameObject& launch = Obj(s, "DeBa", &o);
-  Source(launch, mixer, "launch" + tag, false, "Vol_AmPhu", "", kLaunchLength);
+  Source(launch, mixer, "launch" + tag, false, "Vol_AmPhu", "", kLaunchLength, rate);
   GameObject& finish = Obj(s, "VeDich", &o);
-  Source(finish, mixer, "finish" + tag, false, "Vol_AmPhu", "", kFinishLength);
+  Source(finish, mixer, "finish" + tag, false, "Vol_AmPhu", "", kFinishLength, rate);
 
   auto& d = o.AddComponent<DanHoi>();
   d.Mixer = &mixer;
@@ -484,6 +503,12 @@ void AddExhaust(Scene& s, GameObject* model, GameObject* bike, bool isPlayer) {
   k.gaAnti = &idle;
   k.net = &puff;
   k.chay = &run;
+  auto& chirp = Obj(s, "TiengLop", &pipe).AddComponent<engine::AudioSource>();
+  chirp.clip = "tyre_chirp";
+  k.TiengLop = &chirp;
+  k.AmLopMax = kChirpVolume;
+  k.LopNganNhat = kChirpShortest;
+  k.LopDaiNhat = kChirpLongest;
 }
 
 void AddWheels(Scene& s, GameObject* model, GameObject* bike, bool isAi) {

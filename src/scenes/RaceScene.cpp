@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
@@ -57,6 +58,9 @@ struct RaceNumbers {
   Vec3 aimOffset{0, 0, 6.0f};
   float aimGravity = 400.0f;
   Vec3 treePos{0, 0, 6.0f};  // start-light tree, between the lanes
+  // Each lamp beeps as it lights; the go lamp an octave up and longer.
+  float beepLength = 0.14f, goBeepLength = 0.45f;  // s
+  float beepVolume = 0.55f;
   Vec3 cameraOffset{0, 2.6f, -7.0f};
   const char* advertUnit = "race-interstitial";
 };
@@ -203,6 +207,10 @@ void BuildRaceScene(engine::Scene& scene) {
     GameObject& lamp =
         Obj(scene, lampNames[i], &tree, {0, 3.0f - 0.55f * static_cast<float>(i), 0});
     Look(lamp, "lamp", lampColors[i], {0.4f, 0.4f, 0.2f});
+    auto& beep = lamp.AddComponent<engine::AudioSource>();
+    beep.clip = i == 4 ? "beep:1" : "beep:0";
+    beep.length = i == 4 ? d.goBeepLength : d.beepLength;
+    beep.volume = d.beepVolume;
     lamp.SetActive(false);
     lamps[i] = &lamp;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/audio.h"
 #include "engine/game.h"
@@ -10,35 +11,80 @@
 
 namespace sound {
 
+namespace {
+bool Has(const AudioBlock& b, std::uint64_t key) {
+  for (int i = 0; i < b.count; ++i)
+    if (b.voices[static_cast<size_t>(i)].key == key) return true;
+  return false;
+}
+}  // namespace
+
+AudioBridge::Held* AudioBridge::HoldSlot(std::uint64_t key) {
+  for (Held& h : held_)
+    if (h.used && h.p.key == key) return &h;
+  Held* soonest = &held_[0];
+  for (Held& h : held_) {
+    if (!h.used) return &h;
+    if (h.endsAt < soonest->endsAt) soonest = &h;
+  }
+  return soonest;  // all in use: the one nearest its end gives way
+}
+
 void AudioBridge::Collect(engine::Game& game, AudioBlock& out) {
   out.count = 0;
-  engine::Scene* scene = game.scene();
-  if (!scene) return;
-  const std::uint64_t epoch = static_cast<std::uint64_t>(game.sceneLoads()) << 48;
-  for (const auto& o : scene->objects()) {
-    if (out.count >= kMaxVoices) break;
-    if (!o->alive() || !o->activeInHierarchy()) continue;
-    auto* src = o->GetComponent<engine::AudioSource>();
-    if (!src || !src->enabled) continue;
+  const double now = game.time().unscaledTime();
+  const bool paused = game.time().timeScale() <= 0;
+  if (engine::Scene* scene = game.scene()) {
+    for (const auto& o : scene->objects()) {
+      if (out.count >= kMaxVoices) break;
+      if (!o->alive() || !o->activeInHierarchy()) continue;
+      auto* src = o->GetComponent<engine::AudioSource>();
+      if (!src || !src->enabled) continue;
+      VoiceParams v;
+      int timbre = 0;
+      v.clip = ClipOf(src->clip, timbre, v.variant);
+      if (v.clip == Clip::None) continue;
+      v.timbre = static_cast<std::uint8_t>(timbre);
+      v.key = src->voiceKey();
+      v.seed = src->voiceSeed();
+      v.loop = src->loop;
+      src->Resolve(v.gain, v.pitch);
+      if (v.loop && !src->isPlaying()) v.gain = 0;
+      v.pitch = std::clamp(v.pitch, 1.0f / 16, 16.0f);
+      v.length = std::clamp(src->length, 0.02f, 10.0f);
+      v.plays = src->playCount();
+      v.paused = paused;
+      out.voices[static_cast<size_t>(out.count++)] = v;
+    }
+  }
+
+  // One-shots started since the last block, held for their length.
+  engine::PlayedSounds& played = game.playedSounds();
+  for (int i = 0; i < played.size(); ++i) {
+    const engine::PlayedSound& s = played[i];
     VoiceParams v;
     int timbre = 0;
-    v.clip = ClipOf(src->clip, timbre, v.variant);
+    v.clip = ClipOf(std::string_view(s.clip.data()), timbre, v.variant);
     if (v.clip == Clip::None) continue;
     v.timbre = static_cast<std::uint8_t>(timbre);
-    v.key = epoch ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(src));
-    v.loop = src->loop;
-    float db = 0, pitch = 1, value = 0;
-    if (src->mixer) {
-      if (!src->masterParam.empty() && src->mixer->GetFloat(src->masterParam, value)) db += value;
-      if (!src->levelParam.empty() && src->mixer->GetFloat(src->levelParam, value)) db += value;
-      if (!src->pitchParam.empty() && src->mixer->GetFloat(src->pitchParam, value)) pitch = value;
+    v.key = s.key;
+    v.seed = s.seed;
+    v.gain = s.gain;
+    v.pitch = std::clamp(s.rate, 1.0f / 16, 16.0f);
+    v.length = std::clamp(s.length, 0.02f, 10.0f);
+    v.plays = s.plays;
+    *HoldSlot(v.key) = {v, s.at + v.length, true};
+  }
+  played.Clear();
+
+  for (Held& h : held_) {
+    if (!h.used) continue;
+    if (h.endsAt <= now) {
+      h.used = false;
+      continue;
     }
-    v.gain = src->volume * DbToGain(db);
-    if (v.loop && !src->isPlaying()) v.gain = 0;
-    v.pitch = std::clamp(src->pitch * pitch, 0.1f, 8.0f);
-    v.length = std::clamp(src->length, 0.02f, 10.0f);
-    v.plays = src->playCount();
-    out.voices[static_cast<size_t>(out.count++)] = v;
+    // A source still in the scene speaks for itself (its level may move).
+    if (out.count < kMaxVoices && !Has(out, h.p.key)) out.voices[static_cast<size_t>(out.count++)] = h.p;
   }
 }
 

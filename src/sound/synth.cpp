@@ -2,13 +2,147 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
 
+#include "sound/fft.h"
 
 namespace sound {
 
 namespace {
-constexpr double kTau = 6.283185307179586;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// What one bike class sounds like: the firing pulses within one engine cycle
+// (the cycle is the pitch heard), how fast their harmonics fall, the breath
+// of noise under them, the body resonance and how hard each loop is driven.
+struct Timbre {
+  struct Pulse {
+    float at, amp;  // place in the cycle 0..1, relative strength
+  };
+  Pulse pulses[3];
+  float rolloff;     // harmonic where the pulse spectrum bends down
+  float steepness;   // how fast past it (1: 1/n^2, thumpy; 0.5: 1/n, buzzy)
+  float bodyHz, bodyQ, bodyMix;
+  float breath;      // noise under the pulses
+  float breathTone;  // 0..1: dark to bright noise
+  float jitter;      // cycle-to-cycle level wobble
+  float drive[3];    // idle, rev, run
+  float brightHz[3]; // low-pass of idle, rev, run
+  float level;       // evens out how loud the classes sound
+};
+
+constexpr Timbre kTimbres[4] = {
+    // Open: big four-stroke, two uneven pulses a cycle, dark and heavy: the thump.
+    {{{0.0f, 1.0f}, {0.40f, 0.75f}, {0, 0}}, 4, 0.9f, 300, 1.4f, 0.5f, 0.10f, 0.2f, 0.08f,
+     {1.2f, 1.8f, 2.0f}, {1100, 2000, 2300}, 1.0f},
+    // Ogirinal: stock four-stroke, a strong and a weak pulse nearly opposite, smooth.
+    {{{0.0f, 1.0f}, {0.46f, 0.4f}, {0, 0}}, 7, 0.75f, 650, 1.2f, 0.3f, 0.08f, 0.3f, 0.04f,
+     {1.0f, 1.5f, 1.7f}, {1800, 3000, 3300}, 1.6f},
+    // TwoStroke: one sharp pulse a cycle through a ringing pipe: the buzz.
+    {{{0.0f, 1.0f}, {0, 0}, {0, 0}}, 12, 0.7f, 1500, 2.5f, 0.7f, 0.10f, 0.4f, 0.05f,
+     {1.3f, 1.8f, 2.0f}, {3000, 4200, 4500}, 1.8f},
+    // TwoValve: a close pair, between the two four-strokes.
+    {{{0.0f, 1.0f}, {0.25f, 0.65f}, {0, 0}}, 6, 0.8f, 450, 1.3f, 0.4f, 0.10f, 0.25f, 0.06f,
+     {1.1f, 1.7f, 1.9f}, {1500, 2600, 2900}, 1.3f},
+};
+
+// One cycle of each class's wave at a few harmonic limits, so a high note
+// does not fold its harmonics back (the table used keeps them under 12 kHz).
+constexpr int kTab = 2048;
+constexpr int kLevels = 6;  // 256, 128, ... 8 harmonics
+constexpr float kTopHz = 12000;
+
+struct Tables {
+  std::vector<float> wave[4][kLevels];  // kTab + 1 each, the last repeats the first
+  std::vector<float> sine;
+};
+
+const Tables& TheTables() {
+  static const std::unique_ptr<Tables> tables = [] {
+    auto t = std::make_unique<Tables>();
+    t->sine.resize(kTab + 1);
+    for (int i = 0; i <= kTab; ++i)
+      t->sine[static_cast<size_t>(i)] = static_cast<float>(std::sin(2 * kPi * i / kTab));
+    for (int c = 0; c < 4; ++c) {
+      const Timbre& tb = kTimbres[c];
+      float peak = 0;
+      for (int level = 0; level < kLevels; ++level) {
+        const int harmonics = 256 >> level;
+        std::vector<std::complex<double>> x(kTab);
+        for (int n = 1; n <= harmonics; ++n) {
+          std::complex<double> sum = 0;
+          for (const auto& p : tb.pulses)
+            sum += static_cast<double>(p.amp) * std::polar(1.0, -2 * kPi * n * p.at);
+          const double shape = std::pow(1 + (n / tb.rolloff) * (n / tb.rolloff), -tb.steepness);
+          x[static_cast<size_t>(n)] = sum * shape;
+          x[static_cast<size_t>(kTab - n)] = std::conj(x[static_cast<size_t>(n)]);
+        }
+        Fft(x, true);
+        auto& w = t->wave[c][level];
+        w.resize(kTab + 1);
+        for (int i = 0; i < kTab; ++i) w[static_cast<size_t>(i)] = static_cast<float>(x[static_cast<size_t>(i)].real());
+        w[kTab] = w[0];
+        if (level == 0)
+          for (float v : w) peak = std::max(peak, std::fabs(v));
+        for (float& v : w) v /= peak;
+      }
+    }
+    return t;
+  }();
+  return *tables;
 }
+
+inline float Lookup(const std::vector<float>& tab, float phase) {
+  const float pos = phase * kTab;
+  const int i = static_cast<int>(pos);
+  const float f = pos - static_cast<float>(i);
+  const float a = tab[static_cast<size_t>(i)];
+  return a + (tab[static_cast<size_t>(i) + 1] - a) * f;
+}
+
+constexpr float kMixGain = 0.9f;  // into the limiter
+
+inline float Wrap(float p) { return p - std::floor(p); }
+
+inline float White(std::uint32_t& s) {
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return static_cast<float>(s >> 8) * (2.0f / 16777216.0f) - 1.0f;
+}
+
+inline float Uniform(std::uint32_t& s) { return 0.5f * (White(s) + 1.0f); }
+
+// Soft limiter: tanh-like, exactly +-1 at +-3 and flat beyond.
+inline float Limit(float x) {
+  x = std::clamp(x, -3.0f, 3.0f);
+  return x * (27 + x * x) / (27 + 9 * x * x);
+}
+
+int LoopIndex(Clip c) { return c == Clip::EngineIdle ? 0 : c == Clip::EngineRev ? 1 : 2; }
+
+bool IsEngine(Clip c) { return c == Clip::EngineIdle || c == Clip::EngineRev || c == Clip::EngineRun; }
+
+// The jingle: an arpeggio over a bass line, four notes a second, once,
+// resolving on a long last note.
+constexpr int kJingleNotes = 17;
+constexpr double kJingleRate = 4.0;  // notes a second
+struct Jingle {
+  std::array<float, kJingleNotes> lead{};
+  std::array<float, (kJingleNotes + 3) / 4> bass{};
+  Jingle() {
+    const float notes[kJingleNotes] = {0, 4, 7, 12, 7, 4, 0, 4, 5, 9, 12, 17, 12, 9, 5, 7, 12};
+    const float bassNotes[5] = {-12, -12, -7, -5, -12};
+    for (int i = 0; i < kJingleNotes; ++i)
+      lead[static_cast<size_t>(i)] = 330.0f * std::exp2(notes[i] / 12.0f);
+    for (size_t i = 0; i < bass.size(); ++i) bass[i] = 165.0f * std::exp2(bassNotes[i] / 12.0f);
+  }
+};
+const Jingle kJingle;
+
+}  // namespace
 
 Clip ClipOf(std::string_view name, int& timbre, std::uint32_t& variant) {
   timbre = 0;
@@ -26,17 +160,20 @@ Clip ClipOf(std::string_view name, int& timbre, std::uint32_t& variant) {
   if (base == "blip_release") return Clip::BlipRelease;
   if (base == "launch") return Clip::Launch;
   if (base == "finish") return Clip::Finish;
+  if (base == "beep") return Clip::Beep;
+  if (base == "tyre_chirp") return Clip::Chirp;
   if (base == "menu_music") return Clip::MenuMusic;
   if (base.substr(0, 6) == "click_") return Clip::Click;
   return base.empty() ? Clip::None : Clip::Other;
 }
 
-float DbToGain(float db) {
-  if (!(db > -80.0f)) return 0;
-  return std::pow(10.0f, std::min(db, 24.0f) / 20.0f);
+Synth::Synth(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 48000) {
+  dt_ = 1.0f / static_cast<float>(rate_);
+  kGain_ = 1.0f - std::exp(-dt_ / 0.012f);      // level glide: 12 ms
+  kGainFast_ = 1.0f - std::exp(-dt_ / 0.004f);  // a restarted one-shot's old sound
+  kMaster_ = 1.0f - std::exp(-dt_ / 0.03f);
+  TheTables();
 }
-
-Synth::Synth(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 48000) {}
 
 int Synth::activeVoices() const {
   int n = 0;
@@ -45,170 +182,340 @@ int Synth::activeVoices() const {
   return n;
 }
 
+Synth::Voice* Synth::Slot(const VoiceParams& p) {
+  for (Voice& v : voices_)
+    if (v.used && !v.releasing && v.p.key == p.key) return &v;
+  for (Voice& v : voices_)
+    if (!v.used) {
+      v = Voice{};
+      v.used = true;
+      v.rng = (p.seed * 2654435761u) | 1u;
+      return &v;
+    }
+  return nullptr;  // more sources than voices: the rest stay quiet
+}
+
 void Synth::Apply(const AudioBlock& block) {
   for (Voice& v : voices_) v.seen = false;
   for (int i = 0; i < block.count; ++i) {
     const VoiceParams& p = block.voices[static_cast<size_t>(i)];
-    Voice* slot = nullptr;
-    for (Voice& v : voices_)
-      if (v.used && v.p.key == p.key) {
-        slot = &v;
-        break;
-      }
-    if (!slot) {
+    const bool fresh = [&] {
       for (Voice& v : voices_)
-        if (!v.used) {
-          slot = &v;
-          *slot = Voice{};
-          slot->used = true;
-          slot->pitch = p.pitch;
-          break;
-        }
-    }
-    if (!slot) continue;  // more sources than voices: the rest stay quiet
+        if (v.used && !v.releasing && v.p.key == p.key) return false;
+      return true;
+    }();
+    Voice* slot = Slot(p);
+    if (!slot) continue;
+    if (fresh) slot->inc = kEngineHz * p.pitch * dt_;
+    if (IsEngine(p.clip) && p.clip != Clip::EngineIdle && p.gain > 0.02f && !p.paused &&
+        slot->gain < 0.25f * p.gain && slot->p.gain < 0.25f * p.gain)
+      slot->bark = 1;  // the throttle comes on from silence
+    const std::uint32_t playsSeen = slot->playsSeen;
+    const bool wasSounding = slot->sounding;
     slot->seen = true;
     slot->p = p;
     if (p.loop) {
       slot->sounding = true;
-    } else if (p.plays != slot->playsSeen) {
-      if (p.plays > slot->playsSeen) {  // Play() again restarts it
+    } else if (p.plays != playsSeen) {
+      if (p.plays > playsSeen) {
+        // Played again while sounding: the old sound fades out on a voice of
+        // its own instead of being cut.
+        if (wasSounding && slot->gain > 1e-4f) {
+          for (Voice& spare : voices_)
+            if (!spare.used) {
+              spare = *slot;
+              spare.releasing = true;
+              spare.p.key = 0;
+              break;
+            }
+        }
         slot->sounding = true;
         slot->t = 0;
         slot->phase = slot->phase2 = 0;
-        slot->gain = p.gain;
+        slot->env = slot->pop = slot->lp = slot->breath = 0;
+        slot->bx1 = slot->bx2 = slot->by1 = slot->by2 = 0;
+        slot->thumpC = 1;
+        slot->thumpS = 0;
+        slot->gain = p.gain;  // one-shots shape their own attack
       }
       slot->playsSeen = p.plays;
     }
   }
   // Gone sources: loops fade out, a one-shot finishes on its own.
   for (Voice& v : voices_)
-    if (v.used && !v.seen) {
+    if (v.used && !v.seen && !v.releasing) {
       if (v.p.loop) v.p.gain = 0;
+      v.p.paused = false;
       if (!v.sounding) v.used = false;
     }
 }
 
-float Synth::Noise() {
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<float>(rng_ & 0xFFFF) / 32768.0f - 1.0f;
+void Synth::Render(float* out, int frames) {
+  while (frames > 0) {
+    const int n = std::min(frames, kChunk);
+    std::fill(mix_.begin(), mix_.begin() + n, 0.0f);
+    for (Voice& v : voices_)
+      if (v.used && v.sounding) RenderVoice(v, mix_.data(), n);
+    for (int i = 0; i < n; ++i) {
+      master_ += (masterTarget_ - master_) * kMaster_;
+      const float y = std::clamp(Limit(mix_[static_cast<size_t>(i)] * kMixGain) * master_, -1.0f, 1.0f);
+      out[2 * i] = y;
+      out[2 * i + 1] = y;
+    }
+    out += 2 * n;
+    frames -= n;
+  }
 }
 
-float Synth::Sample(Voice& v) {
-  const float dt = 1.0f / static_cast<float>(rate_);
-  const float tim[4] = {0.8f, 1.0f, 1.6f, 1.1f};
-  float s = 0;
+void Synth::RenderVoice(Voice& v, float* mix, int n) {
+  const float target = v.p.paused || v.releasing ? 0.0f : v.p.gain;
+  // Paused and faded out: hold still (a one-shot goes on where it stopped).
+  if (v.p.paused && v.gain < 1e-4f) {
+    v.gain = 0;
+    return;
+  }
+  // A silent loop costs nothing; it is freed once its source has gone.
+  if (v.p.loop && target == 0 && v.gain < 1e-4f) {
+    v.gain = 0;
+    if (!v.seen) v.used = v.sounding = false;
+    return;
+  }
   switch (v.p.clip) {
     case Clip::EngineIdle:
     case Clip::EngineRev:
-    case Clip::EngineRun: {
-      float base = v.p.clip == Clip::EngineIdle ? 26.0f : v.p.clip == Clip::EngineRev ? 44.0f : 38.0f;
-      float f = base * tim[v.p.timbre & 3] * v.pitch;
-      v.phase += f * dt;
-      if (v.phase >= 1) v.phase -= 1;
-      float ph = static_cast<float>(v.phase);
-      // Firing pulses, with a saw underneath and breath of noise.
-      float pulse = std::pow(1.0f - ph, 6.0f) * 2.0f - 0.3f;
-      float saw = 1.0f - 2.0f * ph;
-      bool two = (v.p.timbre & 3) == 2;
-      s = (two ? 0.45f : 0.7f) * pulse + (two ? 0.5f : 0.25f) * saw + 0.12f * Noise() * (1 - ph);
-      float k = two ? 0.35f : 0.18f;
-      v.lp += (s - v.lp) * k;
-      s = v.lp * 0.9f;
-      break;
-    }
-    case Clip::BlipRelease: {
-      float env = std::exp(-static_cast<float>(v.t) * 7.0f);
-      float crackle = Noise() > 0.85f ? 1.0f : 0.15f;
-      v.lp += (Noise() * crackle - v.lp) * 0.3f;
-      s = v.lp * env * 1.6f;
-      break;
-    }
-    case Clip::Launch: {
-      float t = static_cast<float>(v.t);
-      float env = std::min(1.0f, t * 20) * std::exp(-t * 1.8f);
-      v.phase += (50.0 + 90.0 * std::min(1.0f, t / v.p.length)) * tim[v.p.timbre & 3] * dt;
-      v.phase -= std::floor(v.phase);
-      float saw = 1.0f - 2.0f * static_cast<float>(v.phase);
-      v.lp += ((saw * 0.6f + Noise() * 0.5f) - v.lp) * 0.2f;
-      s = v.lp * env;
-      break;
-    }
-    case Clip::Finish: {
-      float t = static_cast<float>(v.t);
-      float env = std::exp(-t * 2.0f);
-      v.phase += (180.0 - 100.0 * std::min(1.0f, t / v.p.length)) * dt;
-      v.phase -= std::floor(v.phase);
-      v.lp += (Noise() - v.lp) * 0.08f;
-      s = (0.4f * std::sin(static_cast<float>(kTau * v.phase)) + 0.8f * v.lp) * env;
-      break;
-    }
-    case Clip::Click: {
-      float t = static_cast<float>(v.t);
-      float f = 700.0f + static_cast<float>(v.p.variant % 7) * 120.0f;
-      v.phase += f * dt;
-      v.phase -= std::floor(v.phase);
-      s = std::sin(static_cast<float>(kTau * v.phase)) * std::exp(-t * 45.0f) * 0.8f;
-      break;
-    }
-    case Clip::MenuMusic: {
-      // A short looping jingle: an arpeggio over a bass line.
-      static const float kNotes[16] = {0, 4, 7, 12, 7, 4, 0, 4, 5, 9, 12, 17, 12, 9, 5, 9};
-      static const float kBass[4] = {-12, -12, -7, -7};
-      double beat = v.t * 4.0;  // 4 notes a second
-      int i = static_cast<int>(beat) % 16;
-      float frac = static_cast<float>(beat - std::floor(beat));
-      float fn = 330.0f * std::pow(2.0f, kNotes[i] / 12.0f);
-      float fb = 330.0f * std::pow(2.0f, kBass[(static_cast<int>(beat) / 4) % 4] / 12.0f) / 2;
-      v.phase += fn * dt;
-      v.phase -= std::floor(v.phase);
-      v.phase2 += fb * dt;
-      v.phase2 -= std::floor(v.phase2);
-      float lead = (v.phase < 0.5 ? 0.5f : -0.5f) * std::exp(-frac * 5.0f);
-      float bass = std::sin(static_cast<float>(kTau * v.phase2)) * 0.6f;
-      v.lp += (lead + bass - v.lp) * 0.25f;
-      s = v.lp * 0.5f;
-      break;
-    }
-    case Clip::Other: {
-      float t = static_cast<float>(v.t);
-      v.phase += 520.0 * dt;
-      v.phase -= std::floor(v.phase);
-      s = std::sin(static_cast<float>(kTau * v.phase)) * std::exp(-t * 12.0f) * 0.4f;
-      break;
-    }
+    case Clip::EngineRun: Engine(v, mix, n); break;
+    case Clip::BlipRelease:
+    case Clip::Launch:
+    case Clip::Finish: Crackle(v, mix, n); break;
+    case Clip::MenuMusic: Music(v, mix, n); break;
+    case Clip::Beep:
+    case Clip::Chirp:
+    case Clip::Click:
+    case Clip::Other: Tone(v, mix, n); break;
     case Clip::None: break;
   }
-  return s;
+  if (v.releasing && v.gain < 1e-4f) v.used = v.sounding = false;
+  if (!v.p.loop && v.t >= v.p.length) {
+    v.sounding = false;
+    if (!v.seen) v.used = false;
+  }
 }
 
-void Synth::Render(float* out, int frames) {
-  const float dt = 1.0f / static_cast<float>(rate_);
-  const float smooth = 1.0f - std::exp(-dt / 0.03f);  // 30 ms glide: no clicks on level steps
-  for (int i = 0; i < frames; ++i) {
-    float mix = 0;
-    for (Voice& v : voices_) {
-      if (!v.used || !v.sounding) continue;
-      v.gain += (v.p.gain - v.gain) * smooth;
-      v.pitch += (v.p.pitch - v.pitch) * smooth;
-      float s = Sample(v);
-      mix += s * v.gain;
-      v.t += dt;
-      if (!v.p.loop && v.t >= v.p.length) {
-        v.sounding = false;
-        if (!v.seen) v.used = false;
-      }
-      if (v.p.loop && !v.seen && v.gain < 1e-4f) {
-        v.sounding = false;
-        v.used = false;
-      }
+void Synth::Engine(Voice& v, float* mix, int n) {
+  const Tables& tables = TheTables();
+  const Timbre& tb = kTimbres[v.p.timbre & 3];
+  const int loop = LoopIndex(v.p.clip);
+  const float fs = static_cast<float>(rate_);
+  const float target = v.p.paused ? 0.0f : v.p.gain;
+  const float incTarget = kEngineHz * v.p.pitch * dt_;
+  // The rev loop follows the throttle closely; the running loop glides
+  // across its 0.1 s speed steps and still reaches a shift's dip.
+  const float kInc = 1.0f - std::exp(-dt_ / (loop == 1 ? 0.025f : 0.03f));
+  const float barkDecay = std::exp(-dt_ / 0.09f);
+  const float hz = std::max(v.inc, incTarget) * fs;
+  int band = 0;
+  while (band < kLevels - 1 && static_cast<float>(256 >> band) * hz > kTopHz) ++band;
+  const std::vector<float>& wave = tables.wave[v.p.timbre & 3][band];
+  // Body resonance (band-pass, 0 dB at its peak) and the loop's low-pass.
+  const float w0 = 2 * static_cast<float>(kPi) * std::min(tb.bodyHz, 0.45f * fs) / fs;
+  const float alpha = std::sin(w0) / (2 * tb.bodyQ), a0 = 1 + alpha;
+  const float b0 = alpha / a0, a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha) / a0;
+  const float kLp = 1.0f - std::exp(-2 * static_cast<float>(kPi) * tb.brightHz[loop] / fs);
+  const float kBreath = 0.05f + 0.9f * tb.breathTone;
+  const float drive = tb.drive[loop] * (1 + 0.8f * v.bark);
+  const float norm = (1 + drive) / drive;  // full scale stays full scale
+  const float breath = tb.breath * (1 + 2.0f * v.bark);
+  const float level = tb.level;
+  float g = v.gain, inc = v.inc, ph = v.phase, bark = v.bark;
+  if (g < 1e-4f) inc = incTarget;  // back from silence: no glide from an old note
+  for (int i = 0; i < n; ++i) {
+    g += (target - g) * kGain_;
+    inc += (incTarget - inc) * kInc;
+    ph += inc;
+    if (ph >= 1) {
+      ph -= std::floor(ph);
+      v.jitA = v.jitB;
+      v.jitB = 1 + tb.jitter * White(v.rng);
     }
-    master_ += (masterTarget_ - master_) * smooth;
-    float y = std::tanh(mix * 0.6f) * master_;
-    out[2 * i] = y;
-    out[2 * i + 1] = y;
+    float x = Lookup(wave, ph) * (v.jitA + (v.jitB - v.jitA) * ph);
+    v.breath += (White(v.rng) - v.breath) * kBreath;
+    x += v.breath * breath * (0.35f + std::fabs(x));
+    const float u = x * drive;
+    float y = u / (1 + std::fabs(u)) * norm;
+    const float r = b0 * (y - v.bx2) - a1 * v.by1 - a2 * v.by2;
+    v.bx2 = v.bx1;
+    v.bx1 = y;
+    v.by2 = v.by1;
+    v.by1 = r;
+    y += tb.bodyMix * r;
+    v.lp += (y - v.lp) * kLp;
+    mix[i] += v.lp * g * level * (1 + 0.35f * bark);
+    bark *= barkDecay;
   }
+  v.gain = g;
+  v.inc = inc;
+  v.phase = ph;
+  v.bark = bark < 1e-3f ? 0 : bark;
+}
+
+// Launch roar, throttle-release crackle and the wind-down over the line: a
+// breath of the class's body with pops, and for the finish the engine's own
+// note falling away.
+void Synth::Crackle(Voice& v, float* mix, int n) {
+  const Tables& tables = TheTables();
+  const Timbre& tb = kTimbres[v.p.timbre & 3];
+  const float fs = static_cast<float>(rate_);
+  const Clip c = v.p.clip;
+  const float len = std::max(v.p.length, 0.02f);
+  // Pops a second at the start and how fast they thin out; breath level and decay.
+  const float popRate = c == Clip::BlipRelease ? 38.0f : c == Clip::Finish ? 26.0f : 7.0f;
+  const float popFade = c == Clip::Finish ? 0.5f : 0.25f;
+  const float breathLevel = c == Clip::Launch ? 0.6f : c == Clip::BlipRelease ? 0.35f : 0.25f;
+  const float breathFade = c == Clip::Launch ? 0.35f : c == Clip::BlipRelease ? 0.12f : 0.4f;
+  const float toneLevel = c == Clip::Finish ? 0.8f : 0.0f;
+  const float target = v.p.paused ? 0.0f : v.p.gain;
+  const float w0 = 2 * static_cast<float>(kPi) * std::min(tb.bodyHz * 1.3f, 0.45f * fs) / fs;
+  const float alpha = std::sin(w0) / 1.6f, a0 = 1 + alpha;
+  const float b0 = alpha / a0, a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha) / a0;
+  const float thumpW = 2 * static_cast<float>(kPi) * 62.0f / fs;
+  const float cw = std::cos(thumpW), sw = std::sin(thumpW);
+  const float popDecay = std::exp(-dt_ / 0.004f), thumpDecay = std::exp(-dt_ / 0.015f);
+  const float popRateDecay = std::exp(-dt_ / popFade), breathDecay = std::exp(-dt_ / breathFade);
+  const float toneDecay = std::exp(-dt_ / 0.55f), sweepDecay = std::exp(-dt_ / 0.35f);
+  const std::vector<float>& wave = tables.wave[v.p.timbre & 3][3];
+  if (v.t == 0) v.env = v.env2 = v.env3 = v.phase2 = 1;  // pop rate, breath, sweep, tone
+  float g = v.gain;
+  for (int i = 0; i < n; ++i) {
+    g += (target - g) * (v.releasing ? kGainFast_ : kGain_);
+    const float t = static_cast<float>(v.t);
+    const float attack = std::min(1.0f, t / 0.004f);
+    const float release = std::clamp((len - t) / 0.012f, 0.0f, 1.0f);
+    if (Uniform(v.rng) < popRate * v.env * dt_) {
+      v.pop = 1;
+      v.popAmp = 0.4f + 0.6f * Uniform(v.rng);
+      v.thumpC = v.popAmp;
+      v.thumpS = 0;
+    }
+    // Noise darkened a little: a pop is a crack, not a hiss.
+    v.breath += (White(v.rng) - v.breath) * 0.35f;
+    const float x = v.breath * 1.6f;
+    const float r = b0 * (x - v.bx2) - a1 * v.by1 - a2 * v.by2;
+    v.bx2 = v.bx1;
+    v.bx1 = x;
+    v.by2 = v.by1;
+    v.by1 = r;
+    float y = r * breathLevel * v.env2;
+    y += (x * 0.8f + r) * v.pop * v.popAmp;
+    // The thump under each pop: a decaying low sine.
+    const float c0 = v.thumpC * cw - v.thumpS * sw;
+    v.thumpS = (v.thumpS * cw + v.thumpC * sw) * thumpDecay;
+    v.thumpC = c0 * thumpDecay;
+    y += 0.9f * v.thumpS;
+    if (toneLevel > 0) {
+      // From two octaves up down to the idle note.
+      v.phase = Wrap(v.phase + kEngineHz * v.p.pitch * (1 + 3 * v.env3) * dt_);
+      y += toneLevel * Lookup(wave, v.phase) * v.phase2;
+      v.phase2 *= toneDecay;
+      v.env3 *= sweepDecay;
+    }
+    v.pop *= popDecay;
+    v.env *= popRateDecay;
+    v.env2 *= breathDecay;
+    v.lp += (y - v.lp) * 0.5f;
+    mix[i] += v.lp * g * attack * release * 0.7f;
+    v.t += dt_;
+  }
+  v.gain = g;
+}
+
+// Start-tree beeps, the tyre chirp, menu clicks and anything unknown.
+void Synth::Tone(Voice& v, float* mix, int n) {
+  const Tables& tables = TheTables();
+  const float len = std::max(v.p.length, 0.02f);
+  const float target = v.p.paused ? 0.0f : v.p.gain;
+  float base = 520, decay = 12, attackTime = 0.002f, level = 0.4f;
+  switch (v.p.clip) {
+    case Clip::Beep:
+      base = v.p.timbre == 1 ? 1568.0f : 784.0f;  // the go lamp an octave up
+      decay = 0;
+      attackTime = 0.003f;
+      level = 0.45f;
+      break;
+    case Clip::Chirp:
+      base = 1800;
+      decay = 0;
+      attackTime = 0.008f;
+      level = 0.4f;
+      break;
+    case Clip::Click:
+      base = 700.0f + static_cast<float>(v.p.variant % 7) * 120.0f;
+      decay = 45;
+      attackTime = 0.001f;
+      level = 0.8f;
+      break;
+    default: break;
+  }
+  const float envStep = std::exp(-decay * dt_);
+  if (v.t == 0) v.env = 1;
+  float g = v.gain;
+  for (int i = 0; i < n; ++i) {
+    g += (target - g) * (v.releasing ? kGainFast_ : kGain_);
+    const float t = static_cast<float>(v.t);
+    const float attack = std::min(1.0f, t / attackTime);
+    const float release = std::clamp((len - t) / 0.012f, 0.0f, 1.0f);
+    float f = base, y;
+    if (v.p.clip == Clip::Chirp) {
+      // A squeal that wavers and sags as the tyre hooks up.
+      v.breath += (White(v.rng) - v.breath) * 0.002f;
+      f = base * (1 - 0.15f * t / len) * (1 + 0.05f * std::sin(2 * static_cast<float>(kPi) * 23 * t) +
+                                          0.6f * v.breath);
+      v.phase = Wrap(v.phase + f * dt_);
+      const float hiss = White(v.rng) - v.lp;
+      v.lp += hiss * 0.3f;
+      const float body = std::pow(std::max(0.0f, 1 - t / len), 1.5f);
+      y = (Lookup(tables.sine, v.phase) + 0.12f * hiss) * body;
+    } else {
+      v.phase = Wrap(v.phase + f * dt_);
+      y = Lookup(tables.sine, v.phase);
+      if (v.p.clip == Clip::Beep) y += 0.25f * Lookup(tables.sine, Wrap(3 * v.phase));
+      y *= v.env;
+      v.env *= envStep;
+    }
+    mix[i] += y * level * g * attack * release;
+    v.t += dt_;
+  }
+  v.gain = g;
+}
+
+void Synth::Music(Voice& v, float* mix, int n) {
+  const Tables& tables = TheTables();
+  const float len = std::max(v.p.length, 0.02f);
+  const float target = v.p.paused ? 0.0f : v.p.gain;
+  const float strikeDecay = std::exp(-5.0f * dt_), ringDecay = std::exp(-2.0f * dt_);
+  float g = v.gain;
+  for (int i = 0; i < n; ++i) {
+    g += (target - g) * (v.releasing ? kGainFast_ : kGain_);
+    const int note = std::min(static_cast<int>(v.t * kJingleRate), kJingleNotes - 1);
+    if (note != v.step) {  // each note strikes anew
+      v.step = note;
+      v.env = 1;
+      v.env2 = 0;
+    }
+    v.env2 = std::min(1.0f, v.env2 + dt_ / 0.004f);
+    v.phase = Wrap(v.phase + kJingle.lead[static_cast<size_t>(note)] * dt_);
+    v.phase2 = Wrap(v.phase2 + kJingle.bass[static_cast<size_t>(note / 4)] * dt_);
+    const float release =
+        v.p.loop ? 1.0f : std::clamp((len - static_cast<float>(v.t)) / 0.05f, 0.0f, 1.0f);
+    const float strike = v.env;
+    v.env *= note == kJingleNotes - 1 ? ringDecay : strikeDecay;
+    const float lead = (0.5f * Lookup(tables.sine, v.phase) +
+                        0.15f * Lookup(tables.sine, Wrap(2 * v.phase))) * strike * v.env2;
+    const float y = lead + 0.5f * Lookup(tables.sine, v.phase2);
+    mix[i] += y * 0.5f * g * release;
+    v.t += dt_;
+    if (v.p.loop && v.t >= len) v.t -= len;
+  }
+  v.gain = g;
 }
 
 }  // namespace sound

@@ -2,6 +2,12 @@
 // The game thread copies what each source should sound like into a small
 // block (sound::AudioBridge); the synthesiser only reads blocks, never the
 // scene. Pure math: the window, the browser and `run --wav` share it.
+//
+// Engine loops play at kEngineHz times their rate: the scene's sources and
+// mixer pitches choose every pitch heard. Each bike class has its own voice
+// (firing pulses, harmonics, breath, body resonance); the rev and running
+// loops bark when they come on from silence. Every level, pitch and master
+// change glides, so nothing clicks; a one-shot ends with a short release.
 #pragma once
 
 #include <array>
@@ -15,9 +21,11 @@ enum class Clip : std::uint8_t {
   EngineIdle,
   EngineRev,
   EngineRun,
-  BlipRelease,
+  BlipRelease,  // off-throttle crackle after a blip
   Launch,
-  Finish,
+  Finish,       // off-throttle wind-down and crackle over the line
+  Beep,         // start tree: timbre 0 a lamp, 1 the go lamp
+  Chirp,        // tyre at the launch
   Click,
   MenuMusic,
   Other
@@ -26,16 +34,21 @@ enum class Clip : std::uint8_t {
 // "engine_rev:2" -> EngineRev, timbre 2; unknown names give Other.
 Clip ClipOf(std::string_view name, int& timbre, std::uint32_t& variant);
 
+// An engine loop's pitch at rate 1.
+constexpr float kEngineHz = 100.0f;
+
 struct VoiceParams {
   std::uint64_t key = 0;     // which source (stable while it lives)
+  std::uint32_t seed = 0;    // its noise, the same in every run
   Clip clip = Clip::None;
   std::uint8_t timbre = 0;   // bike class of an engine sound
   std::uint32_t variant = 0; // tone of a click
   bool loop = false;
   float gain = 0;            // linear
-  float pitch = 1;
+  float pitch = 1;           // playback rate
   float length = 1;          // seconds, one-shots
   std::uint32_t plays = 0;   // a rise starts a one-shot
+  bool paused = false;       // the game is paused: fade out and hold
 };
 
 constexpr int kMaxVoices = 48;
@@ -45,39 +58,53 @@ struct AudioBlock {
   int count = 0;
 };
 
-// Linear gain of a level in decibels; -80 and below is silence.
-float DbToGain(float db);
-
 // Renders the voices of the latest block (the audio callback, or offline).
+// Apply and Render allocate nothing and take no lock.
 class Synth {
  public:
   explicit Synth(int sampleRate = 48000);
   void Apply(const AudioBlock& block);
   // Output gain (the sound setting); changes glide, so they do not click.
   void SetMasterGain(float g) { masterTarget_ = g < 0 ? 0 : g; }
-  // Interleaved stereo floats.
+  // Interleaved stereo floats, each within [-1, 1].
   void Render(float* out, int frames);
   int activeVoices() const;
 
- private:
   struct Voice {
     VoiceParams p{};
     bool used = false;
     bool seen = false;
     bool sounding = false;   // a one-shot in progress, or a loop
+    bool releasing = false;  // a restarted one-shot's old sound, fading fast
     float gain = 0;          // smoothed
-    float pitch = 1;
-    double phase = 0, phase2 = 0;
+    float inc = 0;           // cycles per sample, smoothed
+    float phase = 0, phase2 = 0;
     double t = 0;            // seconds into a one-shot
-    float lp = 0;            // low-pass state
+    float jitA = 1, jitB = 1;  // cycle level wobble, from and to
+    float bark = 0;          // throttle-on bark, decays
+    float lp = 0, breath = 0, pop = 0, popAmp = 0;
+    float env = 0, env2 = 0, env3 = 0;  // a one-shot's envelopes
+    int step = -1;                      // the jingle's note
+    float bx1 = 0, bx2 = 0, by1 = 0, by2 = 0;  // body resonance
+    float thumpC = 1, thumpS = 0;  // a low thump's phasor
+    std::uint32_t rng = 1;
     std::uint32_t playsSeen = 0;
   };
-  float Sample(Voice& v);
-  float Noise();
+
+ private:
+  static constexpr int kChunk = 256;
+  void RenderVoice(Voice& v, float* mix, int n);
+  void Engine(Voice& v, float* mix, int n);
+  void Crackle(Voice& v, float* mix, int n);
+  void Tone(Voice& v, float* mix, int n);
+  void Music(Voice& v, float* mix, int n);
+  Voice* Slot(const VoiceParams& p);
 
   int rate_;
+  float dt_;
+  float kGain_, kGainFast_, kMaster_;
   std::array<Voice, 64> voices_{};
-  std::uint32_t rng_ = 0x9E3779B9u;
+  std::array<float, kChunk> mix_{};
   float master_ = 1, masterTarget_ = 1;
 };
 

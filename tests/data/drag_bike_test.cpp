@@ -194,6 +194,50 @@ TEST(DragBikeStore, EachDownloadIsFresh) {
   EXPECT_EQ(s.GetFloat(Keys::TocDoCaoNhatSo1), 84.0f);
 }
 
+// Downloading into a record gives what a fresh download gives; it refills the
+// record's own arrays, and makes new ones when another record shares them.
+TEST(DragBikeStore, DownloadIntoARecordMatchesAFreshOne) {
+  engine::MemorySettingsStore s;
+  struct Case {
+    const char* what;
+    DragBike into;
+    bool keepsArrays;
+  } cases[] = {
+      {"its own 7-entry arrays", DragBike(0, 0, FloatArray(7), FloatArray(7), 0, 0), true},
+      {"the empty record's 8-entry arrays", DragBike(), false},
+      {"arrays another record shares", DragBike(), false},
+  };
+  DragBike sharer = cases[2].into;  // a copy shares the arrays
+  cases[2].into = DragBike(0, 0, sharer.TocDoCaoNhatTaiCapSo, sharer.GiaTocTaiCapSo, 0, 0);
+  for (int bike : {3, 11}) {
+    Pelnox::SetOpenDragBike(s, 1, bike);
+    const DragBike fresh = Pelnox::DownloadDragInformation(s);
+    for (Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      c.into.CongDonMaxSpeed = 5;
+      c.into.TocDoCaoNhatTaiCapSo[0] = 9;
+      // A raw pointer: a handle would itself share the numbers. A replaced
+      // array is made while the old one still lives, so it cannot reuse it.
+      const float* before = c.into.TocDoCaoNhatTaiCapSo.begin();
+      Pelnox::DownloadDragInformation(s, c.into);
+      EXPECT_EQ(c.into.TocDoCaoNhatTaiCapSo.begin() == before, c.keepsArrays);
+      EXPECT_EQ(c.into.SoCapSo, fresh.SoCapSo);
+      EXPECT_EQ(c.into.DelayDeBa, fresh.DelayDeBa);
+      EXPECT_EQ(c.into.TocDoDeBa, fresh.TocDoDeBa);
+      EXPECT_EQ(c.into.MaxSpeedKhiXoc, fresh.MaxSpeedKhiXoc);
+      EXPECT_EQ(c.into.CongDonMaxSpeed, 0.0f);
+      ASSERT_EQ(c.into.TocDoCaoNhatTaiCapSo.size(), 7u);
+      ASSERT_EQ(c.into.GiaTocTaiCapSo.size(), 7u);
+      for (std::size_t g = 0; g < 7; ++g) {
+        EXPECT_EQ(c.into.TocDoCaoNhatTaiCapSo[g], fresh.TocDoCaoNhatTaiCapSo[g]) << g;
+        EXPECT_EQ(c.into.GiaTocTaiCapSo[g], fresh.GiaTocTaiCapSo[g]) << g;
+      }
+      c.keepsArrays = true;  // from now on the arrays are its own
+    }
+  }
+  EXPECT_EQ(sharer.TocDoCaoNhatTaiCapSo[1], 0.0f) << "a record that shared is left alone";
+}
+
 TEST(DragRecords, ConstructionValues) {
   const DragControllInf inf;
   EXPECT_EQ(inf.CapSoHienTai, 1);

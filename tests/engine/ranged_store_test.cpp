@@ -22,6 +22,17 @@ constexpr KeyRule kRules[] = {
     {"Speed", Kind::Float, 0, 0.0f, 0, 400},
 };
 
+TEST(RangedSettingsStore, RevisionIsTheStoresUnderneath) {
+  engine::MemorySettingsStore raw;
+  engine::CaptureLog log;
+  engine::RangedSettingsStore s(raw, kRules, log);
+  const std::uint64_t before = s.Revision();
+  s.SetInt("Level", 5);
+  EXPECT_NE(s.Revision(), before);
+  raw.SetInt("Level", 7);
+  EXPECT_EQ(s.Revision(), raw.Revision());
+}
+
 TEST(RangedSettingsStore, HostileValuesReadAsTheNearestLegalOneOrTheDefault) {
   constexpr auto kIntMax = std::numeric_limits<std::int32_t>::max();
   constexpr auto kIntMin = std::numeric_limits<std::int32_t>::min();

@@ -115,6 +115,36 @@ struct SqliteMemoryJournalBackend {
 using Backends = ::testing::Types<MemoryBackend, SqliteBackend, SqliteMemoryJournalBackend>;
 TYPED_TEST_SUITE(StoreCases, Backends);
 
+// The revision moves with every real change and with nothing else, on every
+// backend (the menu's per-frame loaders skip their reload on it).
+TYPED_TEST(StoreCases, RevisionMovesWithEveryRealChangeOnly) {
+  SettingsStore& s = *this->store;
+  struct Step {
+    const char* what;
+    std::function<void(SettingsStore&)> op;
+    bool moves;
+  } steps[] = {
+      {"a new key", [](SettingsStore& t) { t.SetInt("PlayerLevel", 3); }, true},
+      {"the same int", [](SettingsStore& t) { t.SetInt("PlayerLevel", 3); }, false},
+      {"another int", [](SettingsStore& t) { t.SetInt("PlayerLevel", 4); }, true},
+      {"a float", [](SettingsStore& t) { t.SetFloat("DragTool1", 0.0f); }, true},
+      {"the same float", [](SettingsStore& t) { t.SetFloat("DragTool1", 0.0f); }, false},
+      {"its negative zero", [](SettingsStore& t) { t.SetFloat("DragTool1", -0.0f); }, true},
+      {"reads and a flush", [](SettingsStore& t) {
+         (void)t.GetInt("PlayerLevel");
+         t.Flush();
+       }, false},
+      {"erasing all", [](SettingsStore& t) { t.DeleteAll(); }, true},
+      {"erasing nothing", [](SettingsStore& t) { t.DeleteAll(); }, false},
+  };
+  ASSERT_NE(s.Revision(), 0u) << "this store keeps count";
+  for (const Step& step : steps) {
+    const std::uint64_t before = s.Revision();
+    step.op(s);
+    EXPECT_EQ(s.Revision() != before, step.moves) << step.what;
+  }
+}
+
 TYPED_TEST(StoreCases, UnwrittenKeysReadZero) {
   SettingsStore& s = this->Reopened();
   EXPECT_EQ(s.GetInt("PlayerLevel"), 0);

@@ -374,7 +374,7 @@ TEST_F(menuSounds, RepeatedClickRestartsOneSourceAndOthersOverlap) {
   EXPECT_EQ(snd.BackAdudio->playCount(), 2u);
   auto* music = Obj("MenuMusic").GetComponent<engine::AudioSource>();
   EXPECT_EQ(music->playCount(), 1u);
-  EXPECT_TRUE(music->loop);
+  EXPECT_FALSE(music->loop) << "the menu's start sound plays once";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and a whole scripted race in which every presentation part does its share.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <set>
 
 #include "data/Keys.h"
@@ -19,6 +21,7 @@
 #include "race/AIcontroller.h"
 #include "race/PlayerController.h"
 #include "scenes/RaceScene.h"
+#include "sound/synth.h"
 
 namespace {
 
@@ -115,7 +118,7 @@ TEST(presentationRaceScene, OneTemplatePerCatalogueBikeSoundingByClassAndBike) {
     SCOPED_TRACE(testing::Message() << "class " << he);
     int count = Pelnox::BikeCount(he);
     EXPECT_GE(static_cast<int>(lists[he]->size()), std::max(count, 10));
-    std::set<float> revRates, runPitches;
+    std::set<float> revRates, loopRates;
     for (size_t id = 0; id < lists[he]->size(); ++id) {
       DanHoi* d = (*lists[he])[id];
       if (static_cast<int>(id) >= count) {
@@ -136,11 +139,16 @@ TEST(presentationRaceScene, OneTemplatePerCatalogueBikeSoundingByClassAndBike) {
       EXPECT_EQ(d->objectDeBa->GetComponent<engine::AudioSource>()->clip, "launch" + tag);
       EXPECT_EQ(d->objectVeDich->GetComponent<engine::AudioSource>()->clip, "finish" + tag);
       int loops = 0;
+      float rate = 0;
       for (auto* c : d->gameObject().children())
         if (auto* a = c->GetComponent<engine::AudioSource>(); a && a->loop) {
           ++loops;
           EXPECT_EQ(a->mixer, d->Mixer);
           EXPECT_NE(a->clip.find(tag), std::string::npos);
+          if (loops > 1) {
+            EXPECT_EQ(a->pitch, rate) << "the three loops share the idle note";
+          }
+          rate = a->pitch;
         }
       EXPECT_EQ(loops, 3);
       // Ranges that make sense to the ear and to the mixer.
@@ -149,18 +157,29 @@ TEST(presentationRaceScene, OneTemplatePerCatalogueBikeSoundingByClassAndBike) {
       EXPECT_LT(d->AmPhuMin, d->AmPhuMax);
       EXPECT_LE(d->AmChayMax, 0);
       EXPECT_GT(d->volGaAnti, d->AmNetMin);  // a blip swells out of the idle
+      // Pitches in octaves above the idle note, which a phone speaker carries:
+      // about 80 Hz at idle to 600 Hz at the limiter.
+      const float idleHz = rate * sound::kEngineHz;
+      EXPECT_GE(idleHz, 75.0f);
+      EXPECT_LE(idleHz, 130.0f);
       EXPECT_LT(d->PitchNetMin, d->PitchNetMax);
-      EXPECT_LT(d->PitchChayMin, d->PitchChayMax);
-      EXPECT_LT(d->PitchDaSo, d->PitchChayMin);  // the shift is heard as a dip
-      EXPECT_GE(d->PitchDaSo, 0.5f);
-      EXPECT_LE(d->PitchNetMax, 1.6f);
+      EXPECT_GT(d->PitchNetMin, 0.0f) << "a blip starts above the idle note";
+      EXPECT_GE(idleHz * std::exp2(d->PitchNetMax), 450.0f);
+      EXPECT_LE(idleHz * std::exp2(d->PitchNetMax), 680.0f);
+      EXPECT_LE(idleHz * std::exp2(d->PitchChayMax), 680.0f);
+      // A gear is entered at about 75 % of its top speed and pulls through
+      // about an octave; the shift step dips under where the gear comes in.
+      const float span = d->PitchChayMax - d->PitchChayMin;
+      EXPECT_NEAR(span * 0.25f, 1.0f, 0.2f);
+      EXPECT_GT(d->PitchDaSo, d->PitchChayMin);
+      EXPECT_LT(d->PitchDaSo, d->PitchChayMin + 0.75f * span);
       EXPECT_GT(d->TocDoNet, 0);
       revRates.insert(d->TocDoNet);
-      runPitches.insert(d->PitchChayMin);
+      loopRates.insert(rate);
     }
     if (count > 1) {
       EXPECT_GT(revRates.size(), 1u);  // bikes of a class do not all sound alike
-      EXPECT_GT(runPitches.size(), 1u);
+      EXPECT_GT(loopRates.size(), 1u);
     }
   }
 }

@@ -33,10 +33,10 @@ TEST(soundSynth, ClipNamesAndDecibels) {
   EXPECT_EQ(timbre, 0);
   EXPECT_EQ(sound::ClipOf("click_back", timbre, variant), Clip::Click);
   EXPECT_EQ(sound::ClipOf("whatever", timbre, variant), Clip::Other);
-  EXPECT_FLOAT_EQ(sound::DbToGain(0), 1);
-  EXPECT_NEAR(sound::DbToGain(-20), 0.1f, 1e-6f);
-  EXPECT_EQ(sound::DbToGain(-80), 0);
-  EXPECT_EQ(sound::DbToGain(-120), 0);
+  EXPECT_FLOAT_EQ(engine::DbToGain(0), 1);
+  EXPECT_NEAR(engine::DbToGain(-20), 0.1f, 1e-6f);
+  EXPECT_EQ(engine::DbToGain(-80), 0);
+  EXPECT_EQ(engine::DbToGain(-120), 0);
 }
 
 TEST(soundSynth, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
@@ -45,7 +45,7 @@ TEST(soundSynth, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
   engine::AudioSource *loop = nullptr, *shot = nullptr;
   h.Load("sound", [&](engine::Scene& s) {
     auto& m = s.CreateObject("mixer").AddComponent<engine::AudioMixer>();
-    m.Expose("Vol", -6).Expose("Vol_Net", -80).Expose("Pit_Net", 1.5f).Expose("Vol_AmPhu", 0);
+    m.Expose("Vol", -6).Expose("Vol_Net", -80).Expose("Pit_Net", 1.0f).Expose("Vol_AmPhu", 0);
     mixer = &m;
     loop = &s.CreateObject("net").AddComponent<engine::AudioSource>();
     loop->clip = "engine_rev:0";
@@ -66,7 +66,7 @@ TEST(soundSynth, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
   bridge.Collect(h.game, block);
   ASSERT_EQ(block.count, 2);
   EXPECT_EQ(block.voices[0].gain, 0) << "-80 dB on the loop is silence";
-  EXPECT_FLOAT_EQ(block.voices[0].pitch, 1.5f);
+  EXPECT_FLOAT_EQ(block.voices[0].pitch, 2.0f) << "pitch in octaves: one up doubles the rate";
   EXPECT_EQ(block.voices[1].plays, 0u);
 
   sound::Synth synth(48000);
@@ -75,7 +75,7 @@ TEST(soundSynth, MixerLevelsReachTheSynthAndPlaysStartOneShots) {
 
   mixer->SetFloat("Vol_Net", -6);  // the rev loop comes up
   bridge.Collect(h.game, block);
-  EXPECT_NEAR(block.voices[0].gain, sound::DbToGain(-12), 1e-5f) << "master and level add";
+  EXPECT_NEAR(block.voices[0].gain, engine::DbToGain(-12), 1e-5f) << "master and level add";
   synth.Apply(block);
   EXPECT_GT(Energy(synth, 4800), 1e-4);
 
