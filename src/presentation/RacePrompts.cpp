@@ -21,6 +21,9 @@ void RacePrompts::Update() {
   const bool clutchHeld = !launched && gct_ && gct_->BatDauDemNguoc;
   const bool go = GameConTroller::BatDauDem;
   Show(HoldClutch, !launched && !clutchHeld);
-  Show(RevThrottle, clutchHeld && !go && !(pct_ && pct_->IsNetPress));
+  // Once the launch charge is full, revving more only costs launch speed:
+  // the prompt waits until the charge runs down again.
+  const bool charged = pct_ && pct_->delayDeBa >= 1;
+  Show(RevThrottle, clutchHeld && !go && !(pct_ && pct_->IsNetPress) && !charged);
   Show(Release, clutchHeld && go);
 }

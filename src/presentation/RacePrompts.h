@@ -1,6 +1,7 @@
 // What to do next, before the launch: HOLD CLUTCH at the clutch until it is
 // held, REV WITH THROTTLE at the throttle while the clutch is held and the
-// throttle is not, RELEASE! from the go lamp until the clutch is let go.
+// throttle is not (and the launch charge is not full), RELEASE! from the go
+// lamp until the clutch is let go.
 #pragma once
 
 #include "engine/component.h"

@@ -31,7 +31,11 @@ TEST(presentationPrompts, EachSaysTheNextStepUntilTheLaunch) {
   EXPECT_EQ(Showing(rig), "none") << "revving: nothing to add";
   rig.Release("throttle");
   rig.Run(0.1);
-  EXPECT_EQ(Showing(rig), "PromptRevThrottle");
+  EXPECT_GE(rig.player().delayDeBa, 1);
+  EXPECT_EQ(Showing(rig), "none") << "a full charge: revving more would only cost speed";
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.player().delayDeBa < 1; }, 3));
+  rig.Tick();
+  EXPECT_EQ(Showing(rig), "PromptRevThrottle") << "the charge ran down";
   rig.Tap("pause");
   EXPECT_FALSE(rig.Shown("PromptRevThrottle")) << "the pause hides the race overlay";
   rig.Tap("resume");
