@@ -624,11 +624,6 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
   std::fflush(out);
 }
 
-void RegisterHeadlessScenes(engine::Game& game) {
-  RegisterGameScenes(game);
-  if (!game.HasScene("MenuGame")) game.RegisterScene("MenuGame", BuildPlaceholderMenu);
-}
-
 // A file we can write: checked before anything runs, so a bad path costs nothing.
 bool CanWrite(const std::string& path) {
   const std::string probe = path + ".part";
@@ -640,6 +635,13 @@ bool CanWrite(const std::string& path) {
 }
 
 }  // namespace
+
+void RegisterHeadlessScenes(engine::Game& game) {
+  RegisterGameScenes(game);
+  if (!game.HasScene("MenuGame")) game.RegisterScene("MenuGame", BuildPlaceholderMenu);
+}
+
+void PresetStore(engine::SettingsStore& store, const RunOptions& options) { Preset(store, options); }
 
 int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, std::FILE* err) {
   std::vector<input_script::Event> events;
@@ -803,9 +805,14 @@ float Bot::NextShiftTarget() {
   return center + rng_.Range(-spread, spread);
 }
 
-void Bot::Tap(engine::Game& game, const char* control) {
-  if (auto* o = game.scene()->Find(control)) game.PressControl(*o);
-  pendingRelease_ = control;
+void Bot::Resolve(engine::Scene& scene) {
+  // Looked up once per race scene: they are made when the scene is built.
+  pc_ = scene.FindComponent<PlayerController>();
+  lights_ = scene.FindComponent<DenTinhHieu>();
+  clutch_ = scene.Find("clutch");
+  throttle_ = scene.Find("throttle");
+  shift_ = scene.Find("shift");
+  shiftButton_ = shift_ ? shift_->GetComponent<engine::Button>() : nullptr;
 }
 
 void Bot::Before(engine::Game& game) {
@@ -819,16 +826,10 @@ void Bot::Before(engine::Game& game) {
     throttleDown_ = easing_ = false;
     shiftedFrom_ = 0;
     pendingRelease_ = nullptr;
-    // What the rider works with, found once per scene rather than every tick.
-    pc_ = scene->FindComponent<PlayerController>();
-    lights_ = scene->FindComponent<DenTinhHieu>();
-    clutch_ = scene->Find("clutch");
-    throttle_ = scene->Find("throttle");
-    shift_ = scene->Find("shift");
-    shiftButton_ = shift_ ? shift_->GetComponent<engine::Button>() : nullptr;
+    Resolve(*scene);
   }
   if (pendingRelease_) {
-    if (auto* o = scene->Find(pendingRelease_)) game.ReleaseControl(*o);
+    game.ReleaseControl(*pendingRelease_);
     pendingRelease_ = nullptr;
   }
   PlayerController* pc = pc_;
@@ -850,9 +851,9 @@ void Bot::Before(engine::Game& game) {
       }
       return;
     case Phase::Holding: {
-      if (DenTinhHieu* lights = lights_) {
+      if (lights_) {
         // Only what a rider can see: the lamp that is lit.
-        const bool lit3 = lights->Den3 && lights->Den3->activeSelf();
+        const bool lit3 = lights_->Den3 && lights_->Den3->activeSelf();
         if (lit3 && lamp3At_ < 0) lamp3At_ = now;
       }
       if (GameConTroller::BatDauDem && goAt_ < 0) goAt_ = now;
@@ -890,13 +891,10 @@ void Bot::Before(engine::Game& game) {
       if (!GameConTroller::BatDauChay || GameConTroller::DaCoKetQua) return;
       const int gear = pc->CapSoHienTai;
       if (gear >= pc->TopGear()) return;
-      engine::GameObject* shift = shift_;
-      if (!shift || !shift->activeInHierarchy()) return;
-      auto* button = shiftButton_;
-      if (!button) return;
+      if (!shift_ || !shift_->activeInHierarchy() || !shiftButton_) return;
       // Keep a finger on the shift control; letting go is the shift.
-      if (!button->pressed()) {
-        if (shiftedFrom_ != gear) press(shift);
+      if (!shiftButton_->pressed()) {
+        if (shiftedFrom_ != gear) press(shift_);
         return;
       }
       const auto g = static_cast<size_t>(gear);
@@ -908,7 +906,7 @@ void Bot::Before(engine::Game& game) {
       // A skilled rider sees the bar would overshoot and takes "early" over "late".
       const bool foresee = skill_ >= 0.5 && p >= 50 && next >= 100;
       if (p >= shiftTarget_ || foresee) {
-        release(shift);
+        release(shift_);
         shiftedFrom_ = gear;
         shiftTarget_ = NextShiftTarget();
       }

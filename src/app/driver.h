@@ -15,9 +15,11 @@ namespace engine {
 class Button;
 class Game;
 class GameObject;
+class Scene;
+class SettingsStore;
 }  // namespace engine
-class DenTinhHieu;
 class PlayerController;
+class DenTinhHieu;
 
 struct RunOptions {
   std::string storePath;  // empty: a fresh in-memory store
@@ -47,6 +49,12 @@ struct RunOptions {
 // bad option or value.
 bool ParseRunOptions(int argc, char** argv, RunOptions& out, std::string& error);
 void PrintRunUsage(std::FILE* out);
+
+// Writes the race options into the store the way the menus would (bikes
+// through the catalogue, mode, distance, difficulty, gear tools).
+void PresetStore(engine::SettingsStore& store, const RunOptions& options);
+// Every scene the headless commands can load.
+void RegisterHeadlessScenes(engine::Game& game);
 
 // Runs one headless session; returns the process exit status (2 for bad
 // input found before anything ran).
@@ -82,7 +90,7 @@ class Bot {
 
  private:
   enum class Phase { Wait, Holding, Launched };
-  void Tap(engine::Game& game, const char* control);
+  void Resolve(engine::Scene& scene);
   float NextShiftTarget();
 
   double skill_;
@@ -98,10 +106,12 @@ class Bot {
   bool throttleDown_ = false;
   bool easing_ = false;  // past the point where the revs are let fall
   int shiftedFrom_ = 0;  // gear a shift was sent from
-  const char* pendingRelease_ = nullptr;
-  // The scene's controls and bike, found when the scene is.
+  engine::GameObject* pendingRelease_ = nullptr;
+  // This scene's player bike, lights and controls.
   PlayerController* pc_ = nullptr;
   DenTinhHieu* lights_ = nullptr;
-  engine::GameObject *clutch_ = nullptr, *throttle_ = nullptr, *shift_ = nullptr;
+  engine::GameObject* clutch_ = nullptr;
+  engine::GameObject* throttle_ = nullptr;
+  engine::GameObject* shift_ = nullptr;
   engine::Button* shiftButton_ = nullptr;
 };

@@ -22,7 +22,20 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-  return AngleAxis(yDeg, {0, 1, 0}) * AngleAxis(xDeg, {1, 0, 0}) * AngleAxis(zDeg, {0, 0, 1});
+  // A zero angle turns nothing: leaving its factor out saves a sine, a cosine
+  // and a product (the wheels turn about one axis every tick).
+  Quat q;
+  bool any = false;
+  auto then = [&](float degrees, Vec3 axis) {
+    if (degrees == 0) return;
+    const Quat a = AngleAxis(degrees, axis);
+    q = any ? q * a : a;
+    any = true;
+  };
+  then(yDeg, {0, 1, 0});
+  then(xDeg, {1, 0, 0});
+  then(zDeg, {0, 0, 1});
+  return q;
 }
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {

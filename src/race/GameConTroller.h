@@ -16,10 +16,11 @@ class InterstitialAD;
 
 class GameConTroller : public engine::Component {
  public:
-  // Race-wide flags: one copy for the program, cleared by every new race scene.
-  static inline bool BatDauChay = false;  // player's clutch released: bike launched
-  static inline bool BatDauDem = false;   // countdown over: race clock runs
-  static inline bool DaCoKetQua = false;  // first finish decided the result
+  // Race-wide flags, cleared by every new race scene. One copy per thread:
+  // the balance simulator runs a race on each of several threads at once.
+  static inline thread_local bool BatDauChay = false;  // player's clutch released: bike launched
+  static inline thread_local bool BatDauDem = false;   // countdown over: race clock runs
+  static inline thread_local bool DaCoKetQua = false;  // first finish decided the result
 
   // Scene wiring (set by the builder) and race state, public for the builder,
   // the HUD and the tests.

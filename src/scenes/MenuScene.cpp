@@ -755,6 +755,8 @@ void BuildMenuScene(Scene& scene) {
              menuButtons.SetActive(false);
              resetConfirm.SetActive(true);
            });
+  // The slider's handle overhangs its bar: keep it clear of the edge.
+  scene_kit::SoundControls(s, &menuButtons, kBottomRight, kBottomRight, {-70, -40});
   TextAt(s, "reset_question", &resetConfirm, kTop, {0, 50}, {820, 140},
          "ERASE ALL PROGRESS AND SETTINGS?", 46);
   ButtonAt(s, "reset_yes", &resetConfirm, kBottom, {-200, -50}, {340, 110}, "RESET",
@@ -804,7 +806,8 @@ void BuildMenuScene(Scene& scene) {
 
   // Desktop only: a window can close itself, a browser page cannot.
   if (s.game().canQuit()) {
-    ButtonAt(s, "btn_quit", &menuButtons, kBottomRight, {-40, -40}, {260, 80}, "QUIT",
+    // Where BACK stands on the other screens.
+    ButtonAt(s, "btn_quit", &menuButtons, kTopLeft, {40, 40}, {260, 90}, "QUIT",
              [&snd, &quitConfirm, &menuButtons] {
                snd.MainmenuPlay();
                menuButtons.SetActive(false);

@@ -278,6 +278,7 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& pausedText = Obj(scene, "PausedText", &pauseShade);
   Rect(pausedText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -190}, {800, 120});
   Label(pausedText, "PAUSED", 96);
+  scene_kit::SoundControls(scene, &pauseShade, {0.5f, 1}, {0.5f, 1}, {0, -50});
   pauseShade.SetActive(false);
 
   auto& resumeBtn = Control(scene, "resume", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},

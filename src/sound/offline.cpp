@@ -12,6 +12,7 @@ namespace sound {
 OfflineSound::OfflineSound(int rate) : rate_(rate > 0 ? rate : kRate), synth_(rate_) {}
 
 int OfflineSound::AfterTick(engine::Game& game) {
+  if (setting_.Sync(game)) synth_.SetMasterGain(setting_.gain());
   bridge_.Collect(game, block_);
   synth_.Apply(block_);
   const long long target =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound/bridge.h"
+#include "sound/setting.h"
 #include "sound/synth.h"
 
 namespace engine {
@@ -28,12 +29,16 @@ class OfflineSound {
   long long framesRendered() const { return rendered_; }
   int rate() const { return rate_; }
   Synth& synth() { return synth_; }
+  // Follows the scenes' sound controls, as the window does (on, full volume
+  // to begin with).
+  const SoundSetting& setting() const { return setting_; }
 
  private:
   int rate_;
   Synth synth_;
   AudioBridge bridge_;
   AudioBlock block_;
+  SoundSetting setting_;
   std::vector<float> chunk_;
   long long rendered_ = 0;
 };

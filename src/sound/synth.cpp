@@ -258,6 +258,7 @@ void Synth::Render(float* out, int frames) {
       if (v.used && v.sounding) RenderVoice(v, mix_.data(), n);
     for (int i = 0; i < n; ++i) {
       master_ += (masterTarget_ - master_) * kMaster_;
+      if (masterTarget_ == 0 && master_ < 1e-4f) master_ = 0;  // off means silent
       const float y = std::clamp(Limit(mix_[static_cast<size_t>(i)] * kMixGain) * master_, -1.0f, 1.0f);
       out[2 * i] = y;
       out[2 * i + 1] = y;

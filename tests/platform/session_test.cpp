@@ -4,10 +4,17 @@
 #ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/ui.h"
 #include "platform/sdl/frontend.h"
 
 namespace {
@@ -70,6 +77,39 @@ TEST_F(platformSession, ASecondSessionStartsAfterTheFirstStopped) {
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(s.Stop(), 0);
   }
+}
+
+// The sound setting lives in the front end's preferences file beside the
+// store: switched off on the main menu, it is off again in the next session.
+TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
+  // A player past the first start: the how-to-play guide is not in the way.
+  fs::create_directories(dir);
+  std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "second session" : "first session");
+    sdlfront::Session s(options);
+    ASSERT_EQ(s.Start(), 0);
+    engine::Game& game = *s.game();
+    game.LoadScene("MenuGame");
+    ASSERT_TRUE(s.Frame());
+    engine::GameObject* on = game.scene()->Find("sound_on");
+    ASSERT_NE(on, nullptr);
+    auto* toggle = on->GetComponent<engine::Toggle>();
+    EXPECT_EQ(toggle->isOn(), round == 0) << "as the preferences say";
+    if (round == 0) {
+      game.PressControl(*on);
+      game.ReleaseControl(*on);
+      // Frames run the ticks that are due in real time: wait for one.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (toggle->isOn() && std::chrono::steady_clock::now() < until) ASSERT_TRUE(s.Frame());
+      ASSERT_FALSE(toggle->isOn());
+      ASSERT_TRUE(s.Frame());
+    }
+    EXPECT_EQ(s.Stop(), 0);
+  }
+  std::ifstream prefs(dir / "frontend.cfg");
+  std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ async function main() {
     const guided = await waitShown('guide_skip', 5000).then(() => true, () => false);
     check(guided, 'the first start opens the how-to-play guide');
     await sleep(300);
+    const canvas = await page.eval(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
+    check(canvas[0] === PHONE.width * PHONE.deviceScaleFactor && canvas[1] === PHONE.height * PHONE.deviceScaleFactor,
+      'the canvas fills the page at the device pixel ratio', `${canvas[0]}x${canvas[1]}`);
     const menu = await shot('menu.png');
     check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
 

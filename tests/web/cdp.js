@@ -40,7 +40,8 @@ class Browser {
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot sandbox
     args.push('about:blank');
-    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // Its own process group, so its helper processes go with it on close.
+    const proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     const b = new Browser(proc, keep ? null : profile);
     return b.send('Browser.getVersion').then((v) => { b.version = v.product; return b; });
   }
@@ -102,6 +103,9 @@ class Browser {
     } catch (e) { /* already gone */ }
     if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
     await this.exited;
+    try {
+      process.kill(-this.proc.pid, 'SIGKILL');  // helpers still running in its group
+    } catch (e) { /* none left */ }
     if (this.profile) removeProfile(this.profile);
   }
 }

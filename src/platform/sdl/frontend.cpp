@@ -25,11 +25,15 @@
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
 #include "sound/bridge.h"
+#include "sound/setting.h"
 
 namespace sdlfront {
 namespace {
 
 constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead of racing it
+// The sound setting in the front end's preferences.
+constexpr const char* kPrefSound = "sound";  // 1 on, 0 off
+constexpr const char* kPrefVolume = "volume";  // 0..1
 
 }  // namespace
 
@@ -37,6 +41,11 @@ struct Session::State {
   explicit State(PlayOptions o) : options(std::move(o)) {}
 
   void HandleEvent(const SDL_Event& e);
+  void KeepSound() {
+    prefs->SetInt(kPrefSound, sound.on() ? 1 : 0);
+    prefs->SetFloat(kPrefVolume, sound.volume());
+    soundChangedAt = -1;
+  }
   void UpdateScreen() {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
@@ -61,6 +70,9 @@ struct Session::State {
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<Renderer> renderer;
   sound::AudioBridge bridge;
+  sound::SoundSetting sound;
+  double soundChangedAt = -1;  // real seconds; the preferences get it once it settles
+  double realTime = 0;
   std::vector<SDL_GameController*> pads;
   std::unique_ptr<TickClock> clock;
   double freq = 1;
@@ -138,6 +150,8 @@ int Session::Start() {
   }
   s.prefs = std::make_unique<Prefs>(prefsPath, &s.log);
   if (s.options.onFolderWritten) s.prefs->SetOnSaved(s.options.onFolderWritten);
+  s.sound = sound::SoundSetting(s.prefs->GetInt(kPrefSound, 1) != 0,
+                                s.prefs->GetFloat(kPrefVolume, 1.0f));
 
   s.text = std::make_unique<TextCache>();
   std::string err;
@@ -215,7 +229,12 @@ bool Session::Frame() {
   s.guide->Frame(game);
 
   s.renderer->StepEffects(game);
+  s.realTime += real;
+  if (s.sound.Sync(game)) s.soundChangedAt = s.realTime;
+  // A slider being dragged changes every frame: write it down once it rests.
+  if (s.soundChangedAt >= 0 && s.realTime - s.soundChangedAt > 0.5) s.KeepSound();
   if (s.audio) {
+    s.audio->SetVolume(s.sound.gain());
     s.bridge.Collect(game, s.audio->NextBlock());
     s.audio->Publish();
   }
@@ -240,6 +259,7 @@ int Session::Stop() {
   s.running = false;
   s.audio.reset();
   if (s.game) s.game->Shutdown();
+  if (s.prefs && s.soundChangedAt >= 0) s.KeepSound();
   if (s.prefs && s.game) s.prefs->Save();
   s.renderer.reset();
   s.input.reset();

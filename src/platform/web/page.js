@@ -11,7 +11,9 @@
   var files = ['dragbike.wasm', 'dragbike.data'];
   var started = performance.now();
 
+  var failed = false;
   function fail(text) {
+    failed = true;
     status.textContent = text;
     loading.style.display = 'flex';
     console.error('dragbike: ' + text);
@@ -21,6 +23,7 @@
   function download() {
     var total = 0, done = 0, sizes = {};
     function show() {
+      if (failed) return;  // the message stays
       var f = total > 0 ? done / total : 0;
       fill.style.width = Math.round(Math.min(1, f) * 100) + '%';
       status.textContent = 'Loading… ' + (done / 1048576).toFixed(1) + ' MB';
