@@ -178,16 +178,26 @@ engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std:
   return a;
 }
 
-DragBike CatalogueBike(int he, int id) {
-  engine::MemorySettingsStore scratch;  // the real store must not see this
-  Pelnox::SetDragBikeOfClass(scratch, he, 1, id);
-  return Pelnox::DownloadDragInformation(scratch);
+// The catalogue as the race reads it, loaded once: every race scene tunes a
+// sound set per catalogue bike, and the balance simulator builds thousands.
+const DragBike& CatalogueBike(int he, int id) {
+  static const std::vector<std::vector<DragBike>> table = [] {
+    std::vector<std::vector<DragBike>> t(4);
+    for (int c = 0; c < 4; ++c)
+      for (int b = 0; b < Pelnox::BikeCount(c); ++b) {
+        engine::MemorySettingsStore scratch;  // the real store must not see this
+        Pelnox::SetDragBikeOfClass(scratch, c, 1, b);
+        t[static_cast<size_t>(c)].push_back(Pelnox::DownloadDragInformation(scratch));
+      }
+    return t;
+  }();
+  return table[static_cast<size_t>(he)][static_cast<size_t>(id)];
 }
 
 float Unit(float v, float lo, float hi) { return std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f); }
 
 float Size(int he, int id) {
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   int top = std::max(1, bike.SoCapSo - 1);
   float topSpeed = bike.TocDoCaoNhatTaiCapSo.size() > static_cast<size_t>(top)
                        ? bike.TocDoCaoNhatTaiCapSo[static_cast<size_t>(top)]
@@ -203,7 +213,7 @@ float LoopRate(int he, int id) {
 // Fills a set's numbers from its class and its catalogue bike.
 void TuneSet(DanHoi& d, int he, int id) {
   const SoundClass& c = kSoundClass[he];
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   float gain1 = bike.GiaTocTaiCapSo.size() > 1 ? bike.GiaTocTaiCapSo[1] : kGainSoft;
   float punch = Unit(gain1, kGainSoft, kGainHard);
   float extra = kBigEngineExtraDb * Size(he, id);
