@@ -16,7 +16,11 @@
 #include "app/input_script.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
+#include "engine/animator.h"
 #include "engine/game.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/visual.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
@@ -36,7 +40,16 @@ struct ShotOptions {
   unsigned long long seed = 1;
   bool overlay = false;
   int bench = 0;
+  // --closeup: one bike (and a rider) in the showroom instead of a game scene.
+  bool closeup = false;
+  int bikeClass = 0, bike = 0, rider = -1;
+  std::string pose = "ride";
+  float angle = 70;  // degrees round from the bike's nose, towards its right side
+  std::string driver;  // an SDL renderer to draw with instead of the software one
 };
+
+constexpr const char* kCloseupScene = "CloseUp";
+const char* const kPoses[] = {"idle", "ready", "rev", "launch", "ride", "shift", "lie"};
 
 void Usage(std::FILE* f) {
   std::fprintf(f,
@@ -48,7 +61,13 @@ void Usage(std::FILE* f) {
                "  --size     image size in pixels (default 1280x720)\n"
                "  --store    settings file to use (default: a fresh store in memory)\n"
                "  --overlay  draw the immediate overlay (frame-time label)\n"
-               "  --bench    draw N more frames, ticking on, and print the mean draw time\n",
+               "  --bench    draw N more frames, ticking on, and print the mean draw time\n"
+               "  --closeup CLASS:BIKE[:RIDER[:POSE]]  one bike in the showroom, side on (class 0 open,\n"
+               "             1 original, 2 two-stroke; a rider index seats a rider, POSE one of\n"
+               "             idle ready rev launch ride shift lie)\n"
+               "  --angle    degrees the close-up camera stands round from the bike's nose (default 70)\n"
+               "  --renderer draw with this SDL renderer (opengl, opengles2) on a hidden window of\n"
+               "             SDL's offscreen video driver, to time a hardware renderer\n",
                kStartupScene);
 }
 
@@ -111,6 +130,39 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
         err = "--seed: '" + std::string(v) + "' is not a whole number";
         return false;
       }
+    } else if (a == "--closeup") {
+      if (!value(v)) return false;
+      char pose[32] = "";
+      int n = std::sscanf(v, "%d:%d:%d:%31s", &o.bikeClass, &o.bike, &o.rider, pose);
+      if (n < 2 || o.bikeClass < 0 || o.bikeClass > 2 || o.bike < 0 ||
+          o.bike >= Pelnox::BikeCount(o.bikeClass) || (n >= 3 && (o.rider < 0 || o.rider > 5))) {
+        err = "--closeup: '" + std::string(v) +
+              "' is not CLASS:BIKE[:RIDER[:POSE]] (class 0..2, a bike of that class, rider 0..5)";
+        return false;
+      }
+      if (n < 3) o.rider = -1;
+      if (n == 4) {
+        o.pose = pose;
+        bool known = false;
+        for (const char* p : kPoses) known = known || o.pose == p;
+        if (!known) {
+          err = "--closeup: unknown pose '" + o.pose + "' (idle ready rev launch ride shift lie)";
+          return false;
+        }
+      }
+      o.closeup = true;
+      o.scene = kCloseupScene;
+    } else if (a == "--renderer") {
+      if (!value(v)) return false;
+      o.driver = v;
+    } else if (a == "--angle") {
+      if (!value(v)) return false;
+      double d = 0;
+      if (!ParseDouble(v, d) || d < -360 || d > 360) {
+        err = "--angle: '" + std::string(v) + "' is not an angle in degrees (-360 .. 360)";
+        return false;
+      }
+      o.angle = static_cast<float>(d);
     } else if (a == "--bench") {
       if (!value(v)) return false;
       double n = 0;
@@ -146,6 +198,54 @@ void PresetFreshStore(engine::SettingsStore& store) {
     for (int g = 1; g <= 6; ++g) store.SetFloat(Keys::DragToolOf(g), 0.5f);
 }
 
+// The close-up: a showroom floor, one bike facing +z, a rider on it in the
+// asked pose, and a camera standing round to one side.
+void BuildCloseup(engine::Scene& s, const ShotOptions& o) {
+  engine::GameObject& floor = s.CreateObject("ShowroomFloor");
+  floor.transform().localPosition = {0, -0.05f, 0};
+  auto& fv = floor.AddComponent<engine::Visual>();
+  fv.kind = "showroom";
+  fv.size = {30, 0.1f, 30};
+  fv.color = {40, 44, 56, 255};
+  engine::GameObject& bike = s.CreateObject("Bike");
+  auto& bv = bike.AddComponent<engine::Visual>();
+  bv.kind = "bike";
+  bv.variant = o.bike;
+  bv.shade = o.bikeClass;
+  bv.size = {0.8f, 1.2f, 2.0f};
+  if (o.rider >= 0) {
+    engine::GameObject& rider = s.CreateObject("Rider", &bike);
+    rider.transform().localPosition = {0, 0.55f, -0.1f};
+    auto& rv = rider.AddComponent<engine::Visual>();
+    rv.kind = "rider";
+    rv.variant = o.rider;
+    auto& a = rider.AddComponent<engine::Animator>()
+                  .AddBool("SanSang")
+                  .AddFloat("Xoc")
+                  .AddBool("DeBa")
+                  .AddBool("QuaSo")
+                  .AddBool("DaSo")
+                  .AddBool("NamXoe");
+    const std::string& p = o.pose;
+    a.SetBool("SanSang", p != "idle");
+    a.SetFloat("Xoc", p == "rev" ? 1.0f : 0.0f);
+    a.SetBool("DeBa", p == "launch" || p == "ride" || p == "shift" || p == "lie");
+    a.SetBool("QuaSo", p == "ride" || p == "shift" || p == "lie");
+    a.SetBool("DaSo", p == "shift");
+    a.SetBool("NamXoe", p == "lie");
+  }
+  // The bike turns so the camera, looking at the backdrop, sees it from `angle`.
+  bike.transform().localRotation = engine::Quat::Euler(0, 180 - o.angle, 0);
+  engine::GameObject& look = s.CreateObject("LookAt");
+  look.transform().localPosition = {0, o.rider >= 0 ? 0.75f : 0.55f, 0};
+  engine::GameObject& cam = s.CreateObject("CloseUpCamera");
+  cam.transform().localPosition = {0, 1.15f, o.rider >= 0 ? -4.0f : -3.3f};
+  auto& c = cam.AddComponent<engine::Camera>();
+  c.background = {22, 26, 38, 255};
+  c.fieldOfView = 40;
+  cam.transform().LookAt(look.transform());
+}
+
 int RunShotCommand(int argc, char** argv) {
   ShotOptions o;
   std::string err;
@@ -177,17 +277,38 @@ int RunShotCommand(int argc, char** argv) {
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   RegisterGameScenes(game);
+  if (o.closeup) game.RegisterScene(kCloseupScene, [&o](engine::Scene& s) { BuildCloseup(s, o); });
   if (!game.HasScene(o.scene)) {
     std::fprintf(stderr, "dragbike shot: no scene named '%s' (try %s, MenuGame or 2k)\n",
                  o.scene.c_str(), kStartupScene);
     return 2;
   }
 
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  struct VideoUp {
+    bool up = false;
+    ~VideoUp() {
+      if (up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  } video;  // outlives the screen's window and renderer
   sdlfront::Offscreen screen;
-  if (!screen.Open(o.w, o.h, err)) {
-    std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
-    return 1;
+  if (o.driver.empty()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (!screen.Open(o.w, o.h, err)) {
+      std::fprintf(stderr, "dragbike shot: %s\n", err.c_str());
+      return 1;
+    }
+  } else {
+    // A GL renderer needs a window: SDL's offscreen video driver gives a hidden one.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "dragbike shot: --renderer: no offscreen video: %s\n", SDL_GetError());
+      return 1;
+    }
+    video.up = true;
+    if (!screen.OpenDriver(o.w, o.h, o.driver, err)) {
+      std::fprintf(stderr, "dragbike shot: --renderer: %s\n", err.c_str());
+      return 1;
+    }
   }
 
   game.LoadScene(o.scene);
@@ -223,21 +344,28 @@ int RunShotCommand(int argc, char** argv) {
 
   if (o.bench > 0) {
     using Clock = std::chrono::steady_clock;
-    double total = 0, worst = 0;
+    double total = 0, worst = 0, handed = 0;
     long long tris = 0;
     for (int i = 0; i < o.bench; ++i) {
       tick();
       tick();  // two 1/120 s ticks per 60 Hz frame
       auto t0 = Clock::now();
       screen.Render(game, fo);
+      auto t1 = Clock::now();
+      screen.Finish();  // a GPU renderer works behind the call: wait for it
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      handed += std::chrono::duration<double, std::milli>(t1 - t0).count();
       total += ms;
       worst = std::max(worst, ms);
       tris += screen.renderer().lastTriangles();
     }
-    std::printf("bench: %d frames at %dx%d (software renderer): mean %.2f ms, worst %.2f ms, "
+    std::printf("bench: %d frames at %dx%d (%s renderer): mean %.2f ms, worst %.2f ms, "
                 "%lld triangles a frame\n",
-                o.bench, o.w, o.h, total / o.bench, worst, tris / o.bench);
+                o.bench, o.w, o.h, screen.driverName().c_str(), total / o.bench, worst,
+                tris / o.bench);
+    if (!o.driver.empty())
+      std::printf("bench: %.2f ms a frame to build it and hand it to the renderer\n",
+                  handed / o.bench);
   }
   game.Shutdown();
   return 0;

@@ -337,7 +337,7 @@ void BuildMenuScene(Scene& scene) {
   GameObject& floor = s.CreateObject("ShowroomFloor");
   floor.transform().localPosition = {0, -0.05f, 0};
   auto& floorVis = floor.AddComponent<engine::Visual>();
-  floorVis.kind = "ground";
+  floorVis.kind = "showroom";
   floorVis.size = {30, 0.1f, 30};
   floorVis.color = {40, 44, 56, 255};
 

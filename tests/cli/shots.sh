@@ -37,10 +37,11 @@ cat > "$OUT/race.txt" <<'S'
 12.2 tap shift
 S
 
-shot() {  # name scene seconds inputs
+shot() {  # name scene seconds inputs [more shot options]
   local name=$1 scene=$2 at=$3 inputs=$4
+  shift 4
   local png="$OUT/$name.png"
-  if ! "$BIN" shot --scene "$scene" --inputs "$OUT/$inputs" --at "$at" --size 960x540 --out "$png"; then
+  if ! "$BIN" shot --scene "$scene" --inputs "$OUT/$inputs" --at "$at" --size 960x540 --out "$png" "$@"; then
     echo "FAIL $name: dragbike shot failed"; fail=1; return
   fi
   if [ ! -s "$png" ] || [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
@@ -103,6 +104,7 @@ shot tuning MenuGame 1.0 tuning.txt
 shot race_countdown 2k 2.0 race.txt
 shot race_midrun 2k 7.0 race.txt
 shot race_result 2k 15.0 race.txt
+shot bike_closeup 2k 0 menu.txt --closeup 1:3:2:lie
 
 # Bad input is refused with a clear message and no file.
 if "$BIN" shot --scene NoSuchScene --out "$OUT/bad.png" 2>"$OUT/err.txt"; then
@@ -112,6 +114,17 @@ elif ! grep -q "no scene named 'NoSuchScene'" "$OUT/err.txt" || [ -e "$OUT/bad.p
 fi
 if "$BIN" shot --out "$OUT/bad.png" --size 12xq 2>"$OUT/err.txt"; then
   echo "FAIL: a bad --size was accepted"; fail=1
+fi
+for bad in "--closeup 3:0" "--closeup 0:99" "--closeup 0:0:9" "--closeup 0:0:1:fly" "--angle x"; do
+  # shellcheck disable=SC2086
+  if "$BIN" shot --out "$OUT/bad.png" $bad 2>"$OUT/err.txt" || [ -e "$OUT/bad.png" ] ||
+     ! grep -q -- "${bad%% *}" "$OUT/err.txt"; then
+    echo "FAIL: '$bad' was not refused by name"; cat "$OUT/err.txt"; fail=1
+  fi
+done
+if "$BIN" shot --out "$OUT/bad.png" --renderer nosuch 2>"$OUT/err.txt" || [ -e "$OUT/bad.png" ] ||
+   ! grep -q -- "--renderer" "$OUT/err.txt"; then
+  echo "FAIL: an unknown renderer was not refused"; cat "$OUT/err.txt"; fail=1
 fi
 
 [ $fail -eq 0 ] && echo "all shots good in $OUT"

@@ -1,12 +1,15 @@
-// Low-poly models, one per Visual kind, built from boxes, beams, cones and
-// wheels in the object's own space each frame.
+// Low-poly scenery, one model per Visual kind, built from boxes, beams, cones
+// and tubes in the object's own space each frame; the soft shadows on the
+// ground, the showroom, the reflections in its floor and the speed streaks.
+// The bikes and riders are in bike_model.cpp and rider_model.cpp.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "engine/animator.h"
 #include "engine/game_object.h"
+#include "engine/scene.h"
 #include "engine/visual.h"
+#include "platform/sdl/model_kit.h"
 #include "platform/sdl/renderer.h"
 
 namespace sdlfront {
@@ -16,40 +19,201 @@ using engine::GameObject;
 using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
+using model_kit::Hash;
+using model_kit::Mix32;
+using model_kit::Palette;
+using model_kit::PlaceOf;
 
 namespace {
 
-
-constexpr Color kDefaultColor{200, 200, 200, 255};
-constexpr Color kPaints[] = {{30, 120, 230, 255}, {230, 60, 40, 255},  {250, 200, 20, 255},
-                             {40, 180, 90, 255},  {240, 240, 240, 255}, {150, 60, 200, 255},
-                             {255, 120, 0, 255},  {30, 30, 36, 255},    {0, 190, 200, 255}};
-constexpr int kPaintCount = sizeof(kPaints) / sizeof(kPaints[0]);
-
-// In 64 bits: a bike's paint index is worked out from stored values.
-Color Palette(std::int64_t i) { return kPaints[((i % kPaintCount) + kPaintCount) % kPaintCount]; }
-
-std::uint32_t Hash(std::string_view s, std::uint32_t h = 2166136261u) {
-  for (char c : s) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  return h;
-}
-
-bool HasChildKind(const GameObject& o, const char* kind) {
-  for (GameObject* c : o.children())
-    if (c->alive())
-      if (auto* v = c->GetComponent<engine::Visual>(); v && v->kind == kind) return true;
-  return false;
-}
-
-Renderer::Xf PlaceOf(const GameObject& o) {
-  Renderer::Xf xf;
-  xf.p = o.transform().position();
-  xf.r = o.transform().rotation();
-  xf.s = o.transform().lossyScale();
-  return xf;
-}
+constexpr Color kWhiteLine{235, 235, 230, 255};
+// Motion streaks: none below this speed, full strength this much above it.
+constexpr float kStreakFrom = 45.0f, kStreakRamp = 120.0f;
+constexpr float kExposure = 0.035f;  // seconds a streak's length stands for
 
 }  // namespace
+
+void Renderer::ShadowUnder(Vec3 at, Vec3 fwd, float len, float wid, float height) {
+  if (mirror_) return;
+  fwd.y = 0;
+  if (fwd.Length() < 1e-4f) fwd = {0, 0, 1};
+  fwd = fwd.Normalized();
+  const Vec3 across{fwd.z, 0, -fwd.x};
+  const float ground = showroom_ ? floorY_ : 0.0f;
+  const Vec3 c{at.x, ground + 0.01f, at.z};
+  GroundBlob(c, fwd * len, across * wid, {0, 0, 0, 125}, Soft::kShadow);
+  if (showroom_ || height <= 0) return;
+  // The low sun throws a longer, fainter shadow away from itself.
+  Vec3 away{-sun_.x, 0, -sun_.z};
+  away = away.Normalized();
+  const Vec3 perp{away.z, 0, -away.x};
+  const float reach = height * 0.7f;
+  GroundBlob(c + away * (reach * 0.7f), away * (reach * 0.85f + wid * 0.5f),
+             perp * (std::fabs(Vec3::Dot(perp, fwd)) * len + wid) * 0.8f, {0, 0, 0, 40},
+             Soft::kShadow);
+}
+
+void Renderer::DrawStrip(const Xf& xf, const engine::Visual& v) {
+  const Vec3 s = v.size;
+  const float seg = 20;
+  const float z0 = -s.z / 2, x = s.x / 2, top = s.y / 2;
+  const int n = std::max(1, static_cast<int>(s.z / seg));
+  const float step = s.z / static_cast<float>(n);
+  const float streak = std::clamp((camSpeed_ - kStreakFrom) / kStreakRamp, 0.0f, 1.0f);
+  const float blur = camSpeed_ * kExposure;
+  const float camZ = view_.position.z;
+  for (int i = 0; i < n; ++i) {
+    const float a = z0 + step * static_cast<float>(i), b = a + step;
+    Vec3 q[4] = {xf.Apply({-x, top, a}), xf.Apply({x, top, a}), xf.Apply({x, top, b}),
+                 xf.Apply({-x, top, b})};
+    FaceN(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.96f : 1.0f), kStrip, false, true);
+    // Darker rubber down the middle of each lane, laid by every launch.
+    for (float lane : {-x * 0.45f, x * 0.45f}) {
+      Vec3 r[4] = {xf.Apply({lane - 0.45f, top, a}), xf.Apply({lane + 0.45f, top, a}),
+                   xf.Apply({lane + 0.45f, top, b}), xf.Apply({lane - 0.45f, top, b})};
+      FaceN(r, 4, {0, 1, 0}, Mul(v.color, 0.82f), kStrip, false, true);
+    }
+    // Edge lines and the dashed centre line between the two lanes.
+    for (float e : {-x + 0.25f, x - 0.4f}) {
+      Vec3 l[4] = {xf.Apply({e, top, a}), xf.Apply({e + 0.15f, top, a}),
+                   xf.Apply({e + 0.15f, top, b}), xf.Apply({e, top, b})};
+      FaceN(l, 4, {0, 1, 0}, kWhiteLine, kPaint, false, true);
+    }
+    const float d0 = a + step * 0.15f, d1 = a + step * 0.55f;
+    Vec3 dsh[4] = {xf.Apply({-0.08f, top, d0}), xf.Apply({0.08f, top, d0}),
+                   xf.Apply({0.08f, top, d1}), xf.Apply({-0.08f, top, d1})};
+    FaceN(dsh, 4, {0, 1, 0}, kWhiteLine, kPaint, false, true);
+    // At speed the dashes smear along the strip near the camera.
+    const float near = xf.Apply({0, top, d0}).z - camZ;
+    if (streak > 0 && near > -20 && near < 90) {
+      Color smear = kWhiteLine;
+      smear.a = static_cast<std::uint8_t>(70 * streak);
+      for (float from : {d0 - blur, d1}) {
+        Vec3 t[4] = {xf.Apply({-0.07f, top, from}), xf.Apply({0.07f, top, from}),
+                     xf.Apply({0.07f, top, from + blur}), xf.Apply({-0.07f, top, from + blur})};
+        FaceN(t, 4, {0, 1, 0}, smear, kPaint, false, true);
+      }
+    }
+  }
+}
+
+void Renderer::DrawLamp(const Xf& xf, const engine::Visual& v, bool lit) {
+  const Vec3 s = v.size;
+  // A hood over a round lens facing the bikes (local -z).
+  Box(xf, {0, 0, s.z * 0.1f}, {s.x * 1.1f, s.y * 1.1f, s.z * 0.8f}, {24, 24, 28, 255});
+  Box(xf, {0, s.y * 0.55f, -s.z * 0.35f}, {s.x * 1.15f, s.y * 0.12f, s.z * 0.7f}, {18, 18, 20, 255});
+  const int sides = SidesFor(xf.Apply({}), s.x * 0.45f * xf.s.x, 8, 24);
+  Vec3 lens[40];
+  const int n = std::min(sides, 40);
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    lens[i] = xf.Apply({std::cos(a) * s.x * 0.42f, std::sin(a) * s.y * 0.42f, -s.z * 0.32f});
+  }
+  const Vec3 facing = (xf.r * Vec3{0, 0, -1}).Normalized();
+  if (lit) {
+    FaceN(lens, n, facing, Mix(v.color, {255, 255, 255, 255}, 0.1f), kSolid, true, false, -0.02f);
+    // The glow reaches past the hood; a wide faint halo hangs round it.
+    const Vec3 at = xf.Apply({0, 0, -s.z * 0.6f});
+    Color core = v.color;
+    core.a = 230;
+    Glow(at, std::max(s.x, s.y) * 1.1f * xf.s.x, core, Soft::kGlow, -0.3f);
+    Color halo = v.color;
+    halo.a = 95;
+    Glow(at, std::max(s.x, s.y) * 3.2f * xf.s.x, halo, Soft::kGlow, -0.25f);
+  } else {
+    FaceN(lens, n, facing, Mix(Mul(v.color, 0.18f), {30, 30, 34, 255}, 0.5f), kSolid, true, true,
+          -0.02f);
+  }
+}
+
+void Renderer::DrawShowroom(const Xf& xf, const engine::Visual& v) {
+  const Vec3 s = v.size;
+  const float top = s.y / 2;
+  const float hz = s.z / 2;
+  const float hx = std::max(s.x / 2, 40.0f);  // wide enough for any window shape
+  // A cyclorama: the floor curves up into the backdrop, which darkens upwards.
+  const float wallZ = 6.5f, bend = 2.5f;
+  // Polished floor in bands: darker near the camera, catching the backdrop's
+  // light towards the wall.
+  const Color lowWall = Mix(v.color, {96, 106, 136, 255}, 0.55f);
+  constexpr int kBands = 32;
+  const float z0 = -hz, z1 = wallZ - bend;
+  for (int i = 0; i < kBands; ++i) {
+    const float a = z0 + (z1 - z0) * static_cast<float>(i) / kBands;
+    const float b = z0 + (z1 - z0) * static_cast<float>(i + 1) / kBands;
+    const float t = static_cast<float>(i) / (kBands - 1);
+    Vec3 fl[4] = {xf.Apply({-hx, top, a}), xf.Apply({hx, top, a}), xf.Apply({hx, top, b}),
+                  xf.Apply({-hx, top, b})};
+    FaceN(fl, 4, {0, 1, 0}, Mix(Mul(v.color, 0.55f), lowWall, t * t), kGround, false, false);
+  }
+  constexpr int kBends = 6;
+  Vec3 prevA = xf.Apply({-hx, top, wallZ - bend}), prevB = xf.Apply({hx, top, wallZ - bend});
+  for (int i = 1; i <= kBends + 6; ++i) {
+    float y, z;
+    if (i <= kBends) {
+      const float a = 1.5707963f * static_cast<float>(i) / kBends;
+      y = top + bend * (1 - std::cos(a));
+      z = wallZ - bend + bend * std::sin(a);
+    } else {
+      y = top + bend + 3.5f * static_cast<float>(i - kBends);
+      z = wallZ;
+    }
+    const Vec3 a = xf.Apply({-hx, y, z}), b = xf.Apply({hx, y, z});
+    const float t = std::clamp((y - top) / 18.0f, 0.0f, 1.0f);
+    Vec3 q[4] = {prevA, prevB, b, a};
+    FaceN(q, 4, {0, 0, -1}, Mix(lowWall, Mul(v.color, 0.45f), t), kGround, false, false);
+    prevA = a;
+    prevB = b;
+  }
+  // The glow of the lamps behind the show models.
+  GroundBlob(xf.Apply({0, 2.2f, wallZ - 0.1f}), xf.r * Vec3{6.5f, 0, 0}, xf.r * Vec3{0, 2.6f, 0},
+             {90, 120, 190, 110}, Soft::kGlow, kDecal);
+  // The spotlight's pool on the floor round the show point.
+  GroundBlob(xf.Apply({0, top + 0.005f, 0.3f}), xf.r * Vec3{3.6f, 0, 0}, xf.r * Vec3{0, 0, 2.6f},
+             {255, 240, 215, 70}, Soft::kGlow, kDecal);
+  GroundBlob(xf.Apply({0, top + 0.005f, 0.3f}), xf.r * Vec3{1.9f, 0, 0}, xf.r * Vec3{0, 0, 1.4f},
+             {255, 245, 230, 60}, Soft::kGlow, kDecal);
+}
+
+void Renderer::DrawReflections(engine::Scene&) {
+  mirror_ = true;
+  for (GameObject* o : bikes_)
+    if (auto* v = o->GetComponent<engine::Visual>()) DrawObject(*o, *v, true, 0);
+  for (GameObject* o : riders_)
+    if (auto* v = o->GetComponent<engine::Visual>()) DrawObject(*o, *v, true, 0);
+  mirror_ = false;
+}
+
+void Renderer::DrawStreaks(engine::Scene&) {
+  const float k = std::clamp((camSpeed_ - kStreakFrom) / kStreakRamp, 0.0f, 1.0f);
+  if (k <= 0 || showroom_) return;
+  // Air streaks beside the strip, fixed to the world by cell so they stream
+  // past at the bike's own speed; none of this touches the game's random numbers.
+  constexpr float kCell = 4.0f, kAhead = 70.0f;
+  const float len = std::clamp(camSpeed_ * kExposure * 2, 1.5f, 16.0f);
+  const float camZ = view_.position.z;
+  const int c0 = static_cast<int>(std::floor((camZ - 8) / kCell));
+  const int c1 = static_cast<int>(std::floor((camZ + kAhead) / kCell));
+  for (int c = c0; c <= c1; ++c)
+    for (int side = 0; side < 2; ++side) {
+      const std::uint32_t h = Mix32(static_cast<std::uint32_t>(c) * 2u + static_cast<std::uint32_t>(side) + 7919u);
+      if ((h & 3) == 0) continue;
+      const float sx = side ? 1.0f : -1.0f;
+      const float x = sx * (5.6f + static_cast<float>((h >> 8) & 255) / 255.0f * 3.0f);
+      const float y = 0.12f + static_cast<float>((h >> 16) & 255) / 255.0f * 1.7f;
+      const float z = static_cast<float>(c) * kCell + static_cast<float>(h >> 24) / 255.0f * kCell;
+      const float ahead = z - camZ;
+      const float fade = std::clamp(1 - ahead / kAhead, 0.0f, 1.0f) * std::clamp((ahead + 8) / 8, 0.0f, 1.0f);
+      if (fade <= 0) continue;
+      const Vec3 a{x, y, z}, b{x, y, z + len};
+      Vec3 across = Vec3::Cross({0, 0, 1}, view_.position - (a + b) * 0.5f);
+      if (across.Length() < 1e-4f) continue;
+      across = across.Normalized() * 0.018f;
+      Vec3 q[4] = {a - across, a + across, b + across, b - across};
+      Color col{235, 240, 250, static_cast<std::uint8_t>(90 * k * fade)};
+      FaceN(q, 4, (view_.position - a).Normalized(), col, kSolid, false, false);
+    }
+}
 
 void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, double) {
   Xf xf = PlaceOf(o);
@@ -57,13 +221,13 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
   const std::string& k = v.kind;
 
   // Far or off-screen objects cost nothing.
-  if (k != "ground" && k != "strip") {
+  if (k != "ground" && k != "strip" && k != "showroom") {
     float radius = 0.5f * std::max({s.x * xf.s.x, s.y * xf.s.y, s.z * xf.s.z, 1.0f}) * 2.0f;
     Vec3 c = view_.ToCamera(xf.p);
     if (c.z + radius < view_.nearZ || c.z - radius > view_.farZ) return;
     float lim = (c.z + radius) / view_.focal;
     if (std::fabs(c.x) - radius > lim * view_.cx * 1.2f + radius ||
-        std::fabs(c.y) - radius > lim * view_.cy * 1.4f + radius * 2)
+        std::fabs(c.y) - radius > lim * view_.cy * 1.4f + radius * 2 + (mirror_ ? 4 : 0))
       return;
   }
 
@@ -81,30 +245,8 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     }
     return;
   }
-  if (k == "strip") {
-    const float seg = 20;
-    float z0 = -s.z / 2, x = s.x / 2, top = s.y / 2;
-    int n = std::max(1, static_cast<int>(s.z / seg));
-    float step = s.z / static_cast<float>(n);
-    Color white{235, 235, 235, 255};
-    for (int i = 0; i < n; ++i) {
-      float a = z0 + step * static_cast<float>(i), b = a + step;
-      Vec3 q[4] = {xf.Apply({-x, top, a}), xf.Apply({x, top, a}), xf.Apply({x, top, b}),
-                   xf.Apply({-x, top, b})};
-      FaceN(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.96f : 1.0f), kStrip, false, true);
-      // Edge lines and the dashed centre line between the two lanes.
-      for (float e : {-x + 0.25f, x - 0.4f}) {
-        Vec3 l[4] = {xf.Apply({e, top, a}), xf.Apply({e + 0.15f, top, a}),
-                     xf.Apply({e + 0.15f, top, b}), xf.Apply({e, top, b})};
-        FaceN(l, 4, {0, 1, 0}, white, kPaint, false, true);
-      }
-      float d0 = a + step * 0.15f, d1 = a + step * 0.55f;
-      Vec3 dsh[4] = {xf.Apply({-0.08f, top, d0}), xf.Apply({0.08f, top, d0}),
-                     xf.Apply({0.08f, top, d1}), xf.Apply({-0.08f, top, d1})};
-      FaceN(dsh, 4, {0, 1, 0}, white, kPaint, false, true);
-    }
-    return;
-  }
+  if (k == "showroom") return DrawShowroom(xf, v);
+  if (k == "strip") return DrawStrip(xf, v);
   if (k == "line") {
     float x = s.x / 2, z = s.z / 2, top = s.y / 2 + 0.005f;
     Vec3 q[4] = {xf.Apply({-x, top, -z}), xf.Apply({x, top, -z}), xf.Apply({x, top, z}),
@@ -115,25 +257,20 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
   if (k == "bike") return DrawBike(xf, v, o);
   if (k == "rider") return DrawRider(xf, v, o);
   if (k == "wheel") {
-    Wheel(xf, s.y * 0.5f, s.x, v.color, {170, 170, 175, 255});
+    // A bike draws its own wheels (turned by these objects); a loose wheel draws itself.
+    if (model_kit::IsKind(o.parent(), "bike")) return;
+    Xf axle = xf;
+    axle.s = {1, 1, 1};
+    DrawWheel(axle, s.y * 0.5f * xf.s.y, s.x * xf.s.x, 0, {40, 40, 46, 255}, 0);
     return;
   }
-  if (k == "lamp") {
-    if (shown) {
-      Box(xf, {}, s, v.color, {}, false);
-      Color halo = v.color;
-      halo.a = 90;
-      Glow(xf.Apply({0, 0, -s.z}), std::max(s.x, s.y) * 0.9f, halo, -0.2f);
-    } else {
-      Box(xf, {}, s, Mul(v.color, 0.22f));
-    }
-    return;
-  }
+  if (k == "lamp") return DrawLamp(xf, v, shown);
   if (k == "tree_post") {
     Box(xf, {0, s.y / 2, 0}, s, v.color);
-    // Housing plate behind the lamps and a foot.
+    // Housing plate behind the lamps, a foot, and the stage lights' bar on top.
     Box(xf, {0, s.y * 0.62f, 0.12f}, {s.x * 2.2f, s.y * 0.78f, 0.08f}, Mul(v.color, 1.3f));
     Box(xf, {0, 0.05f, 0}, {s.x * 3, 0.1f, s.x * 3}, Mul(v.color, 0.8f));
+    Box(xf, {0, s.y * 1.02f, 0.05f}, {s.x * 3.2f, s.y * 0.05f, 0.12f}, Mul(v.color, 1.6f));
     return;
   }
   if (k == "marker") {
@@ -168,20 +305,24 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     Box(xf, {0, s.y / 2 + 0.25f, 0}, {s.x * 1.02f, 0.5f, s.z * 1.02f}, Mul(v.color, 0.6f));
     float dist = Vec3::Distance(xf.p, view_.position);
     if (dist < 220) {
-      // Windows on the long sides.
+      // Windows on the long sides; a few catch the low sun.
       std::uint32_t hsh = Hash(o.name, static_cast<std::uint32_t>(std::lround(xf.p.z)));
-      Color glass = (hsh & 1) ? Color{60, 80, 110, 255} : Color{90, 110, 140, 255};
       int cols = std::max(1, static_cast<int>(s.z / 4)), rows = std::max(1, static_cast<int>(s.y / 4));
       for (float side : {-1.0f, 1.0f})
         for (int r = 0; r < rows; ++r)
           for (int c = 0; c < cols; ++c) {
+            const std::uint32_t wh = Mix32(hsh + static_cast<std::uint32_t>(r * 131 + c * 7) +
+                                           (side > 0 ? 977u : 0u));
+            Color glass = (wh & 7) == 0 ? Color{230, 200, 140, 255}
+                          : (wh & 1)    ? Color{60, 80, 110, 255}
+                                        : Color{90, 110, 140, 255};
             float zc = -s.z / 2 + (static_cast<float>(c) + 0.5f) * s.z / static_cast<float>(cols);
             float yc = -s.y / 2 + (static_cast<float>(r) + 0.6f) * s.y / static_cast<float>(rows);
             float x = side * (s.x / 2 + 0.03f);
             Vec3 q[4] = {xf.Apply({x, yc - 0.8f, zc - 0.9f}), xf.Apply({x, yc + 0.8f, zc - 0.9f}),
                          xf.Apply({x, yc + 0.8f, zc + 0.9f}), xf.Apply({x, yc - 0.8f, zc + 0.9f})};
             Vec3 n = (xf.r * Vec3{side, 0, 0}).Normalized();
-            FaceN(q, 4, n, glass, kSolid, true, true, -0.3f);
+            FaceN(q, 4, n, glass, kSolid, true, (wh & 7) != 0, -0.3f);
           }
     }
     return;
@@ -192,6 +333,10 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     Beam(xf, {0, -h / 2, 0}, {0, -h / 2 + h * 0.35f, 0}, s.x * 0.15f, s.x * 0.15f, {100, 70, 40, 255});
     Cone(xf, {0, -h / 2 + h * 0.25f, 0}, s.x * 0.5f, h * 0.5f, 6, v.color);
     Cone(xf, {0, -h / 2 + h * 0.5f, 0}, s.x * 0.38f, h * 0.5f, 6, Mul(v.color, 1.15f));
+    // A soft shadow at the foot; the long one thrown by the sun only near the camera.
+    const float dist = Vec3::Distance(xf.p, view_.position);
+    if (dist < 140)
+      ShadowUnder(xf.Apply({0, -h / 2, 0}), {0, 0, 1}, s.x * 0.55f, s.x * 0.55f, dist < 70 ? h * 0.8f : 0);
     return;
   }
   if (k == "stand") {
@@ -214,144 +359,17 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     return;
   }
   if (k == "exhaust") {
-    Color c = v.color;
-    c.a = 150;
-    Glow(xf.p, std::max(0.06f, s.x * xf.s.x), c, -0.3f);
+    // Only a flame glows; grey exhaust is all smoke.
+    const Color c = v.color;
+    if (c.r > c.b + 60) {
+      Color g = c;
+      g.a = 150;
+      Glow(xf.p, std::max(0.06f, s.x * xf.s.x), g, Soft::kGlow, -0.3f);
+    }
     return;
   }
   // "box" and anything not known yet.
   Box(xf, {}, s, v.color);
-}
-
-void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
-  // Built for the scene's bike box: about 2 long, 1.2 high, origin on the
-  // ground between the wheels, front towards +z.
-  Xf m = xf;
-  m.s = Vec3::Scale(xf.s, {v.size.x / 0.8f, v.size.y / 1.2f, v.size.z / 2.0f});
-  Color paint = v.color == kDefaultColor
-                    ? Palette(std::int64_t{v.variant} + std::int64_t{v.shade} * 3)
-                    : v.color;
-  Color dark{40, 40, 46, 255}, chrome{170, 172, 180, 255}, black{18, 18, 20, 255};
-  const int cls = v.shade;
-
-  // Frame, engine, swingarm, fork.
-  Beam(m, {0, 0.33f, -0.68f}, {0, 0.5f, -0.05f}, 0.1f, 0.08f, dark);
-  Beam(m, {0, 0.55f, -0.2f}, {0, 0.9f, 0.5f}, 0.12f, 0.1f, dark);
-  Beam(m, {0.09f, 0.33f, 0.72f}, {0.09f, 1.0f, 0.5f}, 0.05f, 0.05f, chrome);
-  Beam(m, {-0.09f, 0.33f, 0.72f}, {-0.09f, 1.0f, 0.5f}, 0.05f, 0.05f, chrome);
-  Box(m, {0, 0.42f, 0.05f}, {0.3f, 0.32f, 0.5f}, {70, 70, 78, 255});
-  Box(m, {0, 0.62f, 0.22f}, {0.22f, 0.12f, 0.2f}, dark);
-  // Tank, seat, tail.
-  Box(m, {0, 0.84f, 0.2f}, {0.36f, 0.22f, 0.52f}, paint);
-  Box(m, {0, 0.82f, -0.32f}, {0.28f, 0.08f, 0.5f}, black);
-  Box(m, {0, 0.88f, -0.68f}, {0.22f, 0.12f, 0.32f}, paint);
-  // Tail light and number plate: what the chase camera sees most.
-  Box(m, {0, 0.9f, -0.85f}, {0.14f, 0.05f, 0.03f}, {255, 30, 30, 255}, {}, false);
-  Box(m, {0, 0.76f, -0.86f}, {0.18f, 0.12f, 0.02f}, {235, 235, 225, 255});
-  // Bars and the front.
-  Box(m, {0, 1.0f, 0.48f}, {0.68f, 0.05f, 0.05f}, black);
-  if (cls == 0) {
-    // Open class: a full fairing.
-    Box(m, {0, 0.72f, 0.48f}, {0.4f, 0.5f, 0.3f}, paint);
-    Box(m, {0, 1.02f, 0.58f}, {0.3f, 0.12f, 0.12f}, {120, 160, 200, 200});
-  } else {
-    Box(m, {0, 0.9f, 0.62f}, {0.22f, 0.2f, 0.08f}, {240, 240, 210, 255}, {}, false);
-  }
-  // Pipe: a fat expansion chamber on the two-strokes.
-  if (cls == 2)
-    Beam(m, {0.12f, 0.3f, 0.3f}, {0.2f, 0.42f, -0.9f}, 0.14f, 0.14f, chrome);
-  else
-    Beam(m, {0.14f, 0.3f, 0.1f}, {0.22f, 0.45f, -0.95f}, 0.08f, 0.08f, chrome);
-  // Mudguard over the front wheel.
-  Box(m, {0, 0.7f, 0.74f}, {0.14f, 0.04f, 0.5f}, paint);
-
-  // The race bikes carry their own wheel objects; show models do not.
-  if (!HasChildKind(o, "wheel")) {
-    for (float z : {0.72f, -0.68f}) {
-      Xf w = m;
-      w.p = m.Apply({0, 0.33f, z});
-      w.s = xf.s;
-      Wheel(w, 0.33f, 0.12f, {30, 30, 30, 255}, {170, 170, 175, 255});
-    }
-  }
-}
-
-void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
-  // Riding suits kept apart from the usual bike paints, so rider and bike read as two.
-  static constexpr Color kSuits[] = {{45, 45, 55, 255},  {250, 200, 20, 255}, {40, 170, 90, 255},
-                                     {235, 235, 235, 255}, {255, 120, 0, 255}, {130, 60, 190, 255}};
-  const int nSuits = static_cast<int>(sizeof(kSuits) / sizeof(kSuits[0]));
-  Color suit = kSuits[((v.variant % nSuits) + nSuits) % nSuits];
-  Color helmet = Palette(std::int64_t{v.variant} + 4);
-  if (v.color != kDefaultColor) suit = v.color;
-  Color skin{40, 40, 44, 255}, visor{20, 25, 35, 255};
-  bool onBike = false;
-  Xf seat = xf;
-  if (GameObject* p = o.parent())
-    if (auto* pv = p->GetComponent<engine::Visual>(); pv && pv->kind == "bike") onBike = true;
-  if (!onBike) {
-    // A show rider standing where a show bike stands rides it.
-    for (GameObject* b : bikes_) {
-      Vec3 bp = b->transform().position();
-      if (Vec3::Distance(bp, xf.p) > 0.5f) continue;
-      Xf bx = PlaceOf(*b);
-      seat.r = bx.r;
-      seat.p = bx.Apply({0, 0.55f, -0.1f});
-      onBike = true;
-      break;
-    }
-  }
-
-  if (!onBike) {
-    // Standing beside nothing: the rider screen's show model.
-    Beam(xf, {-0.12f, 0.0f, 0}, {-0.12f, 0.95f, 0}, 0.16f, 0.16f, Mul(suit, 0.7f));
-    Beam(xf, {0.12f, 0.0f, 0}, {0.12f, 0.95f, 0}, 0.16f, 0.16f, Mul(suit, 0.7f));
-    Box(xf, {0, 1.22f, 0}, {0.42f, 0.6f, 0.24f}, suit);
-    Beam(xf, {-0.27f, 1.48f, 0}, {-0.32f, 0.95f, 0.05f}, 0.11f, 0.11f, suit);
-    Beam(xf, {0.27f, 1.48f, 0}, {0.32f, 0.95f, 0.05f}, 0.11f, 0.11f, suit);
-    Box(xf, {0, 1.7f, 0}, {0.3f, 0.3f, 0.32f}, helmet);
-    Box(xf, {0, 1.7f, 0.15f}, {0.24f, 0.12f, 0.04f}, visor);
-    Box(xf, {-0.12f, 0.05f, 0.05f}, {0.14f, 0.1f, 0.28f}, skin);
-    Box(xf, {0.12f, 0.05f, 0.05f}, {0.14f, 0.1f, 0.28f}, skin);
-    return;
-  }
-
-  // Pose from the animator: ready, revving, launch, riding, shift pulse, lying down.
-  float target = 22;
-  float bob = 0;
-  if (auto* a = o.GetComponent<engine::Animator>()) {
-    if (a->GetBool("SanSang")) target = 36;
-    float xoc = a->GetFloat("Xoc");
-    target += 8 * xoc;
-    bob = 0.02f * xoc * std::sin(static_cast<float>(realNow_) * 40.0f);
-    if (a->GetBool("DeBa")) target = 55;
-    if (a->GetBool("QuaSo")) target = 50;
-    if (a->GetBool("NamXoe")) target = 80;
-    if (a->GetBool("DaSo")) target -= 14;
-  }
-  float& lean = riderLean_.try_emplace(&o, target).first->second;
-  lean += (target - lean) * std::min(1.0f, frameDt_ * 14.0f);
-  float rad = lean * 3.14159265f / 180.0f;
-  float lying = std::clamp((lean - 55) / 25, 0.0f, 1.0f);
-
-  const Xf& xf2 = seat;
-  Vec3 hip{0, 0.33f + bob, -0.18f - 0.08f * lying};
-  Vec3 dir{0, std::cos(rad), std::sin(rad)};
-  Vec3 shoulder = hip + dir * 0.55f;
-  Vec3 head = shoulder + dir * 0.16f + Vec3{0, 0.02f, 0.06f};
-  Box(xf2, (hip + shoulder) * 0.5f, {0.38f, 0.2f, 0.58f}, suit, Quat::LookRotation(dir, {0, 0, -1}));
-  Box(xf2, head, {0.3f, 0.3f, 0.32f}, helmet);
-  Box(xf2, head + Vec3{0, -0.02f, 0.16f}, {0.24f, 0.11f, 0.03f}, visor);
-  for (float sx : {-1.0f, 1.0f}) {
-    Vec3 sh = shoulder + Vec3{sx * 0.18f, -0.04f, 0};
-    Vec3 hand{sx * 0.3f, 0.45f, 0.58f};
-    Beam(xf2, sh, hand, 0.09f, 0.09f, suit);
-    Vec3 knee{sx * 0.18f, 0.3f + 0.05f * lying, 0.16f - 0.25f * lying};
-    Vec3 foot{sx * 0.17f, -0.1f, -0.15f - 0.3f * lying};
-    Beam(xf2, hip + Vec3{sx * 0.12f, 0, 0}, knee, 0.13f, 0.13f, Mul(suit, 0.7f));
-    Beam(xf2, knee, foot, 0.11f, 0.11f, Mul(suit, 0.7f));
-    Box(xf2, foot + Vec3{0, 0, 0.06f}, {0.11f, 0.09f, 0.22f}, skin);
-  }
 }
 
 }  // namespace sdlfront

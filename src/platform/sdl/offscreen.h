@@ -26,8 +26,18 @@ class Offscreen {
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
 
-  bool Open(int width, int height, std::string& error);
+  // The software back end unless `backend` says otherwise (the tests compare them).
+  bool Open(int width, int height, std::string& error,
+            Renderer::Backend backend = Renderer::Backend::kAuto);
+  // Draws through SDL's renderer `driver` (opengl, opengles2, ...) on a hidden
+  // window into a target texture instead; SDL's video must be up.
+  bool OpenDriver(int width, int height, const std::string& driver, std::string& error);
+  // Waits until the renderer has finished the frame (a GPU works behind the call).
+  void Finish();
+  // The renderer's own name, as SDL gives it.
+  std::string driverName() const;
   Renderer& renderer() { return *renderer_; }
+  TextCache& text() { return text_; }
   // Draws one frame of the game's current scene.
   void Render(engine::Game& game, const FrameOptions& options = {});
   // The last frame as RGBA bytes, rows top to bottom.
@@ -39,6 +49,8 @@ class Offscreen {
  private:
   int w_ = 0, h_ = 0;
   SDL_Surface* surface_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Texture* target_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   TextCache text_;
   std::unique_ptr<Renderer> renderer_;

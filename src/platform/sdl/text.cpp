@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -36,12 +37,22 @@ std::string TextCache::FindFont(bool bold) {
   return {};
 }
 
+TextCache::TextCache()
+    : fonts_(static_cast<size_t>(kMaxPx - kMinPx + 1) * 2, nullptr), slots_(kSlots) {
+  cstr_.reserve(1024);
+}
+
 TextCache::~TextCache() {
-  for (auto& [k, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
-  for (auto& [k, f] : fonts_)
+  for (Slot& c : slots_) Drop(c);
+  for (TTF_Font* f : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfInit_) TTF_Quit();
+}
+
+void TextCache::Drop(Slot& c) {
+  if (c.texture) SDL_DestroyTexture(c.texture);
+  if (c.surface) SDL_FreeSurface(c.surface);
+  c = Slot{};
 }
 
 bool TextCache::Open(std::string& error) {
@@ -68,70 +79,111 @@ bool TextCache::Open(std::string& error) {
   return true;
 }
 
-void TextCache::SetRenderer(SDL_Renderer* r) {
-  if (r == renderer_) return;
-  for (auto& [k, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
-  cache_.clear();
+void TextCache::SetRenderer(SDL_Renderer* r, bool textures) {
+  if (r == renderer_ && textures == textures_) return;
+  for (Slot& c : slots_) Drop(c);
   renderer_ = r;
+  textures_ = textures;
 }
 
 TTF_Font* TextCache::Font(int px, bool bold) {
   px = std::clamp(px, kMinPx, kMaxPx);
-  auto key = std::make_pair(px, bold);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), px);
-  fonts_[key] = f;
+  TTF_Font*& f = fonts_[static_cast<size_t>(px - kMinPx) * 2 + (bold ? 1 : 0)];
+  if (!f) f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), px);
   return f;
 }
 
-bool TextCache::Measure(std::string_view text, int px, bool bold, int& w, int& h) {
-  TTF_Font* f = Font(px, bold);
-  if (!f || text.empty()) {
-    w = h = 0;
-    return false;
+const char* TextCache::CString(std::string_view text) {
+  cstr_.assign(text);  // within the kept capacity for any label the game shows
+  return cstr_.c_str();
+}
+
+TextCache::Slot* TextCache::Find(std::string_view text, int px, bool bold) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char ch : text) h = (h ^ static_cast<std::uint8_t>(ch)) * 1099511628211ull;
+  h ^= (static_cast<std::uint64_t>(px) << 1 | (bold ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
+  const std::size_t keyLen = std::min(text.size(), static_cast<std::size_t>(kKeyBytes));
+  const std::size_t base = static_cast<std::size_t>(h % kSlots);
+  Slot* free = nullptr;
+  Slot* oldest = nullptr;
+  for (int i = 0; i < kProbe; ++i) {
+    Slot& s = slots_[(base + static_cast<std::size_t>(i)) % kSlots];
+    if (s.used && s.hash == h && s.len == text.size() && s.px == px && s.bold == bold &&
+        std::memcmp(s.key, text.data(), keyLen) == 0) {
+      s.lastUsed = frame_;
+      return &s;
+    }
+    if (!s.used) {
+      if (!free) free = &s;
+    } else if (s.lastUsed != frame_ && (!oldest || s.lastUsed < oldest->lastUsed)) {
+      oldest = &s;  // never one handed out this frame: its ink may still be queued
+    }
   }
-  std::string s(text);
-  return TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0;
+  Slot* s = free ? free : oldest;
+  if (!s) return nullptr;
+  Drop(*s);
+  s->used = true;
+  s->hash = h;
+  s->len = text.size();
+  s->px = px;
+  s->bold = bold;
+  std::memcpy(s->key, text.data(), keyLen);
+  s->lastUsed = frame_;
+  return s;
+}
+
+bool TextCache::Measure(std::string_view text, int px, bool bold, int& w, int& h) {
+  w = h = 0;
+  if (text.empty()) return false;
+  px = std::clamp(px, kMinPx, kMaxPx);
+  Slot* c = Find(text, px, bold);
+  if (!c) return false;
+  if (!c->measured) {
+    TTF_Font* f = Font(px, bold);
+    if (!f) return false;
+    ++shaped_;
+    if (TTF_SizeUTF8(f, CString(text), &c->w, &c->h) != 0) return false;
+    c->measured = true;
+  }
+  w = c->w;
+  h = c->h;
+  return true;
 }
 
 TextCache::Entry TextCache::Get(std::string_view text, int px, bool bold) {
-  if (text.empty() || !renderer_) return {};
+  if (text.empty()) return {};
   px = std::clamp(px, kMinPx, kMaxPx);
-  key_.assign(text);
-  key_ += '\x1f';
-  key_ += std::to_string(px);
-  key_ += bold ? 'b' : 'r';
-  auto it = cache_.find(key_);
-  if (it == cache_.end()) {
-    Cached c;
+  Slot* c = Find(text, px, bold);
+  if (!c) return {};
+  if (!c->rendered) {
+    c->rendered = true;
     if (TTF_Font* f = Font(px, bold)) {
-      std::string s(text);
-      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255})) {
-        c.texture = SDL_CreateTextureFromSurface(renderer_, surf);
-        c.w = surf->w;
-        c.h = surf->h;
-        SDL_FreeSurface(surf);
-        if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+      ++shaped_;
+      if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, CString(text), SDL_Color{255, 255, 255, 255})) {
+        // The software back end reads the pixels as ARGB8888.
+        c->surface = surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                         ? surf
+                         : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (c->surface != surf) SDL_FreeSurface(surf);
+        if (c->surface) {
+          c->w = c->surface->w;
+          c->h = c->surface->h;
+          c->measured = true;
+        }
       }
     }
-    it = cache_.emplace(key_, c).first;
   }
-  it->second.lastUsed = frame_;
-  return {it->second.texture, it->second.w, it->second.h};
+  if (c->surface && !c->texture && textures_ && renderer_) {
+    c->texture = SDL_CreateTextureFromSurface(renderer_, c->surface);
+    if (c->texture) SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
+  }
+  return {c->surface, c->texture, c->w, c->h};
 }
 
 void TextCache::EndFrame() {
   ++frame_;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  for (Slot& c : slots_)
+    if (c.used && frame_ - c.lastUsed > kKeepFrames) Drop(c);
 }
 
 }  // namespace sdlfront

@@ -29,16 +29,10 @@ Color Alpha(Color c, float k) {
 bool Finite(const Rect& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
-Color Mix(Color a, Color b, float t) {
-  auto m = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - x) * t);
-  };
-  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
-SDL_Color Sdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 constexpr Color kAccent{255, 200, 40, 255};
 constexpr float kAppearSeconds = 0.25f;
+constexpr std::uint8_t kOpaqueEnough = 224;
 
 // The immediate overlay drawn with the renderer's text.
 class OverlayGui : public engine::Gui {
@@ -73,11 +67,16 @@ class OverlayGui : public engine::Gui {
 
 }  // namespace
 
+// Plates that are nearly opaque are drawn opaque: the few percent of strip
+// they would let through cannot be seen, and blending costs every pixel.
+static Color Solid(Color c) {
+  if (c.a >= kOpaqueEnough) c.a = 255;
+  return c;
+}
+
 void Renderer::FillRect(Rect r, Color c) {
   if (!Finite(r) || r.w <= 0 || r.h <= 0 || c.a == 0) return;
-  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
-  SDL_FRect f{r.x, r.y, r.w, r.h};
-  SDL_RenderFillRectF(sdl_, &f);
+  canvas_->Rect(r, Solid(c));
 }
 
 void Renderer::Outline(Rect r, float t, Color c) {
@@ -89,51 +88,16 @@ void Renderer::Outline(Rect r, float t, Color c) {
 
 void Renderer::FillRound(Rect r, float radius, Color c) {
   if (!Finite(r) || !std::isfinite(radius) || r.w <= 0 || r.h <= 0 || c.a == 0) return;
-  radius = std::min({radius, r.w / 2, r.h / 2});
-  if (radius < 1.5f) return FillRect(r, c);
-  constexpr int kSeg = 6;
-  batch_.clear();
-  SDL_Color sc = Sdl(c);
-  float cxs[4] = {r.x + r.w - radius, r.x + radius, r.x + radius, r.x + r.w - radius};
-  float cys[4] = {r.y + radius, r.y + radius, r.y + r.h - radius, r.y + r.h - radius};
-  float mx = r.x + r.w / 2, my = r.y + r.h / 2;
-  // A fan from the centre round the rounded outline.
-  SDL_FPoint pts[4 * (kSeg + 1)];
-  int n = 0;
-  for (int q = 0; q < 4; ++q)
-    for (int i = 0; i <= kSeg; ++i) {
-      float a = (static_cast<float>(q) + static_cast<float>(i) / kSeg) * 1.5707963f;
-      pts[n++] = {cxs[q] + std::cos(a) * radius, cys[q] - std::sin(a) * radius};
-    }
-  for (int i = 0; i < n; ++i) {
-    const SDL_FPoint& a = pts[i];
-    const SDL_FPoint& b = pts[(i + 1) % n];
-    batch_.push_back({{mx, my}, sc, {0, 0}});
-    batch_.push_back({a, sc, {0, 0}});
-    batch_.push_back({b, sc, {0, 0}});
-  }
-  SDL_RenderGeometry(sdl_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
-  batch_.clear();
+  canvas_->RoundRect(r, std::min({radius, r.w / 2, r.h / 2}), Solid(c));
 }
 
 void Renderer::FillEllipse(Rect r, Color c) {
   if (!Finite(r) || r.w <= 0 || r.h <= 0 || c.a == 0) return;
-  constexpr int kSeg = 40;
-  batch_.clear();
-  SDL_Color sc = Sdl(c);
-  float mx = r.x + r.w / 2, my = r.y + r.h / 2;
-  for (int i = 0; i < kSeg; ++i) {
-    float a0 = 6.2831853f * static_cast<float>(i) / kSeg, a1 = 6.2831853f * static_cast<float>(i + 1) / kSeg;
-    batch_.push_back({{mx, my}, sc, {0, 0}});
-    batch_.push_back({{mx + std::cos(a0) * r.w / 2, my + std::sin(a0) * r.h / 2}, sc, {0, 0}});
-    batch_.push_back({{mx + std::cos(a1) * r.w / 2, my + std::sin(a1) * r.h / 2}, sc, {0, 0}});
-  }
-  SDL_RenderGeometry(sdl_, nullptr, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
-  batch_.clear();
+  canvas_->Ellipse(r, Solid(c));
 }
 
 void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine::TextAlign align,
-                        bool bold, bool fit) {
+                        bool bold, bool fit, float scale) {
   if (text.empty() || c.a == 0 || !(px >= 1) || !Finite(r)) return;
   px = std::min(px, 4000.0f);
   int ipx = static_cast<int>(std::lround(px));
@@ -142,17 +106,18 @@ void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine
     // Too wide for its rectangle: shrink rather than spill over a neighbour.
     ipx = std::max(6, static_cast<int>(static_cast<float>(ipx) * r.w / static_cast<float>(tw)));
   }
-  TextCache::Entry e = text_->Get(text, ipx, bold);
-  if (!e.texture) return;
+  Ink e = text_->Get(text, ipx, bold);
+  if (!e.surface && !e.texture) return;
   float w = static_cast<float>(e.w), h = static_cast<float>(e.h);
   float x = r.x;
   if (align == engine::TextAlign::Center) x = r.x + (r.w - w) / 2;
   if (align == engine::TextAlign::Right) x = r.x + r.w - w;
   float y = r.y + (r.h - h) / 2;
-  SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(e.texture, c.a);
-  SDL_FRect dst{std::round(x), std::round(y), w, h};
-  SDL_RenderCopyF(sdl_, e.texture, nullptr, &dst);
+  if (scale != 1) {
+    x -= w * (scale - 1) / 2;
+    y -= h * (scale - 1) / 2;
+  }
+  canvas_->Image(e, std::round(x), std::round(y), c, scale);
 }
 
 void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
@@ -248,12 +213,8 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
     if (txt && txt->enabled && !txt->text.empty()) {
       Color c = Alpha(txt->color, fade);
       if (locked) c = Alpha(c, 0.55f);
-      float px = txt->fontSize * k * pop;
-      Rect tr = r;
-      if (pop > 1) {
-        tr = {r.x - r.w * (pop - 1) / 2, r.y - r.h * (pop - 1) / 2, r.w * pop, r.h * pop};
-      }
-      DrawText(txt->text, tr, px, c, txt->align, txt->bold);
+      // The pop-in scales the label's image: shaped once, not at every size.
+      DrawText(txt->text, r, txt->fontSize * k, c, txt->align, txt->bold, true, pop);
     }
   });
 }
@@ -274,9 +235,9 @@ void Renderer::DrawOverlay(engine::Game& game, int w, int h, const FrameOptions&
 
 void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  std::string body = "DRAG BIKE PRO - more bikes, more tracks";
+  std::string_view body = "DRAG BIKE PRO - more bikes, more tracks";
   if (auto* local = dynamic_cast<engine::LocalAdverts*>(&game.adverts()))
-    if (!local->shownText().empty()) body = std::string(local->shownText());
+    if (!local->shownText().empty()) body = local->shownText();
   FillRect({0, 0, fw, fh}, {8, 10, 18, 245});
   Rect card{fw * 0.12f, fh * 0.18f, fw * 0.76f, fh * 0.64f};
   FillRound(card, fh * 0.04f, {250, 200, 40, 255});

@@ -1,0 +1,191 @@
+#include "platform/sdl/sdl_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sdlfront {
+
+using engine::Color;
+using engine::Vec2;
+
+namespace {
+
+SDL_Color Sdl(Color c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+bool Finite(const engine::Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+constexpr int kBlobSize = 64;
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : sdl_(renderer) { batch_.reserve(60000); }
+
+SdlCanvas::~SdlCanvas() {
+  for (SDL_Texture* t : blobs_)
+    if (t) SDL_DestroyTexture(t);
+}
+
+bool SdlCanvas::Begin(int, int) {
+  batch_.clear();
+  texture_ = nullptr;
+  blend_ = false;
+  return sdl_ != nullptr;
+}
+
+void SdlCanvas::End() {
+  Flush();
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlCanvas::Use(SDL_Texture* texture, bool blend) {
+  if (texture == texture_ && blend == blend_) return;
+  Flush();
+  texture_ = texture;
+  blend_ = blend;
+}
+
+void SdlCanvas::Flush() {
+  if (batch_.empty()) return;
+  SDL_SetRenderDrawBlendMode(sdl_, blend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(sdl_, texture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+  batch_.clear();
+}
+
+void SdlCanvas::Vertex(Vec2 p, SDL_Color c, Vec2 uv) {
+  batch_.push_back(SDL_Vertex{{p.x, p.y}, c, {uv.x, uv.y}});
+}
+
+void SdlCanvas::Clear(Color c) {
+  Flush();
+  SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+  if (c.a == 255) {
+    SDL_RenderClear(sdl_);
+  } else {
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_RenderFillRectF(sdl_, nullptr);
+  }
+}
+
+void SdlCanvas::Rect(const engine::Rect& r, Color c) {
+  if (c.a == 0 || !Finite(r) || r.w <= 0 || r.h <= 0) return;
+  Gradient(r, c, c);
+}
+
+void SdlCanvas::Gradient(const engine::Rect& r, Color top, Color bottom) {
+  if ((top.a == 0 && bottom.a == 0) || !Finite(r) || r.w <= 0 || r.h <= 0) return;
+  Use(nullptr, top.a < 255 || bottom.a < 255);
+  const SDL_Color t = Sdl(top), b = Sdl(bottom);
+  const Vec2 a{r.x, r.y}, bb{r.x + r.w, r.y}, cc{r.x + r.w, r.y + r.h}, d{r.x, r.y + r.h};
+  Vertex(a, t);
+  Vertex(bb, t);
+  Vertex(cc, b);
+  Vertex(a, t);
+  Vertex(cc, b);
+  Vertex(d, b);
+}
+
+void SdlCanvas::Polygon(const Vec2* p, int n, Color c) {
+  if (n < 3 || n > kMaxPoints || c.a == 0) return;
+  Use(nullptr, c.a < 255);
+  const SDL_Color sc = Sdl(c);
+  for (int i = 1; i + 1 < n; ++i) {
+    Vertex(p[0], sc);
+    Vertex(p[i], sc);
+    Vertex(p[i + 1], sc);
+  }
+}
+
+void SdlCanvas::InkPolygon(const Vec2* p, const Vec2* uv, int n, const Ink& ink, Color tint) {
+  if (!ink.texture || n < 3 || n > kMaxPoints || tint.a == 0) return;
+  if (texture_ != ink.texture) {
+    Use(ink.texture, true);
+    // Image() tints with the texture's own modulation; here the vertices tint.
+    SDL_SetTextureColorMod(ink.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(ink.texture, 255);
+  }
+  const SDL_Color sc = Sdl(tint);
+  for (int i = 1; i + 1 < n; ++i) {
+    Vertex(p[0], sc, uv[0]);
+    Vertex(p[i], sc, uv[i]);
+    Vertex(p[i + 1], sc, uv[i + 1]);
+  }
+}
+
+void SdlCanvas::Ellipse(const engine::Rect& r, Color c) {
+  if (c.a == 0 || !Finite(r) || r.w <= 0 || r.h <= 0) return;
+  const int n = std::clamp(static_cast<int>(std::max(r.w, r.h) / 3), 16, kMaxPoints);
+  Vec2 pts[kMaxPoints];
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+    pts[i] = {r.x + r.w / 2 + std::cos(a) * r.w / 2, r.y + r.h / 2 + std::sin(a) * r.h / 2};
+  }
+  Polygon(pts, n, c);
+}
+
+void SdlCanvas::RoundRect(const engine::Rect& r, float radius, Color c) {
+  if (c.a == 0 || !Finite(r) || r.w <= 0 || r.h <= 0) return;
+  radius = std::clamp(std::isfinite(radius) ? radius : 0.0f, 0.0f, std::min(r.w, r.h) / 2);
+  if (radius < 1.5f) return Rect(r, c);
+  constexpr int kSeg = 6;
+  const float cx[4] = {r.x + r.w - radius, r.x + radius, r.x + radius, r.x + r.w - radius};
+  const float cy[4] = {r.y + radius, r.y + radius, r.y + r.h - radius, r.y + r.h - radius};
+  Vec2 pts[4 * (kSeg + 1)];
+  int n = 0;
+  for (int q = 0; q < 4; ++q)
+    for (int i = 0; i <= kSeg; ++i) {
+      const float a = (static_cast<float>(q) + static_cast<float>(i) / kSeg) * 1.5707963f;
+      pts[n++] = {cx[q] + std::cos(a) * radius, cy[q] - std::sin(a) * radius};
+    }
+  Polygon(pts, n, c);
+}
+
+SDL_Texture* SdlCanvas::BlobTexture(Soft profile) {
+  SDL_Texture*& t = blobs_[static_cast<size_t>(profile)];
+  if (t) return t;
+  t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kBlobSize,
+                        kBlobSize);
+  if (!t) return nullptr;
+  std::vector<std::uint32_t> px(kBlobSize * kBlobSize);
+  for (int y = 0; y < kBlobSize; ++y)
+    for (int x = 0; x < kBlobSize; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / kBlobSize * 2 - 1;
+      const float v = (static_cast<float>(y) + 0.5f) / kBlobSize * 2 - 1;
+      const float t2 = u * u + v * v;
+      const auto a = static_cast<std::uint32_t>(
+          std::lround(255 * (t2 < 1 ? SoftFalloff(profile, t2) : 0.0f)));
+      px[static_cast<size_t>(y * kBlobSize + x)] = (a << 24) | 0xFFFFFFu;
+    }
+  SDL_UpdateTexture(t, nullptr, px.data(), kBlobSize * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void SdlCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, Soft profile) {
+  if (col.a == 0) return;
+  SDL_Texture* t = BlobTexture(profile);
+  if (!t) return;
+  Use(t, true);
+  const SDL_Color sc = Sdl(col);
+  const Vec2 p00{c.x - ax.x - ay.x, c.y - ax.y - ay.y}, p10{c.x + ax.x - ay.x, c.y + ax.y - ay.y};
+  const Vec2 p11{c.x + ax.x + ay.x, c.y + ax.y + ay.y}, p01{c.x - ax.x + ay.x, c.y - ax.y + ay.y};
+  Vertex(p00, sc, {0, 0});
+  Vertex(p10, sc, {1, 0});
+  Vertex(p11, sc, {1, 1});
+  Vertex(p00, sc, {0, 0});
+  Vertex(p11, sc, {1, 1});
+  Vertex(p01, sc, {0, 1});
+}
+
+void SdlCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale) {
+  if (!ink.texture || tint.a == 0) return;
+  Flush();
+  SDL_SetTextureColorMod(ink.texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(ink.texture, tint.a);
+  SDL_SetTextureBlendMode(ink.texture, SDL_BLENDMODE_BLEND);
+  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(ink.w) * scale,
+                      static_cast<float>(ink.h) * scale};
+  SDL_RenderCopyF(sdl_, ink.texture, nullptr, &dst);
+}
+
+}  // namespace sdlfront

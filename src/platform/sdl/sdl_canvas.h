@@ -1,0 +1,51 @@
+// The hardware back end: shapes become triangles batched into as few
+// SDL_RenderGeometry calls as the painter's order allows; soft blobs are
+// textured quads. Also works on SDL's software renderer (slowly), which is how
+// the tests compare it with SoftCanvas.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/sdl/canvas.h"
+
+namespace sdlfront {
+
+class SdlCanvas final : public Canvas {
+ public:
+  explicit SdlCanvas(SDL_Renderer* renderer);
+  ~SdlCanvas() override;
+  SdlCanvas(const SdlCanvas&) = delete;
+  SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+  bool Begin(int w, int h) override;
+  void End() override;
+  bool software() const override { return false; }
+  bool wantsTextures() const override { return true; }
+
+  void Clear(engine::Color c) override;
+  void Rect(const engine::Rect& r, engine::Color c) override;
+  void Gradient(const engine::Rect& r, engine::Color top, engine::Color bottom) override;
+  void Polygon(const engine::Vec2* p, int n, engine::Color c) override;
+  void InkPolygon(const engine::Vec2* p, const engine::Vec2* uv, int n, const Ink& ink,
+                  engine::Color tint) override;
+  void Ellipse(const engine::Rect& r, engine::Color c) override;
+  void RoundRect(const engine::Rect& r, float radius, engine::Color c) override;
+  void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,
+            Soft profile) override;
+  void Image(const Ink& ink, float x, float y, engine::Color tint, float scale = 1) override;
+
+ private:
+  void Use(SDL_Texture* texture, bool blend);
+  void Flush();
+  void Vertex(engine::Vec2 p, SDL_Color c, engine::Vec2 uv = {});
+  SDL_Texture* BlobTexture(Soft profile);
+
+  SDL_Renderer* sdl_;
+  std::vector<SDL_Vertex> batch_;
+  SDL_Texture* texture_ = nullptr;
+  bool blend_ = false;
+  std::array<SDL_Texture*, static_cast<size_t>(Soft::kCount)> blobs_{};
+};
+
+}  // namespace sdlfront
