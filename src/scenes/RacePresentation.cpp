@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/DragBike.h"
 #include "data/Keys.h"
@@ -179,16 +180,33 @@ engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std:
   return a;
 }
 
-DragBike CatalogueBike(int he, int id) {
-  engine::MemorySettingsStore scratch;  // the real store must not see this
-  Pelnox::SetDragBikeOfClass(scratch, he, 1, id);
-  return Pelnox::DownloadDragInformation(scratch);
+// A catalogue bike's numbers as the race reads them. Worked out once per
+// program (every race scene asks for every bike), through a scratch store the
+// real one never sees; read only, so threads may share them.
+const DragBike& CatalogueBike(int he, int id) {
+  static const std::vector<std::vector<DragBike>> table = [] {
+    std::vector<std::vector<DragBike>> t(4);
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < Pelnox::BikeCount(k); ++i) {
+        engine::MemorySettingsStore scratch;
+        Pelnox::SetDragBikeOfClass(scratch, k, 1, i);
+        t[static_cast<size_t>(k)].push_back(Pelnox::DownloadDragInformation(scratch));
+      }
+    return t;
+  }();
+  static const DragBike none = [] {
+    engine::MemorySettingsStore empty;
+    return Pelnox::DownloadDragInformation(empty);
+  }();
+  if (he < 0 || he >= 4 || id < 0 || id >= static_cast<int>(table[static_cast<size_t>(he)].size()))
+    return none;
+  return table[static_cast<size_t>(he)][static_cast<size_t>(id)];
 }
 
 float Unit(float v, float lo, float hi) { return std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f); }
 
 float Size(int he, int id) {
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   int top = std::max(1, bike.SoCapSo - 1);
   float topSpeed = bike.TocDoCaoNhatTaiCapSo.size() > static_cast<size_t>(top)
                        ? bike.TocDoCaoNhatTaiCapSo[static_cast<size_t>(top)]
@@ -204,7 +222,7 @@ float LoopRate(int he, int id) {
 // Fills a set's numbers from its class and its catalogue bike.
 void TuneSet(DanHoi& d, int he, int id) {
   const SoundClass& c = kSoundClass[he];
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   float gain1 = bike.GiaTocTaiCapSo.size() > 1 ? bike.GiaTocTaiCapSo[1] : kGainSoft;
   float punch = Unit(gain1, kGainSoft, kGainHard);
   float extra = kBigEngineExtraDb * Size(he, id);
