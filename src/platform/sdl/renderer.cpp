@@ -587,6 +587,8 @@ void Renderer::StepEffects(engine::Game& game) {
     // Puffs leave with most of the pipe's own speed, so a running bike's
     // exhaust stays at its pipe instead of dotting the strip behind it.
     const Vec3 carried = (at - from) * (0.9f / dt);
+    // At speed the pipe leaves heat and a little flame, not clouds.
+    const float fast = std::clamp(carried.Length() / 60.0f, 0.0f, 1.0f);
     for (int k = 0; k < n; ++k) {
       if (e.count >= static_cast<int>(e.parts.size())) break;
       Particle& p = e.parts[static_cast<size_t>(e.count++)];
@@ -596,8 +598,9 @@ void Renderer::StepEffects(engine::Game& game) {
       p.v = carried + fwd * ps->speed + jitter * 0.8f;
       p.age = Rand01(e.rng) * dt;
       p.life = std::max(0.05f, ps->lifetime * (0.8f + 0.4f * Rand01(e.rng)));
-      p.size = ps->startSize * std::min(grow, 1.35f);
+      p.size = ps->startSize * std::min(grow, 1.35f) * (1 - 0.45f * fast);
       p.c = ps->startColor;
+      p.c.a = static_cast<std::uint8_t>(static_cast<float>(p.c.a) * (1 - 0.5f * fast));
     }
   }
   // A puff copy that is gone leaves its smoke to finish; then its slot goes.
