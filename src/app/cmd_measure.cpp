@@ -135,30 +135,41 @@ int RunMeasureCommand(int argc, char** argv) {
     double dip = 0;  // the shift's step, the first of the gear
     double low = 1e9, high = 0;  // the other steps
   };
-  std::map<int, Gear> gears;
+  struct Step {
+    double t;
+    int gear;
+    Window w;
+  };
+  std::vector<Step> steps;
   const std::string want = "\"bike\":\"" + bike + "\"";
   for (std::string line; std::getline(trace, line);) {
     if (line.find(want) == std::string::npos) continue;
-    // Over the line the running loop falls silent: the gears end there.
-    if (line.find("\"event\":\"contact\"") != std::string::npos &&
-        line.find("\"line\":\"Vach_Dich\"") != std::string::npos)
-      break;
     double t = 0, gear = 0;
+    // Over the line the running loop falls silent: the gears end there, and
+    // a step whose samples reach past it is not the loop's.
+    if (line.find("\"event\":\"contact\"") != std::string::npos &&
+        line.find("\"line\":\"Vach_Dich\"") != std::string::npos && Field(line, "t", t)) {
+      while (!steps.empty() && steps.back().t + 0.1 > t) steps.pop_back();
+      break;
+    }
     if (line.find("\"event\":\"step\"") == std::string::npos || !Field(line, "t", t) ||
         !Field(line, "gear", gear))
       continue;
     // The step's pitch is written at t; by its second half the glide is over.
-    const Window w = Measure(x, rate, t + 0.045, t + 0.1);
-    std::printf("{\"event\":\"step\",\"t\":%.3f,\"gear\":%d,\"pitch\":%.1f,\"clarity\":%.2f}\n", t,
-                static_cast<int>(gear), w.pitch.hz, w.pitch.clarity);
-    Gear& g = gears[static_cast<int>(gear)];
-    if (g.steps++ == 0 && gear > 1) {
-      g.dip = w.pitch.hz;
+    steps.push_back({t, static_cast<int>(gear), Measure(x, rate, t + 0.045, t + 0.1)});
+  }
+  std::map<int, Gear> gears;
+  for (const Step& st : steps) {
+    std::printf("{\"event\":\"step\",\"t\":%.3f,\"gear\":%d,\"pitch\":%.1f,\"clarity\":%.2f}\n", st.t,
+                st.gear, st.w.pitch.hz, st.w.pitch.clarity);
+    Gear& g = gears[st.gear];
+    if (g.steps++ == 0 && st.gear > 1) {
+      g.dip = st.w.pitch.hz;
       continue;
     }
-    if (w.pitch.hz <= 0) continue;
-    g.low = std::min(g.low, w.pitch.hz);
-    g.high = std::max(g.high, w.pitch.hz);
+    if (st.w.pitch.hz <= 0) continue;
+    g.low = std::min(g.low, st.w.pitch.hz);
+    g.high = std::max(g.high, st.w.pitch.hz);
   }
   for (const auto& [n, g] : gears) {
     if (g.high <= 0) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/DragBike.h"
 #include "data/Keys.h"
@@ -52,10 +53,11 @@ namespace {
 // Engine sound per class. Levels in dB (-80 silent). The loops play at the
 // class's idle rate (the synthesiser's engine note is 100 Hz at rate 1) and the
 // mixer's pitches are octaves above that: a phone speaker carries 80 to 600 Hz,
-// idle to the limiter. The running pitch spans 4 octaves over a gear's speed
-// share; a gear is entered at about 75 % of its top speed, so each gear pulls
-// through about an octave, and a shift dips to the share `daSoShare` for its
-// one step. The running loop peaks a little under 0 dB so the one-shots can
+// idle to the limiter. The running pitch spans 5 to 6 octaves over a gear's
+// speed share: a gear is entered at about 82 % of its top speed (the median
+// ratio of one gear's top speed to the next's in the catalogue; closer in the
+// classes with more gears), so a gear pulls through about an octave, and a
+// shift dips to the share `daSoShare` for its one step. The running loop peaks a little under 0 dB so the one-shots can
 // sit on top; the rev loop starts quieter than idle, so a blip swells out of it.
 struct SoundClass {
   const char* tag;          // clip suffix ":<class>" the synthesiser keys its voice on
@@ -73,16 +75,16 @@ struct SoundClass {
 constexpr SoundClass kSoundClass[4] = {
     // Open: big four-strokes, deep and loud.
     {"0", 0.0f, -12.0f, -10.0f, -2.0f, 36.0f, -20.0f, -4.0f, 0.80f, 0.30f, 2.75f, -16.0f, -2.0f,
-     -1.40f, 2.60f, 0.60f},
+     -2.40f, 2.60f, 0.70f},
     // Ogirinal: stock bikes, a little quieter and narrower.
     {"1", -2.0f, -14.0f, -12.0f, -4.0f, 30.0f, -22.0f, -6.0f, 0.88f, 0.30f, 2.60f, -18.0f, -4.0f,
-     -1.35f, 2.45f, 0.60f},
+     -3.05f, 2.45f, 0.70f},
     // TwoStroke: light and buzzy, idles high and revs up fast.
     {"2", -1.0f, -13.0f, -9.0f, -2.0f, 48.0f, -20.0f, -3.0f, 1.05f, 0.35f, 2.45f, -16.0f, -2.0f,
-     -1.65f, 2.35f, 0.60f},
+     -3.65f, 2.35f, 0.70f},
     // TwoValve: no bikes in the catalogue; kept so a future bike gets a sound.
     {"3", -2.0f, -14.0f, -12.0f, -4.0f, 32.0f, -22.0f, -6.0f, 0.85f, 0.30f, 2.65f, -18.0f, -4.0f,
-     -1.40f, 2.50f, 0.60f},
+     -3.00f, 2.50f, 0.70f},
 };
 // Per bike, from its catalogue numbers: a higher top speed means a bigger
 // engine (deeper, a touch louder); a stronger first gear revs up faster.
@@ -178,16 +180,33 @@ engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std:
   return a;
 }
 
-DragBike CatalogueBike(int he, int id) {
-  engine::MemorySettingsStore scratch;  // the real store must not see this
-  Pelnox::SetDragBikeOfClass(scratch, he, 1, id);
-  return Pelnox::DownloadDragInformation(scratch);
+// A catalogue bike's numbers as the race reads them. Worked out once per
+// program (every race scene asks for every bike), through a scratch store the
+// real one never sees; read only, so threads may share them.
+const DragBike& CatalogueBike(int he, int id) {
+  static const std::vector<std::vector<DragBike>> table = [] {
+    std::vector<std::vector<DragBike>> t(4);
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < Pelnox::BikeCount(k); ++i) {
+        engine::MemorySettingsStore scratch;
+        Pelnox::SetDragBikeOfClass(scratch, k, 1, i);
+        t[static_cast<size_t>(k)].push_back(Pelnox::DownloadDragInformation(scratch));
+      }
+    return t;
+  }();
+  static const DragBike none = [] {
+    engine::MemorySettingsStore empty;
+    return Pelnox::DownloadDragInformation(empty);
+  }();
+  if (he < 0 || he >= 4 || id < 0 || id >= static_cast<int>(table[static_cast<size_t>(he)].size()))
+    return none;
+  return table[static_cast<size_t>(he)][static_cast<size_t>(id)];
 }
 
 float Unit(float v, float lo, float hi) { return std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f); }
 
 float Size(int he, int id) {
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   int top = std::max(1, bike.SoCapSo - 1);
   float topSpeed = bike.TocDoCaoNhatTaiCapSo.size() > static_cast<size_t>(top)
                        ? bike.TocDoCaoNhatTaiCapSo[static_cast<size_t>(top)]
@@ -203,7 +222,7 @@ float LoopRate(int he, int id) {
 // Fills a set's numbers from its class and its catalogue bike.
 void TuneSet(DanHoi& d, int he, int id) {
   const SoundClass& c = kSoundClass[he];
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   float gain1 = bike.GiaTocTaiCapSo.size() > 1 ? bike.GiaTocTaiCapSo[1] : kGainSoft;
   float punch = Unit(gain1, kGainSoft, kGainHard);
   float extra = kBigEngineExtraDb * Size(he, id);

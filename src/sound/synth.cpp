@@ -121,6 +121,32 @@ inline float Limit(float x) {
   return x * (27 + x * x) / (27 + 9 * x * x);
 }
 
+// What every one-shot shares: its level glides (fast for a restarted sound's
+// old voice fading out), it opens with an attack and closes with a short
+// release at its length (none for a loop).
+class OneShotLevel {
+ public:
+  OneShotLevel(const Synth::Voice& v, float kGain, float kFast, float attack, float release)
+      : g_(v.gain),
+        target_(v.p.paused || v.releasing ? 0.0f : v.p.gain),
+        k_(v.releasing ? kFast : kGain),
+        len_(std::max(v.p.length, 0.02f)),
+        attack_(attack),
+        release_(v.p.loop ? 0.0f : release) {}
+  float length() const { return len_; }
+  // The level at `t` seconds into the sound, one sample on.
+  float Next(float t) {
+    g_ += (target_ - g_) * k_;
+    const float a = std::min(1.0f, t / attack_);
+    const float r = release_ > 0 ? std::clamp((len_ - t) / release_, 0.0f, 1.0f) : 1.0f;
+    return g_ * a * r;
+  }
+  void Keep(Synth::Voice& v) const { v.gain = g_; }
+
+ private:
+  float g_, target_, k_, len_, attack_, release_;
+};
+
 int LoopIndex(Clip c) { return c == Clip::EngineIdle ? 0 : c == Clip::EngineRev ? 1 : 2; }
 
 bool IsEngine(Clip c) { return c == Clip::EngineIdle || c == Clip::EngineRev || c == Clip::EngineRun; }
@@ -367,14 +393,12 @@ void Synth::Crackle(Voice& v, float* mix, int n) {
   const Timbre& tb = kTimbres[v.p.timbre & 3];
   const float fs = static_cast<float>(rate_);
   const Clip c = v.p.clip;
-  const float len = std::max(v.p.length, 0.02f);
   // Pops a second at the start and how fast they thin out; breath level and decay.
   const float popRate = c == Clip::BlipRelease ? 38.0f : c == Clip::Finish ? 26.0f : 7.0f;
   const float popFade = c == Clip::Finish ? 0.5f : 0.25f;
-  const float breathLevel = c == Clip::Launch ? 0.6f : c == Clip::BlipRelease ? 0.35f : 0.25f;
+  const float breathLevel = c == Clip::Launch ? 1.4f : c == Clip::BlipRelease ? 0.35f : 0.25f;
   const float breathFade = c == Clip::Launch ? 0.35f : c == Clip::BlipRelease ? 0.12f : 0.4f;
   const float toneLevel = c == Clip::Finish ? 0.8f : 0.0f;
-  const float target = v.p.paused ? 0.0f : v.p.gain;
   const float w0 = 2 * static_cast<float>(kPi) * std::min(tb.bodyHz * 1.3f, 0.45f * fs) / fs;
   const float alpha = std::sin(w0) / 1.6f, a0 = 1 + alpha;
   const float b0 = alpha / a0, a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha) / a0;
@@ -384,13 +408,18 @@ void Synth::Crackle(Voice& v, float* mix, int n) {
   const float popRateDecay = std::exp(-dt_ / popFade), breathDecay = std::exp(-dt_ / breathFade);
   const float toneDecay = std::exp(-dt_ / 0.55f), sweepDecay = std::exp(-dt_ / 0.35f);
   const std::vector<float>& wave = tables.wave[v.p.timbre & 3][3];
-  if (v.t == 0) v.env = v.env2 = v.env3 = v.phase2 = 1;  // pop rate, breath, sweep, tone
-  float g = v.gain;
+  if (v.t == 0) {
+    v.env = v.env2 = v.env3 = v.phase2 = 1;  // pop rate, breath, sweep, tone
+    if (c != Clip::BlipRelease) {            // the clutch dump and the line open with a crack
+      v.pop = 1;
+      v.popAmp = 1;
+      v.thumpC = 1;
+      v.thumpS = 0;
+    }
+  }
+  OneShotLevel level(v, kGain_, kGainFast_, 0.004f, 0.012f);
   for (int i = 0; i < n; ++i) {
-    g += (target - g) * (v.releasing ? kGainFast_ : kGain_);
     const float t = static_cast<float>(v.t);
-    const float attack = std::min(1.0f, t / 0.004f);
-    const float release = std::clamp((len - t) / 0.012f, 0.0f, 1.0f);
     if (Uniform(v.rng) < popRate * v.env * dt_) {
       v.pop = 1;
       v.popAmp = 0.4f + 0.6f * Uniform(v.rng);
@@ -405,7 +434,8 @@ void Synth::Crackle(Voice& v, float* mix, int n) {
     v.bx1 = x;
     v.by2 = v.by1;
     v.by1 = r;
-    float y = r * breathLevel * v.env2;
+    // The roar of the launch is broad; the other two breathe through the body.
+    float y = (r + (c == Clip::Launch ? 0.4f * x : 0.0f)) * breathLevel * v.env2;
     y += (x * 0.8f + r) * v.pop * v.popAmp;
     // The thump under each pop: a decaying low sine.
     const float c0 = v.thumpC * cw - v.thumpS * sw;
@@ -423,17 +453,15 @@ void Synth::Crackle(Voice& v, float* mix, int n) {
     v.env *= popRateDecay;
     v.env2 *= breathDecay;
     v.lp += (y - v.lp) * 0.5f;
-    mix[i] += v.lp * g * attack * release * 0.7f;
+    mix[i] += v.lp * level.Next(t) * 0.7f;
     v.t += dt_;
   }
-  v.gain = g;
+  level.Keep(v);
 }
 
 // Start-tree beeps, the tyre chirp, menu clicks and anything unknown.
 void Synth::Tone(Voice& v, float* mix, int n) {
   const Tables& tables = TheTables();
-  const float len = std::max(v.p.length, 0.02f);
-  const float target = v.p.paused ? 0.0f : v.p.gain;
   float base = 520, decay = 12, attackTime = 0.002f, level = 0.4f;
   switch (v.p.clip) {
     case Clip::Beep:
@@ -458,12 +486,10 @@ void Synth::Tone(Voice& v, float* mix, int n) {
   }
   const float envStep = std::exp(-decay * dt_);
   if (v.t == 0) v.env = 1;
-  float g = v.gain;
+  OneShotLevel shape(v, kGain_, kGainFast_, attackTime, 0.012f);
+  const float len = shape.length();
   for (int i = 0; i < n; ++i) {
-    g += (target - g) * (v.releasing ? kGainFast_ : kGain_);
     const float t = static_cast<float>(v.t);
-    const float attack = std::min(1.0f, t / attackTime);
-    const float release = std::clamp((len - t) / 0.012f, 0.0f, 1.0f);
     float f = base, y;
     if (v.p.clip == Clip::Chirp) {
       // A squeal that wavers and sags as the tyre hooks up.
@@ -482,20 +508,18 @@ void Synth::Tone(Voice& v, float* mix, int n) {
       y *= v.env;
       v.env *= envStep;
     }
-    mix[i] += y * level * g * attack * release;
+    mix[i] += y * level * shape.Next(t);
     v.t += dt_;
   }
-  v.gain = g;
+  shape.Keep(v);
 }
 
 void Synth::Music(Voice& v, float* mix, int n) {
   const Tables& tables = TheTables();
-  const float len = std::max(v.p.length, 0.02f);
-  const float target = v.p.paused ? 0.0f : v.p.gain;
+  OneShotLevel level(v, kGain_, kGainFast_, 1e-6f, 0.05f);
+  const float len = level.length();
   const float strikeDecay = std::exp(-5.0f * dt_), ringDecay = std::exp(-2.0f * dt_);
-  float g = v.gain;
   for (int i = 0; i < n; ++i) {
-    g += (target - g) * (v.releasing ? kGainFast_ : kGain_);
     const int note = std::min(static_cast<int>(v.t * kJingleRate), kJingleNotes - 1);
     if (note != v.step) {  // each note strikes anew
       v.step = note;
@@ -505,18 +529,16 @@ void Synth::Music(Voice& v, float* mix, int n) {
     v.env2 = std::min(1.0f, v.env2 + dt_ / 0.004f);
     v.phase = Wrap(v.phase + kJingle.lead[static_cast<size_t>(note)] * dt_);
     v.phase2 = Wrap(v.phase2 + kJingle.bass[static_cast<size_t>(note / 4)] * dt_);
-    const float release =
-        v.p.loop ? 1.0f : std::clamp((len - static_cast<float>(v.t)) / 0.05f, 0.0f, 1.0f);
     const float strike = v.env;
     v.env *= note == kJingleNotes - 1 ? ringDecay : strikeDecay;
     const float lead = (0.5f * Lookup(tables.sine, v.phase) +
                         0.15f * Lookup(tables.sine, Wrap(2 * v.phase))) * strike * v.env2;
     const float y = lead + 0.5f * Lookup(tables.sine, v.phase2);
-    mix[i] += y * 0.5f * g * release;
+    mix[i] += y * 0.5f * level.Next(static_cast<float>(v.t));
     v.t += dt_;
     if (v.p.loop && v.t >= len) v.t -= len;
   }
-  v.gain = g;
+  level.Keep(v);
 }
 
 }  // namespace sound

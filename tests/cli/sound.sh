@@ -36,7 +36,7 @@ gears = {g["gear"]: g for g in map(json.loads, open(sys.argv[1])) if g["event"] 
 assert {2, 3, 4} <= set(gears), gears
 for n in (2, 3):
     g = gears[n]
-    assert 0.6 <= g["octaves"] <= 1.6, g                 # about an octave a gear
+    assert 0.6 <= g["octaves"] <= 2.5, g                 # about an octave a gear, more in the low ones
     assert 150 <= g["low_hz"] and g["high_hz"] <= 650, g  # where a phone speaker plays
     assert g["shift_dip_hz"] < g["low_hz"], g              # the shift dips
 PY

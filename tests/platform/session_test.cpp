@@ -4,12 +4,16 @@
 #ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/game.h"
 #include "engine/game_object.h"
@@ -107,6 +111,37 @@ TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
   std::ifstream prefs(dir / "frontend.cfg");
   std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
+}
+
+// The window's own sound path, end to end: SDL's disk driver stands in for a
+// sound card and writes what the audio callback rendered from the blocks the
+// game thread handed over: the menu's jingle.
+TEST_F(platformSession, DeviceCallbackPlaysTheGame) {
+  const fs::path out = dir / "device.raw";
+  fs::create_directories(dir);
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string was = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
+  options.mute = false;
+  {
+    sdlfront::Session s(options);
+    ASSERT_EQ(s.Start(), 0);
+    s.game()->LoadScene("MenuGame");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < until) ASSERT_TRUE(s.Frame());
+    EXPECT_EQ(s.Stop(), 0);
+  }
+  setenv("SDL_AUDIODRIVER", was.c_str(), 1);
+  std::ifstream raw(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  ASSERT_GT(samples.size(), 2u * 48000 / 4) << "a quarter of a second or more came out";
+  float loudest = 0;
+  for (float v : samples) loudest = std::max(loudest, std::fabs(v));
+  EXPECT_GT(loudest, 0.01f) << "the jingle was heard";
+  EXPECT_LE(loudest, 1.0f);
 }
 
 }  // namespace

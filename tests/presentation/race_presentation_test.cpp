@@ -167,12 +167,13 @@ TEST(presentationRaceScene, OneTemplatePerCatalogueBikeSoundingByClassAndBike) {
       EXPECT_GE(idleHz * std::exp2(d->PitchNetMax), 450.0f);
       EXPECT_LE(idleHz * std::exp2(d->PitchNetMax), 680.0f);
       EXPECT_LE(idleHz * std::exp2(d->PitchChayMax), 680.0f);
-      // A gear is entered at about 75 % of its top speed and pulls through
-      // about an octave; the shift step dips under where the gear comes in.
+      // A gear is entered at about 82 % of its top speed (the catalogue's
+      // median) and pulls through about an octave; the shift step dips under
+      // where the gear comes in.
       const float span = d->PitchChayMax - d->PitchChayMin;
-      EXPECT_NEAR(span * 0.25f, 1.0f, 0.2f);
+      EXPECT_NEAR(span * (1 - 0.82f), 1.0f, 0.15f);
       EXPECT_GT(d->PitchDaSo, d->PitchChayMin);
-      EXPECT_LT(d->PitchDaSo, d->PitchChayMin + 0.75f * span);
+      EXPECT_LT(d->PitchDaSo, d->PitchChayMin + 0.82f * span);
       EXPECT_GT(d->TocDoNet, 0);
       revRates.insert(d->TocDoNet);
       loopRates.insert(rate);

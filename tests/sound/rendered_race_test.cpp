@@ -246,7 +246,7 @@ TEST(soundRendered, RunningPitchClimbsThroughAGearAndDropsAtAShift) {
     const double high = *std::max_element(heard.begin(), heard.end());
     EXPECT_GT(heard.back(), heard[1] * 1.4) << "climbs through the gear";
     EXPECT_GT(std::log2(high / low), 0.6);
-    EXPECT_LT(std::log2(high / low), 1.8);
+    EXPECT_LT(std::log2(high / low), 2.5);
     ++checkedGears;
   }
   EXPECT_GE(checkedGears, 2);

@@ -16,9 +16,14 @@ bool AudioDevice::Open(std::string& error) {
   want.samples = kBufferFrames;
   want.callback = &AudioDevice::Callback;
   want.userdata = this;
-  // SDL converts format and channels; rate and buffer size may move.
-  dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  // SDL converts format and channels; rate and buffer size may move. A
+  // device that refuses small buffers outright gets one more try at 1024.
+  const int changes = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
+  dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+  if (!dev_) {
+    want.samples = 1024;
+    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+  }
   if (!dev_) {
     error = SDL_GetError();
     return false;
