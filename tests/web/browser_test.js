@@ -201,6 +201,15 @@ async function main() {
       `turn screen ${turned}, paused ${pausedUpright}`);
     await page.send('Emulation.setDeviceMetricsOverride', PHONE);
 
+    // A page told it is about to unload may stay after all (a cancelled
+    // unload, the back/forward cache): the game must go on.
+    await page.eval(`window.dispatchEvent(new Event('beforeunload')), 1`);
+    await sleep(300);
+    const stillOn = await page.eval(`JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene || ''`);
+    const loadingShown = await page.eval(`getComputedStyle(document.getElementById('loading')).display !== 'none'`);
+    check(stillOn === '2k' && !loadingShown, 'the game runs on after a beforeunload that did not unload',
+      `scene '${stillOn}', stopped message shown: ${loadingShown}`);
+
     // A reload keeps the distance.
     await load('reload');
     await waitMenu('the menu after the reload');
