@@ -484,13 +484,7 @@ void AddRider(Scene& s, GameObject* model, GameObject* bike, bool isPlayer, int 
   if (!model) return;
   GameObject& rider = Obj(s, isPlayer ? "Rider_Player" : "Rider_AI", model, {0, 0.55f, -0.1f});
   Look(rider, "rider").variant = variant;
-  rider.AddComponent<engine::Animator>()
-      .AddBool("SanSang")
-      .AddFloat("Xoc")
-      .AddBool("DeBa")
-      .AddBool("QuaSo")
-      .AddBool("DaSo")
-      .AddBool("NamXoe");
+  Character::DeclareParameters(rider.AddComponent<engine::Animator>());
   auto& c = rider.AddComponent<Character>();
   c.ControlObject = bike;
   c.IsPlayer = isPlayer;

@@ -74,9 +74,10 @@ using scene_kit::Rect;
 struct CentreWhenAlone : engine::Component {
   engine::GameObject* partner = nullptr;
   float pairedX = 0;
+  engine::RectTransform* rect = nullptr;  // its own, looked up when it wakes
+  void Awake() override { rect = gameObject().GetComponent<engine::RectTransform>(); }
   void Update() override {
-    if (auto* r = gameObject().GetComponent<engine::RectTransform>())
-      r->offset.x = partner && partner->activeSelf() ? pairedX : 0;
+    if (rect) rect->offset.x = partner && partner->activeSelf() ? pairedX : 0;
   }
 };
 
