@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/input_script.h"
+#include "app/options.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/adverts.h"
@@ -313,14 +314,8 @@ void BuildPlaceholderMenu(engine::Scene& scene) { scene.CreateObject("MenuPlaceh
 
 // -------------------------------------------------------------- options ----
 
-bool ParseInt(std::string_view s, long long& v) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-bool ParseDouble(std::string_view s, double& v) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
-}
+using options::ParseDouble;
+using options::ParseInt;
 
 const char* const kClassNames[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
 
@@ -381,12 +376,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view value;
-    bool hasValue = false;
-    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
+    const bool hasValue = options::SplitInlineValue(arg, value);
     auto flag = [&](bool& target) {
       if (hasValue) {
         error = std::string(arg) + " takes no value";
@@ -624,16 +614,6 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
   std::fflush(out);
 }
 
-// A file we can write: checked before anything runs, so a bad path costs nothing.
-bool CanWrite(const std::string& path) {
-  const std::string probe = path + ".part";
-  std::FILE* f = std::fopen(probe.c_str(), "wb");
-  if (!f) return false;
-  std::fclose(f);
-  std::remove(probe.c_str());
-  return true;
-}
-
 }  // namespace
 
 void RegisterHeadlessScenes(engine::Game& game) {
@@ -654,7 +634,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     }
     events = std::move(parsed.events);
   }
-  if (!o.recordPath.empty() && !CanWrite(o.recordPath)) {
+  if (!o.recordPath.empty() && !options::CanWrite(o.recordPath)) {
     std::fprintf(err, "dragbike run: --record: cannot write '%s'\n", o.recordPath.c_str());
     return 2;
   }

@@ -118,7 +118,9 @@ async function main() {
     const first = await load('navigate');
     console.log(`  first drawn frame ${first.pageMs.toFixed(0)} ms after the page started`);
     await waitMenu('the menu scene');
-    await waitShown('btn_race', 5000);
+    // The first start opens the how-to-play guide over the menu.
+    const guided = await waitShown('guide_skip', 5000).then(() => true, () => false);
+    check(guided, 'the first start opens the how-to-play guide');
     await sleep(300);
     const canvas = await page.eval(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
     check(canvas[0] === PHONE.width * PHONE.deviceScaleFactor && canvas[1] === PHONE.height * PHONE.deviceScaleFactor,
@@ -126,11 +128,13 @@ async function main() {
     const menu = await shot('menu.png');
     check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
 
-    // The first tap: sound starts (browsers hold it until a gesture) and the page goes full screen.
+    // The first tap (skipping the guide): sound starts (browsers hold it
+    // until a gesture) and the page goes full screen.
     const before = await page.eval(`[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
-    // Race settings: far distance, then a race.
-    await tap('btn_race', 1);
+    await tap('guide_skip', 1);
     const after = await page.eval(`[Module.SDL2.audioContext.state, !!document.fullscreenElement]`);
+    // Race settings: far distance, then a race.
+    await tap('btn_race', 7);
     check(before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
       'the first tap starts the sound and asks for full screen', `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
     await waitShown('dist_far', 5000);
