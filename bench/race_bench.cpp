@@ -2,6 +2,8 @@
 // scene (with its presentation), and the cost of one speed step.
 #include <benchmark/benchmark.h>
 
+#include "bench_race.h"
+
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/adverts.h"
@@ -16,17 +18,6 @@
 #include "scenes/RaceScene.h"
 
 namespace {
-
-void Preset(engine::SettingsStore& store) {
-  store.SetInt(Keys::HePlayer, 0);
-  store.SetInt(Keys::XeDangChon0, 19);
-  Pelnox::SetOpenDragBike(store, 1, 19);
-  store.SetInt(Keys::HeAI, 0);
-  store.SetInt(Keys::XeDangChonAI0, 19);
-  Pelnox::SetOpenDragBike(store, 0, 19);
-  store.SetInt(Keys::RaceLevel, 2);
-  for (int g = 1; g <= 6; ++g) store.SetFloat(Keys::DragToolOf(g), 0.5f);
-}
 
 // One race from scene load to the result plus 1.5 s: clutch at once, go
 // 0.2 s after the lamp, shifts at 85 % of the bar. Returns the ticks run.
@@ -64,7 +55,7 @@ void BM_WholeRaceTicks(benchmark::State& state) {
   engine::NoAdverts ads;
   engine::Game game(store, log, ads, 7);
   game.RegisterScene("2k", BuildRaceScene);
-  Preset(store);
+  PresetBenchRace(store);
   long long ticks = 0;
   for (auto _ : state) ticks += OneRace(game);
   state.SetItemsProcessed(ticks);
@@ -79,7 +70,7 @@ void BM_SpeedStep(benchmark::State& state) {
   engine::NoAdverts ads;
   engine::Game game(store, log, ads, 7);
   game.RegisterScene("2k", BuildRaceScene);
-  Preset(store);
+  PresetBenchRace(store);
   game.LoadScene("2k");
   game.Tick();
   PlayerController& pc = *game.scene()->FindComponent<PlayerController>();

@@ -4,6 +4,8 @@
 // of the whole process, and store write-backs (a flush with a change in it).
 #include <benchmark/benchmark.h>
 
+#include "bench_race.h"
+
 #include <functional>
 #include <string>
 
@@ -35,17 +37,6 @@ class CountingStore : public engine::MemorySettingsStore {
   long long writeBacks = 0;
 };
 
-void PresetRace(engine::SettingsStore& store) {
-  store.SetInt(Keys::HePlayer, 0);
-  store.SetInt(Keys::XeDangChon0, 19);
-  Pelnox::SetOpenDragBike(store, 1, 19);
-  store.SetInt(Keys::HeAI, 0);
-  store.SetInt(Keys::XeDangChonAI0, 19);
-  Pelnox::SetOpenDragBike(store, 0, 19);
-  store.SetInt(Keys::RaceLevel, 2);
-  for (int g = 1; g <= 6; ++g) store.SetFloat(Keys::DragToolOf(g), 0.5f);
-}
-
 struct Bench {
   CountingStore store;
   engine::CaptureLog log;
@@ -53,6 +44,12 @@ struct Bench {
   engine::Game game{store, log, ads, 7};
   long long allocs = 0, writeBacks = 0, ticks = 0;
 
+  // The race scene, with a stand-in menu, and the store preset for it.
+  void UseRace() {
+    game.RegisterScene("2k", BuildRaceScene);
+    game.RegisterScene("MenuGame", [](engine::Scene&) {});
+    PresetBenchRace(store);
+  }
   engine::GameObject& Obj(const char* name) { return *game.scene()->Find(name); }
   // One measured tick.
   void Tick() {
@@ -131,9 +128,7 @@ class RaceDriver {
 // Countdown: from the clutch press to the go lamp, throttle blipping.
 void BM_RaceTickCountdown(benchmark::State& state) {
   Bench b;
-  b.game.RegisterScene("2k", BuildRaceScene);
-  b.game.RegisterScene("MenuGame", [](engine::Scene&) {});
-  PresetRace(b.store);
+  b.UseRace();
   RaceDriver d(b);
   d.Load();
   for (auto _ : state) {
@@ -152,9 +147,7 @@ BENCHMARK(BM_RaceTickCountdown);
 // Racing: from the launch to the first finish, shifting.
 void BM_RaceTickRacing(benchmark::State& state) {
   Bench b;
-  b.game.RegisterScene("2k", BuildRaceScene);
-  b.game.RegisterScene("MenuGame", [](engine::Scene&) {});
-  PresetRace(b.store);
+  b.UseRace();
   RaceDriver d(b);
   auto restart = [&] {
     d.Load();
@@ -178,9 +171,7 @@ BENCHMARK(BM_RaceTickRacing);
 // before its first frame step).
 void BM_RaceSceneLoad(benchmark::State& state) {
   Bench b;
-  b.game.RegisterScene("2k", BuildRaceScene);
-  b.game.RegisterScene("MenuGame", [](engine::Scene&) {});
-  PresetRace(b.store);
+  b.UseRace();
   for (auto _ : state) {
     b.game.LoadScene("2k");
     b.game.Tick();
@@ -193,7 +184,7 @@ void MenuTick(benchmark::State& state, const char* open) {
   Bench b;
   b.game.RegisterScene("MenuGame", BuildMenuScene);
   b.game.RegisterScene("2k", [](engine::Scene&) {});
-  PresetRace(b.store);
+  PresetBenchRace(b.store);
   b.game.LoadScene("MenuGame");
   b.game.Tick();
   if (open) {

@@ -48,11 +48,6 @@ struct Setup {
   std::vector<double> clock;  // game clock after each tick
 };
 
-class QuietLog : public engine::Log {
- public:
-  void Line(std::string_view) override {}
-};
-
 // A solo-run seed whose countdown has `steps` steps.
 std::uint64_t SoloSeedFor(int steps) {
   for (std::uint64_t seed = 1; seed < 10000; ++seed)
@@ -63,19 +58,14 @@ std::uint64_t SoloSeedFor(int steps) {
 bool ReadSetup(int cls, int bikeIndex, int distance, int countdown, Setup& s) {
   s.seed = SoloSeedFor(countdown);
   if (!s.seed) return false;
-  engine::MemorySettingsStore store;
-  QuietLog log;
-  engine::NoAdverts adverts;
-  engine::Game game(store, log, adverts, s.seed);
-  RegisterHeadlessScenes(game);
-  RunOptions o;
-  o.seed = s.seed;
-  o.playerClass = cls;
-  o.playerBike = bikeIndex;
-  o.mode = 1;
-  o.distance = distance;
-  PresetStore(store, o);
-  game.LoadScene("2k");
+  SimRace race;
+  race.playerClass = cls;
+  race.playerBike = bikeIndex;
+  race.distance = distance;
+  race.mode = 1;
+  race.seed = s.seed;
+  SimScene session(race);
+  engine::Game& game = session.game();
   engine::Scene& scene = *game.scene();
   auto* pc = scene.FindComponent<PlayerController>();
   auto* gct = scene.FindComponent<GameConTroller>();
@@ -112,7 +102,6 @@ bool ReadSetup(int cls, int bikeIndex, int distance, int countdown, Setup& s) {
     s.dt = game.time().deltaTime();
     if (GameConTroller::BatDauDem) s.goTick = tick;
   }
-  game.Shutdown();
   if (!s.goTick) return false;
   const double tick = s.clock[1] - s.clock[0];
   // The clock runs on at the same tick after the lamp.

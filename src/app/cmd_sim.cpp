@@ -4,7 +4,6 @@
 // championship row, does each bike's win rate fall from easy to hard, which
 // bikes dominate their class (see the README, "Balance simulator").
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "app/driver.h"
 #include "app/heatmap.h"
 #include "app/input_script.h"
+#include "app/options.h"
 #include "app/sim.h"
 #include "data/Pelnox.h"
 
@@ -71,16 +71,8 @@ void PrintSimUsage(std::FILE* out) {
       out);
 }
 
-bool ParseInt(std::string_view s, long long& v) {
-  if (s.empty() || s[0] == '+') return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-bool ParseDouble(std::string_view s, double& v) {
-  if (s.empty() || s[0] == '+') return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
-}
+using options::ParseDouble;
+using options::ParseInt;
 
 // "0,2": whole numbers in [lo, hi], each once, kept in the order given sorted.
 bool ParseList(std::string_view opt, std::string_view v, int lo, int hi, std::vector<int>& out,
@@ -114,12 +106,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view value;
-    bool hasValue = false;
-    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
+    const bool hasValue = options::SplitInlineValue(arg, value);
     if (arg == "--help" || arg == "-h") {
       o.help = true;
       continue;
@@ -199,34 +186,28 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& o, std::string& error) {
   return true;
 }
 
-// Checked before any race runs, so a bad path costs nothing.
-bool Writable(const std::string& path) {
-  const std::string probe = path + ".part";
-  std::FILE* f = std::fopen(probe.c_str(), "wb");
-  if (!f) return false;
-  std::fclose(f);
-  std::remove(probe.c_str());
+// Writes `path` through `fill`; false, with the message printed, when it cannot.
+bool WriteOut(const std::string& path, const std::function<void(std::FILE*)>& fill) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f) fill(f);
+  if (!f || std::ferror(f) || std::fclose(f) != 0) {
+    std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", path.c_str());
+    return false;
+  }
   return true;
 }
 
-std::string Num(double v, int decimals) {
-  if (std::isnan(v)) return "";
+// `format` takes a precision and the value; no value prints as `none`.
+std::string Printed(const char* format, int precision, double v, const char* none) {
+  if (std::isnan(v)) return none;
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::snprintf(buf, sizeof buf, format, precision, v);
   return buf;
 }
-std::string Exact(float v) {
-  if (std::isnan(v)) return "";
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-  return buf;
-}
-std::string Signed(double v, int decimals) {
-  if (std::isnan(v)) return "-";
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%+.*f", decimals, v);
-  return buf;
-}
+std::string Num(double v, int decimals) { return Printed("%.*f", decimals, v, ""); }
+std::string Signed(double v, int decimals) { return Printed("%+.*f", decimals, v, "-"); }
+// Nine digits bring a float back exactly.
+std::string Exact(float v) { return Printed("%.*g", 9, v, ""); }
 
 // ------------------------------------------------------------- matchups ----
 
@@ -525,14 +506,14 @@ int RunSimCommand(int argc, char** argv) {
     return 0;
   }
   for (const std::string* f : {&o.csv, &o.png, &o.races})
-    if (!f->empty() && !Writable(*f)) {
+    if (!f->empty() && !options::CanWrite(*f)) {
       std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", f->c_str());
       return 2;
     }
   if (!o.plans.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.plans, ec);
-    if (!std::filesystem::is_directory(o.plans) || !Writable(o.plans + "/.probe")) {
+    if (!std::filesystem::is_directory(o.plans) || !options::CanWrite(o.plans + "/.probe")) {
       std::fprintf(stderr, "dragbike sim: --plans: cannot write into '%s'\n", o.plans.c_str());
       return 2;
     }
@@ -628,72 +609,52 @@ int RunSimCommand(int argc, char** argv) {
   }
 
   // Files.
-  if (!o.csv.empty()) {
-    std::FILE* f = std::fopen(o.csv.c_str(), "wb");
-    if (!f) {
-      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", o.csv.c_str());
-      return 1;
-    }
-    std::fprintf(f,
-                 "player_class,player_bike,player_name,opponent_class,opponent_bike,opponent_name,"
-                 "difficulty,distance_m,races,player_wins,win_rate,false_starts,undecided,"
-                 "player_time_mean,player_time_sd,ai_time_mean,ai_time_sd,player_trap_mean,"
-                 "player_trap_sd,ai_trap_mean,ai_trap_sd\n");
-    for (std::size_t m = 0; m < matchups.size(); ++m) {
-      const Matchup& u = matchups[m];
-      const MatchupStats& s = mx.stats[m];
-      std::fprintf(f, "%d,%d,%s,%d,%d,%s,%d,%d,%d,%d,%s,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s\n",
-                   u.player.cls, u.player.index, u.player.Name().c_str(), u.opponent.cls,
-                   u.opponent.index, u.opponent.Name().c_str(), u.difficulty,
-                   u.distance ? 402 : 201, s.races, s.wins, Num(s.WinRate(), 4).c_str(),
-                   s.falseStarts, s.undecided, Num(s.playerTime.mean, 4).c_str(),
-                   Num(s.playerTime.sd, 4).c_str(), Num(s.aiTime.mean, 4).c_str(),
-                   Num(s.aiTime.sd, 4).c_str(), Num(s.playerTrap.mean, 3).c_str(),
-                   Num(s.playerTrap.sd, 3).c_str(), Num(s.aiTrap.mean, 3).c_str(),
-                   Num(s.aiTrap.sd, 3).c_str());
-    }
-    if (std::fclose(f) != 0) {
-      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", o.csv.c_str());
-      return 1;
-    }
-  }
-  if (!o.races.empty()) {
-    std::FILE* f = std::fopen(o.races.c_str(), "wb");
-    if (!f) {
-      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", o.races.c_str());
-      return 1;
-    }
-    std::fprintf(f,
-                 "player_class,player_bike,opponent_class,opponent_bike,difficulty,distance_m,"
-                 "seed,countdown,winner,false_start,player_time,ai_time,player_trap,ai_trap\n");
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      const Matchup& u = matchups[i / seeds];
-      const SimRaceResult& r = results[i];
-      std::fprintf(f, "%d,%d,%d,%d,%d,%d,%zu,%d,%s,%d,%s,%s,%s,%s\n", u.player.cls,
-                   u.player.index, u.opponent.cls, u.opponent.index, u.difficulty,
-                   u.distance ? 402 : 201, i % seeds + 1, r.countdown,
-                   !r.decided ? "none" : r.playerWon ? "player" : "ai", r.falseStart ? 1 : 0,
-                   Exact(r.playerTime).c_str(), Exact(r.aiTime).c_str(),
-                   Exact(r.playerTrap).c_str(), Exact(r.aiTrap).c_str());
-    }
-    if (std::fclose(f) != 0) {
-      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", o.races.c_str());
-      return 1;
-    }
-  }
+  if (!o.csv.empty() && !WriteOut(o.csv, [&](std::FILE* f) {
+        std::fprintf(f,
+                     "player_class,player_bike,player_name,opponent_class,opponent_bike,"
+                     "opponent_name,difficulty,distance_m,races,player_wins,win_rate,false_starts,"
+                     "undecided,player_time_mean,player_time_sd,ai_time_mean,ai_time_sd,"
+                     "player_trap_mean,player_trap_sd,ai_trap_mean,ai_trap_sd\n");
+        for (std::size_t m = 0; m < matchups.size(); ++m) {
+          const Matchup& u = matchups[m];
+          const MatchupStats& s = mx.stats[m];
+          std::fprintf(f, "%d,%d,%s,%d,%d,%s,%d,%d,%d,%d,%s,%d,%d,%s,%s,%s,%s,%s,%s,%s,%s\n",
+                       u.player.cls, u.player.index, u.player.Name().c_str(), u.opponent.cls,
+                       u.opponent.index, u.opponent.Name().c_str(), u.difficulty,
+                       u.distance ? 402 : 201, s.races, s.wins, Num(s.WinRate(), 4).c_str(),
+                       s.falseStarts, s.undecided, Num(s.playerTime.mean, 4).c_str(),
+                       Num(s.playerTime.sd, 4).c_str(), Num(s.aiTime.mean, 4).c_str(),
+                       Num(s.aiTime.sd, 4).c_str(), Num(s.playerTrap.mean, 3).c_str(),
+                       Num(s.playerTrap.sd, 3).c_str(), Num(s.aiTrap.mean, 3).c_str(),
+                       Num(s.aiTrap.sd, 3).c_str());
+        }
+      }))
+    return 1;
+  if (!o.races.empty() && !WriteOut(o.races, [&](std::FILE* f) {
+        std::fprintf(f,
+                     "player_class,player_bike,opponent_class,opponent_bike,difficulty,distance_m,"
+                     "seed,countdown,winner,false_start,player_time,ai_time,player_trap,"
+                     "ai_trap\n");
+        for (std::size_t i = 0; i < results.size(); ++i) {
+          const Matchup& u = matchups[i / seeds];
+          const SimRaceResult& r = results[i];
+          std::fprintf(f, "%d,%d,%d,%d,%d,%d,%zu,%d,%s,%d,%s,%s,%s,%s\n", u.player.cls,
+                       u.player.index, u.opponent.cls, u.opponent.index, u.difficulty,
+                       u.distance ? 402 : 201, i % seeds + 1, r.countdown,
+                       !r.decided ? "none" : r.playerWon ? "player" : "ai", r.falseStart ? 1 : 0,
+                       Exact(r.playerTime).c_str(), Exact(r.aiTime).c_str(),
+                       Exact(r.playerTrap).c_str(), Exact(r.aiTrap).c_str());
+        }
+      }))
+    return 1;
   if (!o.plans.empty()) {
     for (const auto& [key, plan] : plans) {
       if (!plan.found) continue;
       char name[96];
       std::snprintf(name, sizeof name, "/best-%d-%d-%s-countdown%d.txt", key.bike.cls,
                     key.bike.index, key.distance ? "far" : "near", key.countdown);
-      const std::string path = o.plans + name;
-      std::FILE* f = std::fopen(path.c_str(), "wb");
       const std::string text = plan.Script();
-      if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f)) {
-        std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", path.c_str());
-        return 1;
-      }
+      if (!WriteOut(o.plans + name, [&](std::FILE* f) { std::fputs(text.c_str(), f); })) return 1;
     }
   }
   if (!o.png.empty()) {

@@ -12,6 +12,7 @@
 
 #include "app/input_script.h"
 #include "app/numbers.h"
+#include "app/options.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/adverts.h"
@@ -287,11 +288,8 @@ void BuildPlaceholderMenu(engine::Scene& scene) { scene.CreateObject("MenuPlaceh
 
 // -------------------------------------------------------------- options ----
 
-constexpr long long kAnyWhole = 1'000'000'000'000LL;  // far beyond any count that ends
-bool ParseInt(std::string_view s, long long& v) {
-  return cli::ParseWhole(s, -kAnyWhole, kAnyWhole, v);
-}
-bool ParseDouble(std::string_view s, double& v) { return cli::ParseReal(s, -1e300, 1e300, v); }
+using options::ParseDouble;
+using options::ParseInt;
 
 const char* const kClassNames[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
 
@@ -352,12 +350,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     std::string_view value;
-    bool hasValue = false;
-    if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
+    const bool hasValue = options::SplitInlineValue(arg, value);
     auto flag = [&](bool& target) {
       if (hasValue) {
         error = std::string(arg) + " takes no value";
@@ -605,16 +598,6 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
   std::fflush(out);
 }
 
-// A file we can write: checked before anything runs, so a bad path costs nothing.
-bool CanWrite(const std::string& path) {
-  const std::string probe = path + ".part";
-  std::FILE* f = std::fopen(probe.c_str(), "wb");
-  if (!f) return false;
-  std::fclose(f);
-  std::remove(probe.c_str());
-  return true;
-}
-
 }  // namespace
 
 void RegisterHeadlessScenes(engine::Game& game) {
@@ -638,7 +621,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     }
     events = std::move(parsed.events);
   }
-  if (!o.recordPath.empty() && !CanWrite(o.recordPath)) {
+  if (!o.recordPath.empty() && !options::CanWrite(o.recordPath)) {
     std::fprintf(err, "dragbike run: --record: cannot write '%s'\n",
                  cli::Shown(o.recordPath).c_str());
     return 2;

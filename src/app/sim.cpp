@@ -33,12 +33,17 @@ bool Shown(engine::GameObject* o) { return o && o->activeSelf(); }
 
 }  // namespace
 
-SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limitSeconds,
-                         engine::TraceSink* trace) {
+struct SimScene::Parts {
+  explicit Parts(std::uint64_t seed) : game(store, log, adverts, seed) {}
   engine::MemorySettingsStore store;
   QuietLog log;
   engine::NoAdverts adverts;
-  engine::Game game(store, log, adverts, race.seed);
+  engine::Game game;
+};
+
+SimScene::SimScene(const SimRace& race, engine::TraceSink* trace)
+    : parts_(std::make_unique<Parts>(race.seed)) {
+  engine::Game& game = parts_->game;
   RegisterHeadlessScenes(game);
   RunOptions o;
   o.seed = race.seed;
@@ -49,10 +54,19 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
   o.difficulty = race.difficulty;
   o.distance = race.distance;
   o.mode = race.mode;
-  PresetStore(store, o);
+  PresetStore(parts_->store, o);
   game.SetTrace(trace);
   game.LoadScene("2k");
+}
 
+SimScene::~SimScene() { parts_->game.Shutdown(); }
+
+engine::Game& SimScene::game() { return parts_->game; }
+
+SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limitSeconds,
+                         engine::TraceSink* trace) {
+  SimScene session(race, trace);
+  engine::Game& game = session.game();
   SimRaceResult r;
   engine::Scene* scene = game.scene();
   auto* gct = scene ? scene->FindComponent<GameConTroller>() : nullptr;
@@ -90,34 +104,23 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
   r.playerWon = r.decided && Shown(gct->WIN_UI);
   r.gameSeconds = game.time().unscaledTime();
   gRaceMillis.fetch_add(static_cast<long long>(r.gameSeconds * 1000), std::memory_order_relaxed);
-  game.Shutdown();
   return r;
 }
 
 int CountdownOfSeed(std::uint64_t seed, int mode) {
-  int steps = 0;
-  int ticks = 0;
-  engine::MemorySettingsStore store;
-  QuietLog log;
-  engine::NoAdverts adverts;
-  engine::Game game(store, log, adverts, seed);
-  RegisterHeadlessScenes(game);
-  RunOptions o;
-  o.seed = seed;
-  o.mode = mode;
-  PresetStore(store, o);
-  game.LoadScene("2k");
+  SimRace race;
+  race.seed = seed;
+  race.mode = mode;
+  SimScene session(race);
+  engine::Game& game = session.game();
   auto* gct = game.scene()->FindComponent<GameConTroller>();
   engine::GameObject* clutch = game.scene()->Find("clutch");
   // The bot's and the plans' clutch: pressed in the scene's second tick.
-  while (gct && clutch && !gct->BatDauDemNguoc && ticks < 4) {
+  for (int ticks = 0; gct && clutch && !gct->BatDauDemNguoc && ticks < 4; ++ticks) {
     if (ticks == 1) game.PressControl(*clutch);
     game.Tick();
-    ++ticks;
   }
-  if (gct && gct->BatDauDemNguoc) steps = gct->ThoiGianDemNguoc;
-  game.Shutdown();
-  return steps;
+  return gct && gct->BatDauDemNguoc ? gct->ThoiGianDemNguoc : 0;
 }
 
 Stat Summarise(const std::vector<double>& values) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ struct SimRaceResult {
   float aiTrap = NAN;
   long long ticks = 0;
   double gameSeconds = 0;    // race-seconds simulated
+};
+
+// A race scene loaded the way `dragbike run` loads it for these options: a
+// fresh store preset like the menus leave it, the game seeded with the race's
+// seed, no log lines, no adverts.
+class SimScene {
+ public:
+  explicit SimScene(const SimRace& race, engine::TraceSink* trace = nullptr);
+  ~SimScene();
+  engine::Game& game();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 // Control input of one race: called right before every tick.

@@ -34,6 +34,18 @@ bool AudioMixer::SetFloat(std::string_view name, float value) {
   return false;
 }
 
+int AudioMixer::Id(std::string_view name) const {
+  for (size_t i = 0; i < params_.size(); ++i)
+    if (params_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void AudioMixer::SetFloat(int id, float value) {
+  Param& p = params_[static_cast<size_t>(id)];
+  p.value = value;
+  if (onWrite) onWrite(*this, p.name, value);
+}
+
 bool AudioMixer::GetFloat(std::string_view name, float& value) const {
   for (auto& p : params_)
     if (p.name == name) {

@@ -22,6 +22,10 @@ class AudioMixer : public Component {
   // False when the mixer exposes no such parameter (nothing is written).
   bool SetFloat(std::string_view name, float value);
   bool GetFloat(std::string_view name, float& value) const;
+  // A parameter's place in params(), -1 when it is not exposed: look it up
+  // once and write it by id in the frame step, skipping the search by name.
+  int Id(std::string_view name) const;
+  void SetFloat(int id, float value);
 
   struct Param {
     std::string name;

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr float kSilent = -80.0f;  // dB: a loop switched off
+constexpr const char* kParamNames[] = {"Vol",      "Vol_GaAnti", "Vol_Net",  "Pit_Net",
+                                       "Vol_Chay", "Pit_Chay",   "Vol_AmPhu"};
 
 // A share that is no number (a gear with no top speed gives 0/0) counts as
 // none: the loop sits at its minimum rather than taking NaN into the mixer.
@@ -29,10 +31,10 @@ void DanHoi::Awake() {
 
 void DanHoi::Start() {
   // This order is what the distance volume relies on: "Vol" is final here.
-  Write("Vol_Chay", kSilent);
-  Write("Vol_Net", kSilent);
+  Write(kVolChay, kSilent);
+  Write(kVolNet, kSilent);
   BatGaAnti(volGaAnti);
-  Write("Vol", Vol);
+  Write(kVol, Vol);
 }
 
 void DanHoi::RemapRefs(const engine::CloneMap& map) {
@@ -54,8 +56,8 @@ void DanHoi::Net() {
     net = true;
     return;
   }
-  Write("Vol_Net", AmNet);
-  Write("Pit_Net", PitchNet);
+  Write(kVolNet, AmNet);
+  Write(kPitNet, PitchNet);
   float dt = time().deltaTime();
   AmNet = std::min(AmNet + TocDoNet * dt, AmNetMax);
   PitchNet = std::min(PitchNet + 2.0f * dt, PitchNetMax);
@@ -63,39 +65,39 @@ void DanHoi::Net() {
 
 void DanHoi::BatThongGa(float MucAmPhu) {
   if (!net) return;
-  Write("Vol_AmPhu", Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
+  Write(kVolAmPhu, Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
   TatNet();
   BatGaAnti(volGaAnti);
   PlayOneShot(ThongGaClip, "release");
 }
 
 void DanHoi::BatDeBa(float MucAmPhu) {
-  Write("Vol_AmPhu", Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
+  Write(kVolAmPhu, Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
   PlayOneShot(DeBaClip, "launch");
 }
 
-void DanHoi::TatGaAnti() { Write("Vol_GaAnti", kSilent); }
+void DanHoi::TatGaAnti() { Write(kVolGaAnti, kSilent); }
 
 void DanHoi::Chay(float vol) {
   TatNet();
   TatGaAnti();
   AmChay = Lerp01(AmChayMin, AmChayMax, vol);
-  Write("Vol_Chay", AmChay);
+  Write(kVolChay, AmChay);
   PitchChay = Lerp01(PitchChayMin, PitchChayMax, vol);
   if (delayDaSo > 0) {
-    Write("Pit_Chay", PitchDaSo);
+    Write(kPitChay, PitchDaSo);
     delayDaSo = std::max(delayDaSo - 750.0f * time().deltaTime(), 0.0f);
   } else {
-    Write("Pit_Chay", PitchChay);
+    Write(kPitChay, PitchChay);
   }
 }
 
-void DanHoi::TatChay() { Write("Vol_Chay", kSilent); }
+void DanHoi::TatChay() { Write(kVolChay, kSilent); }
 
 void DanHoi::daSo() { delayDaSo = 3; }
 
 void DanHoi::BatVeDich(float MucAmPhu) {
-  Write("Vol_AmPhu", Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
+  Write(kVolAmPhu, Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
   PlayOneShot(VeDichClip, "finish");
   TatGaAnti();
 }
@@ -106,7 +108,7 @@ float DanHoi::GetVol() {
   return v;
 }
 
-void DanHoi::SetVol(float vol) { Write("Vol", vol); }
+void DanHoi::SetVol(float vol) { Write(kVol, vol); }
 
 void DanHoi::BatAm() { SetVol(Vol); }
 
@@ -129,20 +131,28 @@ float DanHoi::KiemTraPhanTram(float Value, float SoCanKiemTra) {
 }
 
 void DanHoi::TatNet() {
-  Write("Vol_Net", kSilent);
+  Write(kVolNet, kSilent);
   net = false;
 }
 
-void DanHoi::BatGaAnti(float Am) { Write("Vol_GaAnti", Am); }
+void DanHoi::BatGaAnti(float Am) { Write(kVolGaAnti, Am); }
 
 std::string_view DanHoi::Owner() const {
   const engine::GameObject* p = gameObject().parent();
   return p ? std::string_view(p->name) : std::string_view(gameObject().name);
 }
 
-void DanHoi::Write(const char* param, float value) {
+void DanHoi::Write(Param p, float value) {
   if (!Mixer) return;
-  if (!Mixer->SetFloat(param, value)) return;
+  if (idsOf_ != Mixer) {
+    for (int i = 0; i < kParams; ++i) ids_[i] = Mixer->Id(kParamNames[i]);
+    idsOf_ = Mixer;
+  }
+  const char* param = kParamNames[p];
+  if (ids_[p] >= 0 && static_cast<size_t>(ids_[p]) < Mixer->params().size())
+    Mixer->SetFloat(ids_[p], value);
+  else if (!Mixer->SetFloat(param, value))
+    return;
   if (auto* t = trace())
     t->Emit("mixer",
             {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("owner", Owner()),

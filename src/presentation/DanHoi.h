@@ -64,7 +64,13 @@ class DanHoi : public engine::Component {
  private:
   void TatNet();
   void BatGaAnti(float Am);
-  void Write(const char* param, float value);
+  // The seven mixer parameters this set drives.
+  enum Param { kVol, kVolGaAnti, kVolNet, kPitNet, kVolChay, kPitChay, kVolAmPhu, kParams };
+  void Write(Param param, float value);
   void PlayOneShot(engine::AudioSource* clip, const char* which);
   std::string_view Owner() const;  // bike name, for the trace
+  // The mixer's ids of those parameters, looked up once per mixer (-1: by
+  // name, which also finds one exposed later).
+  const engine::AudioMixer* idsOf_ = nullptr;
+  int ids_[kParams] = {};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/DragBike.h"
 #include "data/Keys.h"
@@ -27,6 +28,7 @@
 #include "presentation/KhoiController.h"
 #include "presentation/LanBanhXe.h"
 #include "presentation/NhanDoi.h"
+#include "presentation/RacePrompts.h"
 #include "presentation/StartusBar.h"
 #include "presentation/sound3D.h"
 #include "race/AIcontroller.h"
@@ -179,16 +181,33 @@ engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std:
   return a;
 }
 
-DragBike CatalogueBike(int he, int id) {
-  engine::MemorySettingsStore scratch;  // the real store must not see this
-  Pelnox::SetDragBikeOfClass(scratch, he, 1, id);
-  return Pelnox::DownloadDragInformation(scratch);
+// A catalogue bike's numbers as the race reads them. Worked out once per
+// program (every race scene asks for every bike), through a scratch store the
+// real one never sees; read only, so threads may share them.
+const DragBike& CatalogueBike(int he, int id) {
+  static const std::vector<std::vector<DragBike>> table = [] {
+    std::vector<std::vector<DragBike>> t(4);
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < Pelnox::BikeCount(k); ++i) {
+        engine::MemorySettingsStore scratch;
+        Pelnox::SetDragBikeOfClass(scratch, k, 1, i);
+        t[static_cast<size_t>(k)].push_back(Pelnox::DownloadDragInformation(scratch));
+      }
+    return t;
+  }();
+  static const DragBike none = [] {
+    engine::MemorySettingsStore empty;
+    return Pelnox::DownloadDragInformation(empty);
+  }();
+  if (he < 0 || he >= 4 || id < 0 || id >= static_cast<int>(table[static_cast<size_t>(he)].size()))
+    return none;
+  return table[static_cast<size_t>(he)][static_cast<size_t>(id)];
 }
 
 float Unit(float v, float lo, float hi) { return std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f); }
 
 float Size(int he, int id) {
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   int top = std::max(1, bike.SoCapSo - 1);
   float topSpeed = bike.TocDoCaoNhatTaiCapSo.size() > static_cast<size_t>(top)
                        ? bike.TocDoCaoNhatTaiCapSo[static_cast<size_t>(top)]
@@ -204,7 +223,7 @@ float LoopRate(int he, int id) {
 // Fills a set's numbers from its class and its catalogue bike.
 void TuneSet(DanHoi& d, int he, int id) {
   const SoundClass& c = kSoundClass[he];
-  DragBike bike = CatalogueBike(he, id);
+  const DragBike& bike = CatalogueBike(he, id);
   float gain1 = bike.GiaTocTaiCapSo.size() > 1 ? bike.GiaTocTaiCapSo[1] : kGainSoft;
   float punch = Unit(gain1, kGainSoft, kGainHard);
   float extra = kBigEngineExtraDb * Size(he, id);
@@ -338,14 +357,14 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   hud.AddComponent<engine::RectTransform>().stretch = true;
 
   GameObject& gear = Obj(s, "txtSoHienTai", &hud);
-  Rect(gear, {1, 0}, {1, 0}, {-180, 20}, {160, 160});
-  Label(gear, "1", 150, {255, 255, 255, 255});
+  Rect(gear, {1, 0}, {1, 0}, {-180, 12}, {160, 160});
+  Label(gear, "1", 136, {255, 255, 255, 255});
   GameObject& speed = Obj(s, "txtTocDoHienTai", &hud);
   Rect(speed, {1, 0}, {1, 0}, {-350, 45}, {250, 110});
   Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
-  HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-360, 160}, {200, 34}, "SPEED");
-  HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-180, 160}, {160, 34}, "GEAR");
+  HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-360, 170}, {200, 34}, "SPEED");
+  HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-180, 170}, {160, 34}, "GEAR");
 
   // Shift light beside the speed: a dark ring, a bright disc with a caption
   // while a release would be PERFECT.
@@ -422,19 +441,50 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
     if (auto* pc = parts.player->GetComponent<PlayerController>()) pc->Statusbar = &hud;
 }
 
+// ---- prompts ---------------------------------------------------------------
+
+// A prompt on a plate above a race control, with an arrow down at it. The
+// controls stand 60 in from the bottom corners, 330 across (the race builder's
+// numbers): their middles are 225 in from the sides.
+GameObject& Prompt(Scene& s, GameObject& ui, const char* name, const char* text, bool right,
+                   Color plate, Color ink, Color pointer) {
+  const Vec2 corner{right ? 1.0f : 0.0f, 1};
+  GameObject& root = Obj(s, name, &ui);
+  root.AddComponent<engine::RectTransform>().stretch = true;
+  GameObject& board = Obj(s, (std::string(name) + "_Plate").c_str(), &root);
+  Rect(board, corner, corner, {right ? -40.0f : 40.0f, -460}, {520, 80});
+  auto& img = board.AddComponent<engine::Image>();
+  img.color = plate;
+  img.sprite = "panel";
+  Label(board, text, 46, ink);
+  GameObject& arrow = Obj(s, (std::string(name) + "_Arrow").c_str(), &root);
+  Rect(arrow, corner, {0.5f, 1}, {right ? -225.0f : 225.0f, -395}, {80, 50});
+  Label(arrow, "\u25BC", 44, pointer);
+  root.SetActive(false);
+  return root;
+}
+
+void AddPrompts(Scene& s, RaceSceneParts& parts) {
+  if (!parts.gameplayUI) return;
+  GameObject& o = Obj(s, "RacePrompts", parts.gameplayUI);
+  o.AddComponent<engine::RectTransform>().stretch = true;
+  auto& p = o.AddComponent<RacePrompts>();
+  p.playerController = parts.player;
+  p.gameController = parts.gameController;
+  constexpr Color kPlate{20, 24, 36, 225}, kInk{255, 255, 255, 255}, kGo{60, 230, 110, 240};
+  p.HoldClutch = &Prompt(s, o, "PromptHoldClutch", "HOLD CLUTCH", false, kPlate, kInk, kInk);
+  p.RevThrottle =
+      &Prompt(s, o, "PromptRevThrottle", "REV WITH THROTTLE", true, kPlate, kInk, kInk);
+  p.Release = &Prompt(s, o, "PromptRelease", "RELEASE!", false, kGo, {10, 30, 15, 255}, kGo);
+}
+
 // ---- bikes: riders, exhaust, wheels ----------------------------------------
 
 void AddRider(Scene& s, GameObject* model, GameObject* bike, bool isPlayer, int variant) {
   if (!model) return;
   GameObject& rider = Obj(s, isPlayer ? "Rider_Player" : "Rider_AI", model, {0, 0.55f, -0.1f});
   Look(rider, "rider").variant = variant;
-  rider.AddComponent<engine::Animator>()
-      .AddBool("SanSang")
-      .AddFloat("Xoc")
-      .AddBool("DeBa")
-      .AddBool("QuaSo")
-      .AddBool("DaSo")
-      .AddBool("NamXoe");
+  Character::DeclareParameters(rider.AddComponent<engine::Animator>());
   auto& c = rider.AddComponent<Character>();
   c.ControlObject = bike;
   c.IsPlayer = isPlayer;
@@ -573,6 +623,7 @@ void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
   ShowPickedBike(parts.playerModel, store, Keys::HePlayer, &Keys::XeDangChonOf);
   ShowPickedBike(parts.aiModel, store, Keys::HeAI, &Keys::XeDangChonAIOf);
   AddHud(scene, parts);
+  AddPrompts(scene, parts);
   AddCamera(scene, parts);
   AddRider(scene, parts.playerModel, parts.player, true, store.GetInt(Keys::CharDangChon));
   AddRider(scene, parts.aiModel, parts.ai, false, store.GetInt(Keys::CharDangChonAI));

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "common/game_fixture.h"
 #include "engine/animator.h"
+#include "engine/audio.h"
 #include "engine/format.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -161,6 +163,27 @@ TEST(Animators, IdsReachTheSameParametersAsNames) {
   EXPECT_FALSE(ani->GetBool(idle));
   ani->SetFloat(xoc, 0.75f);
   EXPECT_EQ(ani->GetFloat("Xoc"), 0.75f);
+}
+
+// A mixer written by id writes the same parameter, and its observer hears
+// the parameter's name, as a write by name would.
+TEST(Mixers, IdsReachTheSameParametersAsNames) {
+  engine::AudioMixer m;
+  m.Expose("Vol").Expose("Vol_Net", -80);
+  EXPECT_EQ(m.Id("Pit_Net"), -1);
+  const int net = m.Id("Vol_Net");
+  ASSERT_EQ(net, 1);
+  std::string heard;
+  m.onWrite = [&](const engine::AudioMixer&, std::string_view name, float v) {
+    heard = std::string(name) + "=" + std::to_string(static_cast<int>(v));
+  };
+  m.SetFloat(net, -12.0f);
+  float v = 0;
+  ASSERT_TRUE(m.GetFloat("Vol_Net", v));
+  EXPECT_EQ(v, -12.0f);
+  EXPECT_EQ(heard, "Vol_Net=-12");
+  m.Expose("Pit_Net");  // exposing more keeps the ids already handed out
+  EXPECT_EQ(m.Id("Vol_Net"), net);
 }
 
 TEST(Layout, AnchoredRectsScaleWithScreenHeight) {

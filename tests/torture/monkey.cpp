@@ -1,5 +1,6 @@
 #include "monkey.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,22 +103,24 @@ void Monkey::Before() {
 
 namespace {
 
+// The longest number a label shows, in digits ("4.825" -> 3, "Open 12, Open 13" -> 2).
 std::size_t Digits(const std::string& text) {
-  std::size_t n = 0;
-  for (char c : text) n += c >= '0' && c <= '9';
-  return n;
+  std::size_t longest = 0, run = 0;
+  for (char c : text) {
+    run = c >= '0' && c <= '9' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
 }
 
 // The digits each numeric label has room for; any other label (names and
 // captions, "Open 20", "201 m") at most three.
 std::size_t FieldOf(std::string_view name) {
   static const std::map<std::string_view, std::size_t> kFields = {
-      {"txtSoHienTai", 1},      {"txtTocDoHienTai", 3},
-      {"SpeedText", 4},  // "0000" after a false start
-      {"TimeText", 7},          {"LevelText", 3},
-      {"menu_level", 3},        {"champ_level", 3},
-      {"garage_lock_level", 2}, {"perf_gears", 1},
-      {"tuning_gear_label", 1},
+      {"txtSoHienTai", 1}, {"txtTocDoHienTai", 3},   {"SpeedText", 4},  // "0000" after a false
+                                                                        // start
+      {"TimeText", 4},     {"PlayerTimeText", 4},    {"LevelText", 3},  {"menu_level", 3},
+      {"champ_level", 3},  {"garage_lock_level", 2}, {"perf_gears", 1}, {"tuning_gear_label", 1},
   };
   auto it = kFields.find(name);
   return it == kFields.end() ? 3 : it->second;

@@ -1,6 +1,7 @@
 // The game in a browser page: the window session with the browser calling
 // its frame (requestAnimationFrame), the store in a folder the page keeps in
 // IndexedDB (pre.js mounts and loads it before main runs).
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -90,6 +91,10 @@ int main() {
     PageFailed(status);
     return status;
   }
+  // SDL reports the page's beforeunload as the app terminating, and the
+  // session would stop: but a page may stay (a cancelled unload, the back /
+  // forward cache), and pagehide already writes the store back.
+  SDL_EventState(SDL_APP_TERMINATING, SDL_IGNORE);
   // 0 frames a second: the browser's display rate.
   emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
   return 0;

@@ -1,0 +1,44 @@
+// Number and option spelling shared by the headless commands' parsers.
+#pragma once
+
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "app/numbers.h"
+
+namespace options {
+
+// The whole token as a number, in any locale; nothing before or after it
+// (app/numbers.h: finite, plain decimal; callers check their ranges).
+inline bool ParseInt(std::string_view s, long long& v) {
+  return cli::ParseWhole(s, std::numeric_limits<long long>::min(),
+                         std::numeric_limits<long long>::max(), v);
+}
+inline bool ParseDouble(std::string_view s, double& v) {
+  return cli::ParseReal(s, -std::numeric_limits<double>::max(),
+                        std::numeric_limits<double>::max(), v);
+}
+
+// "--name=value": leaves "--name" in `arg` and the value in `value`. False
+// for "--name" alone (its value, if any, is the next argument).
+inline bool SplitInlineValue(std::string_view& arg, std::string_view& value) {
+  const size_t eq = arg.find('=');
+  if (!arg.starts_with("--") || eq == std::string_view::npos) return false;
+  value = arg.substr(eq + 1);
+  arg = arg.substr(0, eq);
+  return true;
+}
+
+// A file we can write: checked before anything runs, so a bad path costs nothing.
+inline bool CanWrite(const std::string& path) {
+  const std::string probe = path + ".part";
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) return false;
+  std::fclose(f);
+  std::remove(probe.c_str());
+  return true;
+}
+
+}  // namespace options
