@@ -15,17 +15,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-cat > "$dir/race.txt" <<'S'
-0.2 press clutch
-0.4 press throttle
-4.9 release throttle
-5.0 release clutch
-6.2 tap shift
-7.4 tap shift
-8.8 tap shift
-10.4 tap shift
-12.2 tap shift
-S
+inputs="$(cd "$(dirname "$0")" && pwd)/inputs"
+cp "$inputs/race_lose.txt" "$dir/race.txt"
 cat > "$dir/pause.txt" <<'S'
 0.2 press clutch
 0.4 press throttle

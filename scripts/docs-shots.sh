@@ -8,28 +8,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# A race the player wins: a low-rev launch on the go lamp, every shift in the window.
-cat > "$dir/win.txt" <<'S'
-0.2 press clutch
-0.4 press throttle
-3.3 release throttle
-4.12 release clutch
-4.945 tap shift
-6.445 tap shift
-8.545 tap shift
-S
-# One the player loses: a late launch and ragged shifts.
-cat > "$dir/lose.txt" <<'S'
-0.2 press clutch
-0.4 press throttle
-4.9 release throttle
-5.0 release clutch
-6.2 tap shift
-7.4 tap shift
-8.8 tap shift
-10.4 tap shift
-12.2 tap shift
-S
+cp scripts/inputs/race_win.txt "$dir/win.txt"
+cp scripts/inputs/race_lose.txt "$dir/lose.txt"
 : > "$dir/menu.txt"
 echo "0.2 tap btn_garage" > "$dir/garage.txt"
 printf '0.2 tap btn_tuning\n0.5 set tuning_slider 0.8\n' > "$dir/tuning.txt"

@@ -17,6 +17,7 @@
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/animator.h"
+#include "presentation/Character.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -219,13 +220,7 @@ void BuildCloseup(engine::Scene& s, const ShotOptions& o) {
     auto& rv = rider.AddComponent<engine::Visual>();
     rv.kind = "rider";
     rv.variant = o.rider;
-    auto& a = rider.AddComponent<engine::Animator>()
-                  .AddBool("SanSang")
-                  .AddFloat("Xoc")
-                  .AddBool("DeBa")
-                  .AddBool("QuaSo")
-                  .AddBool("DaSo")
-                  .AddBool("NamXoe");
+    auto& a = Character::DeclareParameters(rider.AddComponent<engine::Animator>());
     const std::string& p = o.pose;
     a.SetBool("SanSang", p != "idle");
     a.SetFloat("Xoc", p == "rev" ? 1.0f : 0.0f);
@@ -276,6 +271,7 @@ int RunShotCommand(int argc, char** argv) {
   PresetFreshStore(*store);
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
+  game.SetCanQuit(true);  // drawn as the desktop window draws it
   RegisterGameScenes(game);
   if (o.closeup) game.RegisterScene(kCloseupScene, [&o](engine::Scene& s) { BuildCloseup(s, o); });
   if (!game.HasScene(o.scene)) {

@@ -9,6 +9,15 @@ namespace {
 constexpr const char* kParamNames[] = {"SanSang", "Xoc", "DeBa", "QuaSo", "DaSo", "NamXoe"};
 }  // namespace
 
+engine::Animator& Character::DeclareParameters(engine::Animator& a) {
+  return a.AddBool("SanSang")
+      .AddFloat("Xoc")
+      .AddBool("DeBa")
+      .AddBool("QuaSo")
+      .AddBool("DaSo")
+      .AddBool("NamXoe");
+}
+
 void Character::Start() {
   CharAni = gameObject().GetComponent<engine::Animator>();
   for (int i = 0; i < kParams; ++i) ids_[i] = CharAni ? CharAni->Id(kParamNames[i]) : -1;

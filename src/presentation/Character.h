@@ -19,6 +19,9 @@ class Character : public engine::Component {
   engine::Animator* CharAni = nullptr;
 
   void Start() override;
+  // Declares the rider animator's parameters ("SanSang", "Xoc", "DeBa",
+  // "QuaSo", "DaSo", "NamXoe") while a scene is built.
+  static engine::Animator& DeclareParameters(engine::Animator& animator);
 
   void SanSang();
   void Xoc(float xoc);

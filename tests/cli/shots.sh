@@ -24,18 +24,7 @@ cat > "$OUT/tuning.txt" <<'S'
 0.2 tap btn_tuning
 0.5 set tuning_slider 0.8
 S
-cat > "$OUT/race.txt" <<'S'
-# hold the clutch, rev, launch after the go lamp, shift every so often
-0.2 press clutch
-0.4 press throttle
-4.9 release throttle
-5.0 release clutch
-6.2 tap shift
-7.4 tap shift
-8.8 tap shift
-10.4 tap shift
-12.2 tap shift
-S
+cp "$SRC/scripts/inputs/race_lose.txt" "$OUT/race.txt"
 
 shot() {  # name scene seconds inputs [more shot options]
   local name=$1 scene=$2 at=$3 inputs=$4

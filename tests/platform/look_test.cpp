@@ -14,6 +14,7 @@
 #include "common/game_fixture.h"
 #include "data/Pelnox.h"
 #include "engine/animator.h"
+#include "presentation/Character.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
@@ -188,13 +189,7 @@ struct StripScene {
       auto& rv = rider->AddComponent<engine::Visual>();
       rv.kind = "rider";
       rv.variant = suit;
-      auto& a = rider->AddComponent<engine::Animator>()
-                    .AddBool("SanSang")
-                    .AddFloat("Xoc")
-                    .AddBool("DeBa")
-                    .AddBool("QuaSo")
-                    .AddBool("DaSo")
-                    .AddBool("NamXoe");
+      auto& a = Character::DeclareParameters(rider->AddComponent<engine::Animator>());
       a.SetBool("SanSang", true);
       a.SetBool("DeBa", riding);
       a.SetBool("QuaSo", riding);
@@ -271,9 +266,10 @@ TEST(platformWheels, AWheelAtFullScreenIsRound) {
   });
   sdlfront::Offscreen screen;
   std::string err;
-  ASSERT_TRUE(screen.Open(640, 640, err)) << err;
+  // 4:3: a narrower frame keeps the 4:3 view's sides and sees the wheel smaller.
+  ASSERT_TRUE(screen.Open(800, 600, err)) << err;
   screen.Render(h.game);
-  sdlfront::View view = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 640, 640);
+  sdlfront::View view = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 800, 600);
   Vec2 c;
   ASSERT_TRUE(view.ProjectWorld(wheel->transform().position() + Vec3{0.06f, 0, 0}, c));
   // Walk out from the hub to the first background pixel at many angles.
@@ -452,6 +448,32 @@ TEST(platformRenderer, DrawingTheRaceChangesNothingInIt) {
     return state;
   };
   EXPECT_EQ(race(true), race(false));
+}
+
+TEST(platformRenderer, TheSameRaceDrawsTheSamePicture) {
+  // Two games in one process (their objects at other addresses): the smoke,
+  // the shake and the streaks come out pixel for pixel the same.
+  auto picture = [] {
+    testing_support::HeadlessGame h(3);
+    Pelnox::SetOpenDragBike(h.store, 1, 2);
+    Pelnox::SetOpenDragBike(h.store, 0, 5);
+    RegisterGameScenes(h.game);
+    h.game.LoadScene("2k");
+    sdlfront::Offscreen screen;
+    std::string err;
+    EXPECT_TRUE(screen.Open(200, 112, err)) << err;
+    h.Seconds(0.2);
+    h.game.PressControl(*h.scene().Find("clutch"));
+    h.Seconds(0.2);
+    h.game.PressControl(*h.scene().Find("throttle"));
+    for (int i = 0; i < 60; ++i) {  // a second of revving smoke
+      h.Ticks(2);
+      screen.renderer().StepEffects(h.game);
+    }
+    screen.Render(h.game);
+    return screen.Pixels();
+  };
+  EXPECT_TRUE(picture() == picture());
 }
 
 #endif  // DRAGBIKE_HAVE_SDL

@@ -24,13 +24,7 @@ struct RiderScene {
     h.Load("s", [&](engine::Scene& s) {
       auto rider = [&](engine::GameObject& bike, bool isPlayer) -> Character& {
         engine::GameObject& o = s.CreateObject("rider", &bike);
-        o.AddComponent<engine::Animator>()
-            .AddBool("SanSang")
-            .AddFloat("Xoc")
-            .AddBool("DeBa")
-            .AddBool("QuaSo")
-            .AddBool("DaSo")
-            .AddBool("NamXoe");
+        Character::DeclareParameters(o.AddComponent<engine::Animator>());
         auto& c = o.AddComponent<Character>();
         c.ControlObject = &bike;
         c.IsPlayer = isPlayer;

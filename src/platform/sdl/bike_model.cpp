@@ -34,7 +34,7 @@ constexpr Color kSteel{120, 120, 126, 255};
 constexpr Color kDiscSteel{176, 178, 184, 255};
 constexpr Color kLamp{255, 250, 220, 255};
 constexpr Color kTailLamp{255, 35, 30, 255};
-constexpr Color kScreen{60, 80, 110, 170};
+constexpr Color kScreen{120, 150, 185, 160};
 constexpr Color kPlate{232, 232, 222, 255};
 
 // The wheel's spin in degrees, from the wheel object's turn about its own x.
@@ -189,8 +189,10 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
     // Smoked screen and twin headlights in the nose.
     const Vec2 screen[] = {{0.87f, 0.98f}, {0.64f, 1.14f}, {0.52f, 1.11f}, {0.6f, 0.99f}};
     Slab(m, screen, 4, 0.11f, kScreen);
+    // A rounded nose cone carrying the twin lamps.
+    Ball(m, {0, 0.8f, 0.93f}, {0.1f, 0.11f, 0.12f}, paint, {}, 12, 6);
     for (float sx : {-1.0f, 1.0f})
-      Disc(m, {sx * 0.05f, 0.82f, 0.975f}, 0.035f, kLamp, {0, 0.25f, 1}, -0.01f, 10, false);
+      Disc(m, {sx * 0.045f, 0.82f, 1.045f}, 0.033f, kLamp, {sx * 0.3f, 0.1f, 1}, -0.01f, 10, false);
     // Clip-ons under the top clamp, mirrors on the fairing.
     for (float sx : {-1.0f, 1.0f}) {
       Tube(m, {sx * 0.09f, 0.92f, 0.49f}, {sx * 0.22f, fit.grip.y, fit.grip.z + 0.02f}, 0.016f, 0.016f,

@@ -63,6 +63,7 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text, Backend backend)
   items_.reserve(30000);
   keys_.reserve(30000);
   bikes_.reserve(64);
+  emitters_.reserve(32);
   riders_.reserve(64);
   text_->SetRenderer(renderer, canvas_->wantsTextures());
 }
@@ -480,6 +481,7 @@ void Renderer::SyncScene(engine::Game& game) {
   scene_ = game.scene();
   sceneLoads_ = game.sceneLoads();
   emitters_.clear();
+  emittersMade_ = 0;
   riderAnim_.clear();
   bikeMotion_.clear();
   appear_.clear();
@@ -492,6 +494,22 @@ void Renderer::SyncScene(engine::Game& game) {
   if (scene_)
     for (const auto& o : scene_->objects())
       if (o->GetComponent<engine::RectTransform>()) appear_[o.get()] = Appear{};
+}
+
+// Moves and ages the smoke that is out; a puff past its life goes.
+void Renderer::AgeSmoke(Emitter& e, float dt) {
+  for (int i = 0; i < e.count;) {
+    Particle& p = e.parts[static_cast<size_t>(i)];
+    p.age += dt;
+    if (p.age >= p.life) {
+      p = e.parts[static_cast<size_t>(--e.count)];
+      continue;
+    }
+    p.p += p.v * dt;
+    p.v = p.v * std::max(0.0f, 1 - 2.0f * dt);
+    p.v.y += 0.8f * dt;
+    ++i;
+  }
 }
 
 void Renderer::StepEffects(engine::Game& game) {
@@ -536,27 +554,19 @@ void Renderer::StepEffects(engine::Game& game) {
     auto* ps = obj->GetComponent<engine::ParticleSystem>();
     if (!ps) continue;
     bool live = obj->alive() && obj->activeInHierarchy() && ps->emitting && ps->enabled;
-    auto it = emitters_.find(ps);
+    auto it = std::find_if(emitters_.begin(), emitters_.end(),
+                           [ps](const Emitter& x) { return x.system == ps; });
     if (it == emitters_.end()) {
       if (!live) continue;
-      it = emitters_.emplace(ps, Emitter{}).first;
-      it->second.rng = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(ps) >> 4) | 1u;
+      // Seeded by the order emitters appear in, which the game decides: the
+      // same race draws the same smoke.
+      it = emitters_.insert(emitters_.end(), Emitter{});
+      it->system = ps;
+      it->rng = (0x9E3779B9u * ++emittersMade_) | 1u;
     }
-    Emitter& e = it->second;
+    Emitter& e = *it;
     e.seen = effectsStep_;
-    // Move and age what is out already; the emitter may be gone.
-    for (int i = 0; i < e.count;) {
-      Particle& p = e.parts[static_cast<size_t>(i)];
-      p.age += dt;
-      if (p.age >= p.life) {
-        p = e.parts[static_cast<size_t>(--e.count)];
-        continue;
-      }
-      p.p += p.v * dt;
-      p.v = p.v * std::max(0.0f, 1 - 2.0f * dt);
-      p.v.y += 0.8f * dt;
-      ++i;
-    }
+    AgeSmoke(e, dt);
     if (!live || ps->startSize <= 0) {
       e.hasLast = false;
       continue;
@@ -577,6 +587,8 @@ void Renderer::StepEffects(engine::Game& game) {
     // Puffs leave with most of the pipe's own speed, so a running bike's
     // exhaust stays at its pipe instead of dotting the strip behind it.
     const Vec3 carried = (at - from) * (0.9f / dt);
+    // At speed the pipe leaves heat and a little flame, not clouds.
+    const float fast = std::clamp(carried.Length() / 60.0f, 0.0f, 1.0f);
     for (int k = 0; k < n; ++k) {
       if (e.count >= static_cast<int>(e.parts.size())) break;
       Particle& p = e.parts[static_cast<size_t>(e.count++)];
@@ -586,24 +598,16 @@ void Renderer::StepEffects(engine::Game& game) {
       p.v = carried + fwd * ps->speed + jitter * 0.8f;
       p.age = Rand01(e.rng) * dt;
       p.life = std::max(0.05f, ps->lifetime * (0.8f + 0.4f * Rand01(e.rng)));
-      p.size = ps->startSize * std::min(grow, 1.35f);
+      p.size = ps->startSize * std::min(grow, 1.35f) * (1 - 0.45f * fast);
       p.c = ps->startColor;
+      p.c.a = static_cast<std::uint8_t>(static_cast<float>(p.c.a) * (1 - 0.5f * fast));
     }
   }
   // A puff copy that is gone leaves its smoke to finish; then its slot goes.
   for (auto it = emitters_.begin(); it != emitters_.end();) {
-    Emitter& e = it->second;
+    Emitter& e = *it;
     if (e.seen != effectsStep_) {
-      for (int i = 0; i < e.count;) {
-        Particle& p = e.parts[static_cast<size_t>(i)];
-        p.age += dt;
-        if (p.age >= p.life) {
-          p = e.parts[static_cast<size_t>(--e.count)];
-          continue;
-        }
-        p.p += p.v * dt;
-        ++i;
-      }
+      AgeSmoke(e, dt);
       e.hasLast = false;
       if (e.count == 0) {
         it = emitters_.erase(it);
@@ -615,7 +619,7 @@ void Renderer::StepEffects(engine::Game& game) {
 }
 
 void Renderer::DrawParticles() {
-  for (auto& [ps, e] : emitters_) {
+  for (const Emitter& e : emitters_) {
     for (int i = 0; i < e.count; ++i) {
       const Particle& p = e.parts[static_cast<size_t>(i)];
       float t = p.age / p.life;

@@ -241,6 +241,7 @@ class Renderer {
     engine::Color c;
   };
   struct Emitter {
+    const engine::ParticleSystem* system = nullptr;
     std::array<Particle, 48> parts;
     int count = 0;
     float carry = 0;
@@ -250,7 +251,9 @@ class Renderer {
     unsigned seen = 0;  // the last effects step that found its emitter
   };
   unsigned effectsStep_ = 0;
-  std::unordered_map<const engine::ParticleSystem*, Emitter> emitters_;
+  static void AgeSmoke(Emitter& e, float dt);
+  std::vector<Emitter> emitters_;  // in the order they first emitted
+  unsigned emittersMade_ = 0;
   struct RiderAnim {
     float lean, feet;
   };
