@@ -271,6 +271,7 @@ int RunShotCommand(int argc, char** argv) {
   PresetFreshStore(*store);
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
+  game.SetCanQuit(true);  // drawn as the desktop window draws it
   RegisterGameScenes(game);
   if (o.closeup) game.RegisterScene(kCloseupScene, [&o](engine::Scene& s) { BuildCloseup(s, o); });
   if (!game.HasScene(o.scene)) {

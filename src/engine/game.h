@@ -83,6 +83,10 @@ class Game {
   // The application closes: the scene hears it once (OnAppQuit), then the
   // store is written. Shutdown does this first if nobody did.
   void Quit();
+  // Whether the application can close itself (a desktop window can, a
+  // browser page cannot): set by the front end before the first scene loads.
+  void SetCanQuit(bool can) { canQuit_ = can; }
+  bool canQuit() const { return canQuit_; }
   // A control asked the application to close (the desktop quit question);
   // the front end that can close polls it.
   void RequestQuit() { quitRequested_ = true; }
@@ -124,6 +128,7 @@ class Game {
   bool background_ = false;
   bool quit_ = false;
   bool quitRequested_ = false;
+  bool canQuit_ = false;
   int loads_ = 0;
   std::vector<ControlEvent> events_;
 };

@@ -7,11 +7,17 @@
 
 namespace engine {
 
-float UiScale(float screenH) { return screenH / 1080.0f; }
+Rect ScreenRect(float screenW, float screenH) {
+  if (!(screenH > 0) || screenW >= screenH * kMinLayoutAspect) return {0, 0, screenW, screenH};
+  const float band = screenW / kMinLayoutAspect;
+  return {0, (screenH - band) / 2, screenW, band};
+}
+
+float UiScale(float screenW, float screenH) { return ScreenRect(screenW, screenH).h / 1080.0f; }
 
 Rect LayoutRect(const GameObject& object, float screenW, float screenH) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
-  Rect parent{0, 0, screenW, screenH};
+  Rect parent = ScreenRect(screenW, screenH);
   for (const GameObject* p = object.parent(); p; p = p->parent()) {
     if (p->GetComponent<RectTransform>()) {
       parent = LayoutRect(*p, screenW, screenH);
@@ -19,7 +25,7 @@ Rect LayoutRect(const GameObject& object, float screenW, float screenH) {
     }
   }
   if (!rt) return parent;
-  float k = UiScale(screenH);
+  float k = UiScale(screenW, screenH);
   const Vec3& s = object.transform().localScale;
   if (rt->stretch) {
     Rect r{parent.x + rt->offset.x * k, parent.y + rt->offset.y * k,

@@ -28,14 +28,20 @@ class RectTransform : public Component {
   bool stretch = false;     // fill the parent rect (inset by `offset` on all sides)
 };
 
+// The part of a w x h screen the layout fills: all of it down to a 4:3
+// shape; a narrower (portrait) screen gets a 4:3 band across its middle, so
+// no layout ever meets a screen narrower than 4:3.
+inline constexpr float kMinLayoutAspect = 4.0f / 3.0f;
+Rect ScreenRect(float screenW, float screenH);
 // Screen rectangle of a UI object, following its RectTransform ancestors.
 Rect LayoutRect(const GameObject& object, float screenW, float screenH);
-float UiScale(float screenH);  // pixels per reference unit
+float UiScale(float screenW, float screenH);  // pixels per reference unit
 
 class Image : public Component {
  public:
   Color color{255, 255, 255, 255};
   std::string sprite;  // named shape the front end draws: "" plain, "round", "panel", ...
+  bool fillScreen = false;  // a backdrop: covers the whole screen, past a banded layout
 };
 
 // Fades every image and text of its object and the objects under it.

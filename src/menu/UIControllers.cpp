@@ -105,6 +105,7 @@ void UIControllers::GarageON() {
   Show(BackButton, true);
   CheckLevelCanUse();
   SetBienTamThoi();
+  MarkCurrentBike();
 }
 
 void UIControllers::ChangeCharacterON() {
@@ -179,6 +180,18 @@ void UIControllers::CheckLevelCanUse() {
     Show(GarageUseButton, true);
     Show(ActiveLevelUI, false);
   }
+  MarkCurrentBike();
+}
+
+// The bike held when the garage opened or USE was last pressed is the one the
+// player rides: it says so and offers no USE.
+void UIControllers::MarkCurrentBike() {
+  const int he = store().GetInt(Keys::HePlayer);
+  const char* key = Keys::XeDangChonOf(he);
+  const bool locked = ActiveLevelUI && ActiveLevelUI->activeSelf();
+  const bool current = key && he == HeTamThoi && store().GetInt(key) == XeTamThoi && !locked;
+  Show(GarageCurrentUI, current);
+  if (current) Show(GarageUseButton, false);
 }
 
 void UIControllers::SetBienTamThoi() {
@@ -214,6 +227,7 @@ void UIControllers::PreGarageUI_Button() {
 void UIControllers::UseGarage_Button() {
   SetBienTamThoi();
   for (int g = 1; g <= 6; ++g) store().SetFloat(Keys::DragToolOf(g), 0.5f);
+  MarkCurrentBike();
 }
 
 void UIControllers::btn_Garage_Back() {
@@ -328,6 +342,13 @@ void UIControllers::btn_StartChampionMode() {
 void UIControllers::StartChangeCharacterUI() {
   WrapStoredRider();
   BienDungTamChangeCharacterUI = store().GetInt(Keys::CharDangChon);
+  MarkCurrentRider();
+}
+
+void UIControllers::MarkCurrentRider() {
+  const bool current = store().GetInt(Keys::CharDangChon) == BienDungTamChangeCharacterUI;
+  Show(RiderCurrentUI, current);
+  Show(RiderUseButton, !current);
 }
 
 void UIControllers::NextChangeCharacterUI_Button() {
@@ -335,6 +356,7 @@ void UIControllers::NextChangeCharacterUI_Button() {
   const std::int64_t c = store().GetInt(Keys::CharDangChon);
   store().SetInt(Keys::CharDangChon,
                  Keys::Narrow(Keys::CharDangChon, c == TongSoChar - 1 ? 0 : c + 1));
+  MarkCurrentRider();
 }
 
 void UIControllers::PreChangeCharacterUI_Button() {
@@ -342,6 +364,7 @@ void UIControllers::PreChangeCharacterUI_Button() {
   const std::int64_t c = store().GetInt(Keys::CharDangChon);
   store().SetInt(Keys::CharDangChon,
                  Keys::Narrow(Keys::CharDangChon, c == 0 ? TongSoChar - 1 : c - 1));
+  MarkCurrentRider();
 }
 
 void UIControllers::UseChangeCharacter_Button() { StartChangeCharacterUI(); }

@@ -46,6 +46,11 @@ class UIControllers : public engine::Component {
   std::int32_t TongSoXeTwoValve = 0;
   std::int32_t TongSoChar = 0;
   engine::Text* Distance_text = nullptr;  // distance stepper label (no control offers the stepper)
+  // The bike and rider the player has are marked on their screens, with no
+  // USE on them.
+  engine::GameObject* GarageCurrentUI = nullptr;  // "YOUR BIKE"
+  engine::GameObject* RiderUseButton = nullptr;
+  engine::GameObject* RiderCurrentUI = nullptr;   // "YOUR RIDER"
 
  private:
   std::int32_t HePlayertamluu = 0, XePlayertamluu = 0, HeAItamluu = 0, XeAItamluu = 0;
@@ -107,4 +112,6 @@ class UIControllers : public engine::Component {
   int CountOf(int he) const;
   void WrapStoredBike();
   void WrapStoredRider();
+  void MarkCurrentBike();
+  void MarkCurrentRider();
 };

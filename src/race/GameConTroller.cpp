@@ -85,7 +85,15 @@ engine::Routine GameConTroller::DemNguoc() {
 }
 
 void GameConTroller::VeDich() {
-  if (DaCoKetQua) return;
+  if (DaCoKetQua) {
+    // The opponent's result stands; the player's own time goes under it.
+    if (ThoiGianVeDichSau < 0 && PlayerTimeRow && PlayerTimeRow->activeSelf()) {
+      ThoiGianVeDichSau = static_cast<float>(time().time() - ThoiGianBatDauDem);
+      if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
+        t->text = engine::FormatF3(ThoiGianVeDichSau, numberFormat());
+    }
+    return;
+  }
   Show(MenuUI, true);
   Show(GameplayUI, false);
   InvokeRepeating<&GameConTroller::LamCham>("LamCham", 1.0f, 0.1f);
@@ -95,11 +103,13 @@ void GameConTroller::VeDich() {
     Show(FAILED_UI, true);
     if (speedText) speedText->text = "0000";
     if (timeText) timeText->text = "0000";
+    ShowOwner("YOU");
   } else {
     if (mode != 1) Show(WIN_UI, true);
     const float speed = Player1_ctl ? Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo : 0.0f;
     if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
     if (timeText) timeText->text = engine::FormatF3(ThoiGianChayPlayer1, numberFormat());
+    ShowOwner("YOU");
     if (mode == 2) {
       // Saturates at the top level: no stored level can overflow the step.
       const std::int64_t level = store().GetInt(Keys::PlayerLevel);
@@ -127,6 +137,8 @@ void GameConTroller::AIVeDich() {
   const float speed = AI_ctl ? AI_ctl->TocDoHienTai : 0.0f;
   if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
   if (timeText) timeText->text = engine::FormatF3(ThoiGianChayAI, numberFormat());
+  ShowOwner("WINNER");
+  Show(PlayerTimeRow, true);  // its time comes when the player is across the line
   DaCoKetQua = true;
   Invoke<&GameConTroller::DisableFXsound>("DisableFXsound", 1.1f);
   if (auto* t = trace())
@@ -194,6 +206,10 @@ void GameConTroller::btn_Back2MainMenu() {
     Show(MenuUI, false);
     game().LoadScene("MenuGame");
   }
+}
+
+void GameConTroller::ShowOwner(const char* whose) {
+  if (auto* t = ResultOwner ? ResultOwner->GetComponent<engine::Text>() : nullptr) t->text = whose;
 }
 
 bool GameConTroller::PlayerBiggerAI() {

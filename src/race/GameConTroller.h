@@ -52,6 +52,12 @@ class GameConTroller : public engine::Component {
   float ThoiGianChayAI = 0;       // opponent's race time, s
   bool GamePause = false;
   bool DeBaLoi = false;  // false start recorded
+  // Whose numbers the result shows ("YOU" / "WINNER"), and when the opponent
+  // won, the player's own time under them once the player is across the line.
+  engine::GameObject* ResultOwner = nullptr;     // label
+  engine::GameObject* PlayerTimeRow = nullptr;   // group shown under the winner's numbers
+  engine::GameObject* PlayerTimeText = nullptr;  // label in it: the player's time, "f3"
+  float ThoiGianVeDichSau = -1;                  // the player's race time after losing; -1 not yet
 
   void Awake() override;
   void Start() override;
@@ -72,4 +78,5 @@ class GameConTroller : public engine::Component {
   engine::Routine DemNguoc();
   void ShowLights(int value);
   bool AdvertLoaded() const;
+  void ShowOwner(const char* whose);
 };

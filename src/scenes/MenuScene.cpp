@@ -52,7 +52,25 @@ struct MenuData {
   float CongtruGiatoc = 40;
   float CongtruMaxspeed = 40;
   std::array<const char*, 6> riders{"Tuan", "Linh", "Khoa", "Mai", "Duc", "Vy"};
-  std::array<const char*, 4> classNames{"Open", "Original", "Two-Stroke", "Two-Valve"};
+  // The main menu's show: the player's bike and rider, right of the buttons.
+  Vec3 menuShowAt{1.5f, 0, -1.5f};
+  float menuShowTurn = 30;  // degrees per second
+  // The how-to-play guide, one card per skill: a title and its lines.
+  struct Card {
+    const char* title;
+    std::array<const char*, 4> lines;
+  };
+  std::array<Card, 3> guide{{
+      {"1  CLUTCH",
+       {"Hold CLUTCH through the start lights.", "Let it go the moment the green lamp lights:",
+        "that is your launch. Too soon is a false start.", "(touch, C or Left Shift, pad A)"}},
+      {"2  THROTTLE AND LAUNCH CHARGE",
+       {"While the clutch is held, hold THROTTLE:", "the revs and the launch charge build up.",
+        "Ease off before green: low revs and a full", "charge make the fastest launch. (Space)"}},
+      {"3  SHIFT IN THE WINDOW",
+       {"Let go of SHIFT while the shift bar is in", "its bright band and the shift light is on.",
+        "PERFECT adds speed; late takes the bonus away.", "(Up, Enter or S, pad X)"}},
+  }};
 };
 
 constexpr Color kWhite{255, 255, 255, 255};
@@ -127,6 +145,18 @@ engine::Slider& SliderAt(Scene& s, const char* name, GameObject* parent, Vec2 an
   return sl;
 }
 
+// Where USE would be: the choice the player already has.
+GameObject& CurrentBadge(Scene& s, const char* name, GameObject& screen, const char* text) {
+  GameObject& o = s.CreateObject(name, &screen);
+  Rect(o, kBottomRight, kBottomRight, {-40, -40}, {360, 110});
+  auto& img = o.AddComponent<engine::Image>();
+  img.color = kGold;
+  img.sprite = "badge";
+  Label(o, text, 44, kGold).bold = true;
+  o.SetActive(false);
+  return o;
+}
+
 GameObject& Title(Scene& s, const char* name, GameObject* parent, const char* text) {
   return TextAt(s, name, parent, kTop, {0, 40}, {900, 100}, text, 72, kGold);
 }
@@ -145,7 +175,7 @@ GameObject& Model(Scene& s, std::string name, GameObject* parent, const char* ki
 // One picker per class with one show model per catalogue bike, in group He[k].
 template <class Picker>
 void ClassGroup(Scene& s, GameObject& root, std::array<GameObject*, 4>& he, int k, bool forAI,
-                engine::Text* nameLabel, const MenuData& d) {
+                engine::Text* nameLabel) {
   GameObject& group = s.CreateObject(std::string("class_") + std::to_string(k), &root);
   auto& p = group.AddComponent<Picker>();
   p.ForAI = forAI;
@@ -155,8 +185,7 @@ void ClassGroup(Scene& s, GameObject& root, std::array<GameObject*, 4>& he, int 
   p.ListXe.assign(static_cast<size_t>(p.TongSoXe), nullptr);
   for (int i = 0; i < p.TongSoXe; ++i)
     p.ListXe[static_cast<size_t>(i)] =
-        &Model(s, std::string(d.classNames[static_cast<size_t>(k)]) + " " + std::to_string(i + 1),
-               &group, "bike", i, k);
+        &Model(s, scene_kit::BikeShowName(k, i), &group, "bike", i, k);
   he[static_cast<size_t>(k)] = &group;
 }
 
@@ -164,16 +193,16 @@ void ClassGroup(Scene& s, GameObject& root, std::array<GameObject*, 4>& he, int 
 // with the four class groups under it.
 template <class ClassPicker>
 ClassPicker& BikeShow(Scene& s, const char* name, GameObject* parent, Vec3 at, bool forAI,
-                      engine::Text* nameLabel, const MenuData& d) {
+                      engine::Text* nameLabel) {
   GameObject& root = s.CreateObject(name, parent);
   root.transform().localPosition = at;
   auto& cp = root.AddComponent<ClassPicker>();
   cp.Loop = true;
   cp.RefreshInDragObject = true;
-  ClassGroup<ChonXe_Open>(s, root, cp.He, 0, forAI, nameLabel, d);
-  ClassGroup<ChonXe_Ogirinal>(s, root, cp.He, 1, forAI, nameLabel, d);
-  ClassGroup<ChonXe_TwoStroke>(s, root, cp.He, 2, forAI, nameLabel, d);
-  ClassGroup<ChonXe_TwoValve>(s, root, cp.He, 3, forAI, nameLabel, d);
+  ClassGroup<ChonXe_Open>(s, root, cp.He, 0, forAI, nameLabel);
+  ClassGroup<ChonXe_Ogirinal>(s, root, cp.He, 1, forAI, nameLabel);
+  ClassGroup<ChonXe_TwoStroke>(s, root, cp.He, 2, forAI, nameLabel);
+  ClassGroup<ChonXe_TwoValve>(s, root, cp.He, 3, forAI, nameLabel);
   return cp;
 }
 
@@ -252,6 +281,49 @@ class LeaveOnQuit : public engine::Component {
     return -1;
   }
   int away_ = -1;  // the screen to reopen on coming back
+};
+
+// Turns its object about its own vertical axis, on game time.
+class Turntable : public engine::Component {
+ public:
+  float DegreesPerSecond = 30;
+  void Update() override { transform().Rotate({0, time().deltaTime() * DegreesPerSecond, 0}); }
+};
+
+// The how-to-play cards over the main menu: NEXT walks through them, SKIP
+// (or the last card's button) puts the menu back.
+class GuideCards : public engine::Component {
+ public:
+  GameObject* Panel = nullptr;
+  GameObject* MenuButtons = nullptr;  // hidden while the guide is up
+  std::vector<GameObject*> Cards;
+  engine::Text* NextCaption = nullptr;
+  engine::Text* Counter = nullptr;
+
+  void Open() {
+    if (MenuButtons) MenuButtons->SetActive(false);
+    if (Panel) Panel->SetActive(true);
+    ShowCard(0);
+  }
+  void Next() {
+    if (shown_ + 1 < static_cast<int>(Cards.size())) ShowCard(shown_ + 1);
+    else Close();
+  }
+  void Close() {
+    if (Panel) Panel->SetActive(false);
+    if (MenuButtons) MenuButtons->SetActive(true);
+  }
+  int shown() const { return shown_; }
+
+ private:
+  void ShowCard(int i) {
+    shown_ = i;
+    for (size_t k = 0; k < Cards.size(); ++k) Cards[k]->SetActive(static_cast<int>(k) == i);
+    const bool last = i + 1 == static_cast<int>(Cards.size());
+    if (NextCaption) NextCaption->text = last ? "GOT IT" : "NEXT";
+    if (Counter) Counter->text = std::to_string(i + 1) + " / " + std::to_string(Cards.size());
+  }
+  int shown_ = 0;
 };
 
 // Runs `f` only when the toggle went on (switch-off events do nothing).
@@ -354,9 +426,28 @@ void BuildMenuScene(Scene& scene) {
 
   GameObject& menuButtons = s.CreateObject("menu_buttons", &mainMenu);
   menuButtons.AddComponent<engine::RectTransform>().stretch = true;
+  // The player's bike, ridden by the player's rider, turning beside the
+  // buttons; its name goes with the buttons when a question or the guide is up.
+  GameObject& menuShowBase = s.CreateObject("ShowXeMainMenu", &mainMenu);
+  auto* menuBikeName =
+      TextAt(s, "menu_bike_name", &menuButtons, kCentre, {300, 315}, {640, 70}, "", 52)
+          .GetComponent<engine::Text>();
+  TextAt(s, "menu_bike_caption", &menuButtons, kCentre, {300, 260}, {640, 50}, "YOUR BIKE", 36,
+         kDim);
+  auto& menuShow = BikeShow<ChonHe>(s, "ShowXeMainMenuTurn", &menuShowBase, d.menuShowAt, false,
+                                    menuBikeName);
+  menuShow.gameObject().AddComponent<Turntable>().DegreesPerSecond = d.menuShowTurn;
+  RiderShow(s, menuShow.gameObject(), false, d);
+
   GameObject& resetConfirm = s.CreateObject("reset_confirm", &mainMenu);
   Rect(resetConfirm, kCentre, kCentre, {0, 0}, {900, 420});
   resetConfirm.AddComponent<engine::Image>().color = kPanel;
+  GameObject& quitConfirm = s.CreateObject("quit_confirm", &mainMenu);
+  Rect(quitConfirm, kCentre, kCentre, {0, 0}, {900, 420});
+  quitConfirm.AddComponent<engine::Image>().color = kPanel;
+  GameObject& guidePanel = s.CreateObject("guide", &mainMenu);
+  Rect(guidePanel, kCentre, kCentre, {0, 40}, {1200, 640});
+  guidePanel.AddComponent<engine::Image>().color = {15, 20, 30, 240};
 
   // --- screens (built before their handlers, which refer to them) --------------
   GameObject& champ = Screen(s, "ChampionRaceUI", &canvas);
@@ -382,10 +473,10 @@ void BuildMenuScene(Scene& scene) {
   GameObject& badge402 = TextAt(s, "Sprite402m", &champ, kTop, {0, 240}, {260, 80}, "402 m", 52);
   badge402.AddComponent<engine::Image>().sprite = "badge";
   // Side on and nose to nose: the models' front is +z, away from the camera.
-  BikeShow<ChonHe>(s, "ChampPlayerShow", &champ, {-1.6f, 0, 0}, false, champPlayerName, d)
+  BikeShow<ChonHe>(s, "ChampPlayerShow", &champ, {-1.6f, 0, 0}, false, champPlayerName)
       .transform()
       .localRotation = engine::Quat::Euler(0, 90, 0);
-  BikeShow<ChonHe_AI>(s, "ChampAIShow", &champ, {1.6f, 0, 0}, true, champAIName, d)
+  BikeShow<ChonHe_AI>(s, "ChampAIShow", &champ, {1.6f, 0, 0}, true, champAIName)
       .transform()
       .localRotation = engine::Quat::Euler(0, -90, 0);
   ButtonAt(s, "champ_back", &champ, kTopLeft, {40, 40}, {260, 90}, "BACK", [&ui, &snd] {
@@ -402,7 +493,7 @@ void BuildMenuScene(Scene& scene) {
   auto* aiName = TextAt(s, "ai_bike_name", &raceSet, kTop, {0, 330}, {700, 70}, "", 50)
                      .GetComponent<engine::Text>();
   TextAt(s, "ai_caption", &raceSet, kTop, {0, 150}, {400, 60}, "OPPONENT", 40, kDim);
-  auto& aiShow = BikeShow<ChonHe_AI>(s, "ShowXeAI", &raceSet, {0, 0, 0}, true, aiName, d);
+  auto& aiShow = BikeShow<ChonHe_AI>(s, "ShowXeAI", &raceSet, {0, 0, 0}, true, aiName);
   // The opponent's rider stands beside the turning bike.
   GameObject& aiRider = s.CreateObject("ShowAIRider", &raceSet);
   aiRider.transform().localPosition = {1.5f, 0, 0.4f};
@@ -458,7 +549,7 @@ void BuildMenuScene(Scene& scene) {
   auto* garageName = TextAt(s, "garage_bike_name", &garage, kTop, {0, 250}, {700, 70}, "", 52)
                          .GetComponent<engine::Text>();
   auto& garageShow =
-      BikeShow<ChonHe>(s, "ShowXeGarageObject", &garage, {0, 0, 0}, false, garageName, d);
+      BikeShow<ChonHe>(s, "ShowXeGarageObject", &garage, {0, 0, 0}, false, garageName);
   GameObject& garagePanelObj = s.CreateObject("garage_class_panel", &garage);
   garagePanelObj.AddComponent<engine::RectTransform>().stretch = true;
   auto& garagePanel = garagePanelObj.AddComponent<ChonHe_UI>();
@@ -516,6 +607,7 @@ void BuildMenuScene(Scene& scene) {
   GameObject& lockLevel =
       TextAt(s, "garage_lock_level", &lock, {1, 0.5f}, {-20, 0}, {110, 80}, "", 52, kGold);
   lock.SetActive(false);
+  GameObject& garageCurrent = CurrentBadge(s, "garage_current", garage, "YOUR BIKE");
 
   // --- rider screen --------------------------------------------------------------------
   Title(s, "rider_title", &rider, "RIDER");
@@ -537,16 +629,17 @@ void BuildMenuScene(Scene& scene) {
       TextAt(s, "rider_used", &rider, kTop, {0, 240}, {700, 60}, "NOW RIDING", 40, kGold);
   auto& riderUsedNotice = riderUsed.AddComponent<UsedNotice>();
   riderUsed.SetActive(false);
-  ButtonAt(s, "rider_use", &rider, kBottomRight, {-40, -40}, {360, 110}, "USE",
-           [&ui, &snd, &riderUsedNotice] {
-             snd.UsePlay();
-             ui.UseChangeCharacter_Button();
-             riderUsedNotice.Flash();
-           });
+  auto& riderUse = ButtonAt(s, "rider_use", &rider, kBottomRight, {-40, -40}, {360, 110}, "USE",
+                            [&ui, &snd, &riderUsedNotice] {
+                              snd.UsePlay();
+                              ui.UseChangeCharacter_Button();
+                              riderUsedNotice.Flash();
+                            });
+  GameObject& riderCurrent = CurrentBadge(s, "rider_current", rider, "YOUR RIDER");
 
   // --- gear tuning -----------------------------------------------------------------------
   Title(s, "tuning_title", &tool, "TUNING");
-  auto& toolShow = BikeShow<ChonHe>(s, "ShowXeToolUI", &tool, {0, 0, 0}, false, nullptr, d);
+  auto& toolShow = BikeShow<ChonHe>(s, "ShowXeToolUI", &tool, {0, 0, 0}, false, nullptr);
   auto& gears = tool.AddComponent<ChonGear_ToolUI>();
   GameObject& barObj = s.CreateObject("tuning_toolbar", &tool);
   barObj.AddComponent<engine::RectTransform>().stretch = true;
@@ -615,13 +708,14 @@ void BuildMenuScene(Scene& scene) {
                         });
 
   // --- main-menu buttons --------------------------------------------------------------------
+  // A column on the left, clear of the turning show.
   auto menuButton = [&](const char* name, const char* caption, float y, std::function<void()> f) {
-    ButtonAt(s, name, &menuButtons, kCentre, {0, y}, {560, 100}, caption, [&snd, f] {
+    ButtonAt(s, name, &menuButtons, kLeft, {60, y}, {520, 90}, caption, [&snd, f] {
       snd.MainmenuPlay();
       f();
     });
   };
-  menuButton("btn_race", "RACE", -230, [&ui, &dist, &lvl, &aiPanel, &s] {
+  menuButton("btn_race", "RACE", -262, [&ui, &dist, &lvl, &aiPanel, &s] {
     ui.RaceSettingON();
     dist.RefreshDistanceSetting();
     // The toggles show the stored difficulty; anything they cannot show
@@ -631,15 +725,15 @@ void BuildMenuScene(Scene& scene) {
     else lvl.RefreshLevelSetting();
     if (aiPanel.OpenToggle) aiPanel.enableToggle(s.game().store().GetInt(Keys::HeAI));
   });
-  menuButton("btn_championship", "CHAMPIONSHIP", -115, [&ui] { ui.ChampionRaceON(); });
+  menuButton("btn_championship", "CHAMPIONSHIP", -157, [&ui] { ui.ChampionRaceON(); });
   auto openGarage = [&ui, &garagePanel, &perf] {
     ui.GarageON();
     garagePanel.EnableHePlayerToggle();
     perf.Refresh();
   };
-  menuButton("btn_garage", "GARAGE", 0, openGarage);
-  menuButton("btn_rider", "RIDER", 115, [&ui] { ui.ChangeCharacterON(); });
-  menuButton("btn_tuning", "TUNING", 230, [&ui, &gears] {
+  menuButton("btn_garage", "GARAGE", -52, openGarage);
+  menuButton("btn_rider", "RIDER", 52, [&ui] { ui.ChangeCharacterON(); });
+  menuButton("btn_tuning", "TUNING", 157, [&ui, &gears] {
     ui.ToolUION();
     gears.SetAmountToggle();  // the bike in use may have another gear count now
     gears.enableToggle(0);
@@ -679,6 +773,58 @@ void BuildMenuScene(Scene& scene) {
            });
   resetConfirm.SetActive(false);
 
+  // How to play: three cards; the front end opens them on the first start.
+  auto& guide = guidePanel.AddComponent<GuideCards>();
+  guide.Panel = &guidePanel;
+  guide.MenuButtons = &menuButtons;
+  for (size_t i = 0; i < d.guide.size(); ++i) {
+    GameObject& card = s.CreateObject("guide_card" + std::to_string(i + 1), &guidePanel);
+    card.AddComponent<engine::RectTransform>().stretch = true;
+    TextAt(s, "guide_title", &card, kTop, {0, 40}, {1100, 90}, d.guide[i].title, 60, kGold);
+    for (size_t l = 0; l < d.guide[i].lines.size(); ++l)
+      TextAt(s, "guide_line", &card, kTop, {0, 150 + 72.0f * static_cast<float>(l)}, {1100, 64},
+             d.guide[i].lines[l], 40, l + 1 == d.guide[i].lines.size() ? kDim : kWhite);
+    guide.Cards.push_back(&card);
+  }
+  guide.Counter = TextAt(s, "guide_counter", &guidePanel, kBottom, {0, -60}, {200, 60}, "", 36, kDim)
+                      .GetComponent<engine::Text>();
+  ButtonAt(s, "guide_skip", &guidePanel, kBottomLeft, {40, -40}, {300, 100}, "SKIP",
+           [&snd, &guide] {
+             snd.BackPlay();
+             guide.Close();
+           });
+  guide.NextCaption = ButtonAt(s, "guide_next", &guidePanel, kBottomRight, {-40, -40}, {300, 100},
+                               "NEXT",
+                               [&snd, &guide] {
+                                 snd.ChosePlay();
+                                 guide.Next();
+                               })
+                          .gameObject()
+                          .GetComponent<engine::Text>();
+  guidePanel.SetActive(false);
+  menuButton("btn_guide", "HOW TO PLAY", 262, [&guide] { guide.Open(); });
+
+  // Desktop only: a window can close itself, a browser page cannot.
+  if (s.game().canQuit()) {
+    // Where BACK stands on the other screens.
+    ButtonAt(s, "btn_quit", &menuButtons, kTopLeft, {40, 40}, {260, 90}, "QUIT",
+             [&snd, &quitConfirm, &menuButtons] {
+               snd.MainmenuPlay();
+               menuButtons.SetActive(false);
+               quitConfirm.SetActive(true);
+             });
+    TextAt(s, "quit_question", &quitConfirm, kTop, {0, 50}, {820, 140}, "QUIT DRAG BIKE?", 52);
+    ButtonAt(s, "quit_yes", &quitConfirm, kBottom, {-200, -50}, {340, 110}, "QUIT",
+             [&s] { s.game().RequestQuit(); });
+    ButtonAt(s, "quit_no", &quitConfirm, kBottom, {200, -50}, {340, 110}, "STAY",
+             [&snd, &quitConfirm, &menuButtons] {
+               snd.BackPlay();
+               quitConfirm.SetActive(false);
+               menuButtons.SetActive(true);
+             });
+  }
+  quitConfirm.SetActive(false);
+
   auto& keeper = controllerObj.AddComponent<LeaveOnQuit>();
   keeper.screens = {
       {&garage, [&ui] { ui.btn_Garage_Back(); }, openGarage},
@@ -700,6 +846,9 @@ void BuildMenuScene(Scene& scene) {
   ui.GarageUI = &garage;
   ui.ShowXeGarageObject = &garageShow.gameObject();
   ui.GarageUseButton = &useBtn.gameObject();
+  ui.GarageCurrentUI = &garageCurrent;
+  ui.RiderUseButton = &riderUse.gameObject();
+  ui.RiderCurrentUI = &riderCurrent;
   ui.ActiveLevelUI = &lock;
   ui.AcctiveLevelText = &lockLevel;
   ui.ChangeCharacterUI = &rider;

@@ -28,6 +28,7 @@
 #include "presentation/KhoiController.h"
 #include "presentation/LanBanhXe.h"
 #include "presentation/NhanDoi.h"
+#include "presentation/RacePrompts.h"
 #include "presentation/StartusBar.h"
 #include "presentation/sound3D.h"
 #include "race/AIcontroller.h"
@@ -356,14 +357,14 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   hud.AddComponent<engine::RectTransform>().stretch = true;
 
   GameObject& gear = Obj(s, "txtSoHienTai", &hud);
-  Rect(gear, {1, 0}, {1, 0}, {-180, 20}, {160, 160});
-  Label(gear, "1", 150, {255, 255, 255, 255});
+  Rect(gear, {1, 0}, {1, 0}, {-180, 12}, {160, 160});
+  Label(gear, "1", 136, {255, 255, 255, 255});
   GameObject& speed = Obj(s, "txtTocDoHienTai", &hud);
   Rect(speed, {1, 0}, {1, 0}, {-350, 45}, {250, 110});
   Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
-  HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-360, 160}, {200, 34}, "SPEED");
-  HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-180, 160}, {160, 34}, "GEAR");
+  HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-360, 170}, {200, 34}, "SPEED");
+  HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-180, 170}, {160, 34}, "GEAR");
 
   // Shift light beside the speed: a dark ring, a bright disc with a caption
   // while a release would be PERFECT.
@@ -438,6 +439,43 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
 
   if (parts.player)
     if (auto* pc = parts.player->GetComponent<PlayerController>()) pc->Statusbar = &hud;
+}
+
+// ---- prompts ---------------------------------------------------------------
+
+// A prompt on a plate above a race control, with an arrow down at it. The
+// controls stand 60 in from the bottom corners, 330 across (the race builder's
+// numbers): their middles are 225 in from the sides.
+GameObject& Prompt(Scene& s, GameObject& ui, const char* name, const char* text, bool right,
+                   Color plate, Color ink, Color pointer) {
+  const Vec2 corner{right ? 1.0f : 0.0f, 1};
+  GameObject& root = Obj(s, name, &ui);
+  root.AddComponent<engine::RectTransform>().stretch = true;
+  GameObject& board = Obj(s, (std::string(name) + "_Plate").c_str(), &root);
+  Rect(board, corner, corner, {right ? -40.0f : 40.0f, -460}, {520, 80});
+  auto& img = board.AddComponent<engine::Image>();
+  img.color = plate;
+  img.sprite = "panel";
+  Label(board, text, 46, ink);
+  GameObject& arrow = Obj(s, (std::string(name) + "_Arrow").c_str(), &root);
+  Rect(arrow, corner, {0.5f, 1}, {right ? -225.0f : 225.0f, -395}, {80, 50});
+  Label(arrow, "\u25BC", 44, pointer);
+  root.SetActive(false);
+  return root;
+}
+
+void AddPrompts(Scene& s, RaceSceneParts& parts) {
+  if (!parts.gameplayUI) return;
+  GameObject& o = Obj(s, "RacePrompts", parts.gameplayUI);
+  o.AddComponent<engine::RectTransform>().stretch = true;
+  auto& p = o.AddComponent<RacePrompts>();
+  p.playerController = parts.player;
+  p.gameController = parts.gameController;
+  constexpr Color kPlate{20, 24, 36, 225}, kInk{255, 255, 255, 255}, kGo{60, 230, 110, 240};
+  p.HoldClutch = &Prompt(s, o, "PromptHoldClutch", "HOLD CLUTCH", false, kPlate, kInk, kInk);
+  p.RevThrottle =
+      &Prompt(s, o, "PromptRevThrottle", "REV WITH THROTTLE", true, kPlate, kInk, kInk);
+  p.Release = &Prompt(s, o, "PromptRelease", "RELEASE!", false, kGo, {10, 30, 15, 255}, kGo);
 }
 
 // ---- bikes: riders, exhaust, wheels ----------------------------------------
@@ -585,6 +623,7 @@ void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
   ShowPickedBike(parts.playerModel, store, Keys::HePlayer, &Keys::XeDangChonOf);
   ShowPickedBike(parts.aiModel, store, Keys::HeAI, &Keys::XeDangChonAIOf);
   AddHud(scene, parts);
+  AddPrompts(scene, parts);
   AddCamera(scene, parts);
   AddRider(scene, parts.playerModel, parts.player, true, store.GetInt(Keys::CharDangChon));
   AddRider(scene, parts.aiModel, parts.ai, false, store.GetInt(Keys::CharDangChonAI));

@@ -11,6 +11,7 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "menu/LevelBoard.h"
+#include "menu/UnlockedBikes.h"
 #include "presentation/StartusBar.h"
 #include "race/AIcontroller.h"
 #include "race/DenTinhHieu.h"
@@ -272,7 +273,9 @@ void BuildRaceScene(engine::Scene& scene) {
 
   // Dims the frozen strip under the resume control so the pause reads as one.
   GameObject& pauseShade = Panel(scene, "PauseShade", &canvas);
-  pauseShade.AddComponent<engine::Image>().color = {0, 0, 0, 120};
+  auto& shade = pauseShade.AddComponent<engine::Image>();
+  shade.color = {0, 0, 0, 120};
+  shade.fillScreen = true;
   GameObject& pausedText = Obj(scene, "PausedText", &pauseShade);
   Rect(pausedText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -190}, {800, 120});
   Label(pausedText, "PAUSED", 96);
@@ -283,6 +286,14 @@ void BuildRaceScene(engine::Scene& scene) {
                             {420, 160}, "RESUME", kButton, "panel");
   GameObject& resume = resumeBtn.gameObject();
   resume.SetActive(false);
+  // The result screen's two ways out, offered in the pause too.
+  auto& pauseRestartBtn = Control(scene, "pause_restart", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {-230, 200}, {400, 130}, "RESTART", kButton, "panel");
+  auto& pauseMenuBtn = Control(scene, "pause_menu", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f},
+                               {230, 200}, {400, 130}, "MENU", kButton, "panel");
+  GameObject* pauseParts[] = {&resume, &pauseShade, &pauseRestartBtn.gameObject(),
+                              &pauseMenuBtn.gameObject()};
+  for (GameObject* o : pauseParts) o->SetActive(false);
 
   con.gameController = &control;
   con.playerController = player.root;
@@ -297,19 +308,19 @@ void BuildRaceScene(engine::Scene& scene) {
   shiftBtn.onPress.push_back([&daso] { daso.OnPress(); });
   shiftBtn.onRelease.push_back([&daso] { daso.OnRelease(); });
   // The pause hides GameplayUI, so resuming lives on its own control.
-  pauseBtn.onRelease.push_back([&gct, &resume, &pauseShade] {
+  auto togglePause = [&gct, pauseParts] {
     gct.PauseGame();
-    resume.SetActive(gct.GamePause);
-    pauseShade.SetActive(gct.GamePause);
-  });
-  resumeBtn.onRelease.push_back([&gct, &resume, &pauseShade] {
-    gct.PauseGame();
-    resume.SetActive(gct.GamePause);
-    pauseShade.SetActive(gct.GamePause);
-  });
+    for (GameObject* o : pauseParts) o->SetActive(gct.GamePause);
+  };
+  pauseBtn.onRelease.push_back(togglePause);
+  resumeBtn.onRelease.push_back(togglePause);
+  pauseRestartBtn.onRelease.push_back([&gct] { gct.btn_Restart(); });
+  pauseMenuBtn.onRelease.push_back([&gct] { gct.btn_Back2MainMenu(); });
 
   GameObject& menu = Panel(scene, "MenuUI", &canvas);
-  menu.AddComponent<engine::Image>().color = kPanel;
+  auto& menuBack = menu.AddComponent<engine::Image>();
+  menuBack.color = kPanel;
+  menuBack.fillScreen = true;
   auto banner = [&](const char* name, const char* text, Color c) -> GameObject& {
     GameObject& o = Obj(scene, name, &menu);
     Rect(o, {0.5f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {900, 160});
@@ -335,6 +346,20 @@ void BuildRaceScene(engine::Scene& scene) {
   };
   GameObject& speedText = value("SpeedText", -220);
   GameObject& timeText = value("TimeText", 220);
+  // Whose numbers they are, beside them; the player's own time under a win
+  // of the opponent's.
+  GameObject& owner = Obj(scene, "ResultOwner", &menu);
+  Rect(owner, {0.5f, 0.4f}, {0.5f, 0.5f}, {-560, 80}, {260, 100});
+  Label(owner, "", 48, {255, 215, 40, 255});
+  GameObject& playerRow = Obj(scene, "PlayerTimeRow", &menu);
+  playerRow.AddComponent<engine::RectTransform>().stretch = true;
+  GameObject& playerCaption = Obj(scene, "PlayerTimeCaption", &playerRow);
+  Rect(playerCaption, {0.5f, 0.4f}, {0.5f, 0.5f}, {-560, 200}, {260, 90});
+  Label(playerCaption, "YOU", 48, {180, 190, 210, 255});
+  GameObject& playerTime = Obj(scene, "PlayerTimeText", &playerRow);
+  Rect(playerTime, {0.5f, 0.4f}, {0.5f, 0.5f}, {220, 200}, {360, 90});
+  Label(playerTime, "-", 64, {180, 190, 210, 255});
+  playerRow.SetActive(false);
   GameObject& levelBoard = Obj(scene, "LevelBoard", &menu);
   Rect(levelBoard, {0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {600, 110});
   auto& boardPlate = levelBoard.AddComponent<engine::Image>();
@@ -348,6 +373,10 @@ void BuildRaceScene(engine::Scene& scene) {
   Label(levelText, "", 64, {255, 215, 40, 255});
   // Shows "PlayerLevel" + 1 when it first starts, which is after a championship win.
   levelBoard.AddComponent<LevelBoard>().LevelText = &levelText;
+  GameObject& unlocked = Obj(scene, "UnlockedText", &levelBoard);
+  Rect(unlocked, {0.5f, 1}, {0.5f, 0}, {0, 12}, {1100, 60});
+  Label(unlocked, "", 40, {255, 215, 40, 255});
+  unlocked.AddComponent<UnlockedBikes>().BikeName = &scene_kit::BikeShowName;
   levelBoard.SetActive(false);
   auto& restartBtn = Control(scene, "restart", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {-250, 0},
                              {400, 140}, "RESTART", kButton, "panel");
@@ -374,6 +403,9 @@ void BuildRaceScene(engine::Scene& scene) {
   gct.LevelBoard = &levelBoard;
   gct.RestartButton = &restartBtn.gameObject();
   gct.ADinGame = &ads;
+  gct.ResultOwner = &owner;
+  gct.PlayerTimeRow = &playerRow;
+  gct.PlayerTimeText = &playerTime;
 
   parts.player = player.root;
   parts.ai = ai.root;

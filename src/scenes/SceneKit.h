@@ -49,6 +49,14 @@ inline engine::Text& Label(engine::GameObject& o, std::string text, float size, 
   return t;
 }
 
+// Bike names as the garage shows them ("Open 5", "Two-Stroke 3"): the class's
+// show name and the bike's number counting from 1.
+inline constexpr const char* kBikeClassNames[4] = {"Open", "Original", "Two-Stroke", "Two-Valve"};
+inline std::string BikeShowName(int he, int index) {
+  if (he < 0 || he > 3) return {};
+  return std::string(kBikeClassNames[he]) + " " + std::to_string(index + 1);
+}
+
 // The sound setting on a screen: a SOUND toggle (lit when on) and a volume
 // slider, in a row of 640 x 80 reference units placed by its pivot at
 // `anchor` + `offset`. The front end finds them by name ("sound_on",

@@ -58,7 +58,9 @@ TEST_F(menuAllocation, NoneOnAnyScreenOrControlAfterTheFirstTick) {
        {{"btn_garage"}, {"garage_next"}, {"garage_next"}, {"garage_prev"},
         {"garage_class_ogirinal"}, {"garage_next"}, {"garage_class_twostroke"},
         {"garage_class_open"}, {"garage_use"}, {"btn_back"}}},
-      {"rider", {{"btn_rider"}, {"rider_next"}, {"rider_prev"}, {"rider_use"}, {"btn_back"}}},
+      // USE is offered on a rider other than the one in use.
+      {"rider",
+       {{"btn_rider"}, {"rider_next"}, {"rider_prev"}, {"rider_next"}, {"rider_use"}, {"btn_back"}}},
       {"tuning",
        {{"btn_tuning"}, {"tuning_gear2"}, {"tuning_slider", 0.8f}, {"tuning_gear3"},
         {"tuning_slider", 0.1f}, {"tuning_reset"}, {"tuning_back"}}},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "data/Keys.h"
+#include "data/Pelnox.h"
 #include "engine/visual.h"
 #include "menu_fixture.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -75,7 +77,9 @@ TEST_F(menuGarage, LockedBikesHideUseAndShowTheLevelToReach) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " class " << c.he << " bike " << c.bike);
-    Open(c.level, c.he, c.bike);
+    // Browsed to, so it is not the bike in use (that one offers no USE).
+    Open(c.level, c.he, (c.bike + 1) % Pelnox::BikeCount(c.he));
+    Tap("garage_prev");
     EXPECT_EQ(Shown("garage_use"), !c.locked);
     EXPECT_EQ(Shown("garage_lock"), c.locked);
     if (c.locked) {
@@ -116,7 +120,8 @@ TEST_F(menuGarage, ClassChangedWithoutUseIsPutBackButTheOtherClassKeepsItsBrowse
 }
 
 TEST_F(menuGarage, LockNoticeFollowsAClassChange) {
-  Open(0, 1, 0);  // free bike
+  Open(0, 1, 0);
+  Tap("garage_next");  // another free bike
   EXPECT_TRUE(Shown("garage_use"));
   g.store.SetInt(Keys::XeDangChon2, 0);
   Tap("garage_class_twostroke");  // TwoStroke bike 0 unlocks at 2
@@ -169,6 +174,34 @@ TEST_F(menuGarage, StoredBikeOutsideItsClassIsWrappedIn) {
   EXPECT_EQ(I(Keys::XeDangChon2), 4);
   Tap("garage_prev");
   EXPECT_EQ(I(Keys::XeDangChon2), 3);
+}
+
+// In the game the store is read through the key ranges first: a stored bike
+// past the class reads as its last bike (said once), and browsing from there
+// stays inside the table.
+TEST(menuGarageInTheGame, AStoredBikePastItsClassShowsARealBike) {
+  testing_support::HeadlessGame h;
+  RegisterGameScenes(h.game);
+  h.store.SetInt(Keys::PlayerLevel, 30);
+  h.store.SetInt(Keys::HePlayer, 0);
+  h.store.SetInt(Keys::XeDangChon0, 25);
+  h.game.LoadScene("MenuGame");
+  h.Ticks(1);
+  auto tap = [&](const char* name) {
+    engine::GameObject* o = h.scene().Find(name);
+    ASSERT_TRUE(o && o->activeInHierarchy()) << name;
+    h.game.PressControl(*o);
+    h.game.ReleaseControl(*o);
+    h.Ticks(2);
+  };
+  tap("btn_garage");
+  EXPECT_EQ(h.scene().Find("garage_bike_name")->GetComponent<engine::Text>()->text, "Open 20");
+  ASSERT_EQ(h.log.lines.size(), 1u);
+  EXPECT_NE(h.log.lines[0].find("XeDangChon0"), std::string::npos) << h.log.lines[0];
+  tap("garage_next");
+  EXPECT_EQ(h.store.GetInt(Keys::XeDangChon0), 0);
+  tap("garage_prev");
+  EXPECT_EQ(h.store.GetInt(Keys::XeDangChon0), 19);
 }
 
 class menuRider : public MenuFixture {};
@@ -234,17 +267,63 @@ TEST_F(menuRider, ShowsTheBrowsedRider) {
   EXPECT_EQ(shown, 1);
 }
 
+// The bike and rider the player has say so where USE would be, and USE is
+// offered on every other one that is free.
+TEST_F(menuGarage, TheBikeInUseIsMarkedAndOffersNoUse) {
+  auto expectCurrent = [&](bool current) {
+    EXPECT_EQ(Shown("garage_current"), current);
+    EXPECT_EQ(Shown("garage_use"), !current);
+  };
+  Open(30, 0, 3);
+  expectCurrent(true);
+  Tap("garage_next");
+  expectCurrent(false);
+  Tap("garage_prev");
+  expectCurrent(true);
+  Tap("garage_class_ogirinal");
+  expectCurrent(false);
+  Tap("garage_use");  // takes Original 2, stored for class 1 before
+  expectCurrent(true);
+  Tap("garage_class_open");
+  expectCurrent(false);  // Open 4 is no longer the bike in use
+  Tap("btn_back");
+  EXPECT_EQ(I(Keys::HePlayer), 1);
+
+  // A bike in use the level does not allow (an old store) shows the lock.
+  Open(0, 0, 19);
+  EXPECT_TRUE(Shown("garage_lock"));
+  EXPECT_FALSE(Shown("garage_current"));
+  EXPECT_FALSE(Shown("garage_use"));
+}
+
+TEST_F(menuRider, TheRiderInUseIsMarkedAndOffersNoUse) {
+  g.store.SetInt(Keys::CharDangChon, 2);
+  Tap("btn_rider");
+  EXPECT_TRUE(Shown("rider_current"));
+  EXPECT_FALSE(Shown("rider_use"));
+  Tap("rider_next");
+  EXPECT_FALSE(Shown("rider_current"));
+  EXPECT_TRUE(Shown("rider_use"));
+  Tap("rider_use");
+  EXPECT_TRUE(Shown("rider_current"));
+  EXPECT_FALSE(Shown("rider_use"));
+  Tap("rider_prev");
+  EXPECT_TRUE(Shown("rider_use"));
+}
+
 // USE says so for a moment, on both screens where a choice is taken.
 TEST_F(menuGarage, UseShowsABriefNotice) {
   struct Case {
     const char *use, *notice;
   };
-  Open(0, 1, 0);  // an unlocked bike, so USE is offered
+  Open(0, 1, 0);
+  Tap("garage_next");  // another unlocked bike, so USE is offered
   for (const Case& c : {Case{"garage_use", "garage_used"}, Case{"rider_use", "rider_used"}}) {
     SCOPED_TRACE(c.use);
     if (std::string(c.use) == "rider_use") {
       ui().MainMenuON();
       Tap("btn_rider");
+      Tap("rider_next");
     }
     EXPECT_FALSE(Shown(c.notice));
     Tap(c.use);

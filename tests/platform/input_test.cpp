@@ -221,6 +221,82 @@ TEST_F(platformInput, EscapeGoesBackOnMenuScreens) {
   EXPECT_EQ(game.store().GetInt(Keys::PlayerLevel), 3) << "and keeps the progress";
 }
 
+// Escape closes the guide, and on the desktop's main menu asks whether to quit.
+TEST_F(platformInput, EscapeSkipsTheGuideAndOnTheMainMenuAsksToQuit) {
+  game.SetCanQuit(true);
+  game.LoadScene("MenuGame");
+  Frame();
+  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_guide"));
+  Frame();
+  ASSERT_TRUE(Shown("guide"));
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  EXPECT_FALSE(Shown("guide"));
+  EXPECT_FALSE(Shown("quit_confirm"));
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  EXPECT_TRUE(Shown("quit_confirm"));
+  Send(Key(SDL_SCANCODE_ESCAPE, true));  // Escape again: stay
+  Frame();
+  EXPECT_FALSE(Shown("quit_confirm"));
+  EXPECT_TRUE(Shown("menu_buttons"));
+  EXPECT_FALSE(game.quitRequested());
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("quit_yes"));
+  Frame();
+  EXPECT_TRUE(game.quitRequested());
+}
+
+// The system's background and quit events reach the game: a garage left open
+// puts the player's bike back before the store is written.
+TEST_F(platformInput, BackgroundAndTerminationReachTheGame) {
+  game.store().SetInt(Keys::HePlayer, 1);
+  game.store().SetInt(Keys::XeDangChon1, 0);
+  game.LoadScene("MenuGame");
+  Frame();
+  auto app = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  auto window = [](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+  };
+  struct Case {
+    SDL_Event away, back;
+  } cases[] = {{app(SDL_APP_WILLENTERBACKGROUND), app(SDL_APP_DIDENTERFOREGROUND)},
+               {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED)},
+               {window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN)}};
+  for (const Case& c : cases) {
+    sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_garage"));
+    Frame();
+    sdlfront::PointerRouter::Tap(game, *game.scene()->Find("garage_next"));
+    Frame();
+    ASSERT_EQ(game.store().GetInt(Keys::XeDangChon1), 1);
+    Send(c.away);
+    EXPECT_TRUE(game.inBackground());
+    EXPECT_EQ(game.store().GetInt(Keys::XeDangChon1), 0);
+    Send(c.back);
+    EXPECT_FALSE(game.inBackground());
+    Frame();
+    EXPECT_TRUE(Shown("GarageUI"));
+    sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_back"));
+    Frame();
+  }
+  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_garage"));
+  Frame();
+  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("garage_next"));
+  Frame();
+  InputMapper::Requests r;
+  input.Handle(app(SDL_APP_TERMINATING), r);
+  EXPECT_TRUE(r.quit);
+  EXPECT_EQ(game.store().GetInt(Keys::XeDangChon1), 0);
+}
+
 TEST_F(platformInput, FingersAndMouseAreSeparatePointersAndTouchMadeMouseIsIgnored) {
   game.LoadScene("2k");
   Frame(30);

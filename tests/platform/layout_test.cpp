@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "common/game_fixture.h"
+#include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "presentation/StartusBar.h"
+#include "race/GameConTroller.h"
+#include "race/PlayerController.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/ui_walk.h"
 #include "scenes/scenes.h"
@@ -25,7 +29,11 @@ namespace {
 struct Aspect {
   int w, h;
 };
-constexpr Aspect kAspects[] = {{2400, 1080}, {1920, 1080}, {1280, 960}, {1280, 720}};
+// 9:19.5 and 3:4 upright phones and tablets, 4:3, 16:9, 19.5:9 and 21:9,
+// and the window sizes people use.
+constexpr Aspect kAspects[] = {{1080, 2340}, {1080, 2400}, {1080, 1440}, {1440, 1080},
+                               {1920, 1080}, {2340, 1080}, {2520, 1080}, {2400, 1080},
+                               {1280, 960},  {1280, 720},  {1280, 1024}};
 
 bool IsControl(const GameObject& o) {
   return o.GetComponent<engine::Button>() || o.GetComponent<engine::Toggle>() ||
@@ -48,9 +56,9 @@ std::string Describe(const GameObject& o, const Rect& r) {
 
 // Where a label's letters are drawn: its text's size at its font size,
 // aligned in its rectangle, never wider than the rectangle (long text shrinks).
-Rect InkBox(sdlfront::TextCache& fonts, const engine::Text& t, Rect r, float h) {
+Rect InkBox(sdlfront::TextCache& fonts, const engine::Text& t, Rect r, float sw, float sh) {
   int tw = 0, th = 0;
-  int px = static_cast<int>(t.fontSize * engine::UiScale(h) + 0.5f);
+  int px = static_cast<int>(t.fontSize * engine::UiScale(sw, sh) + 0.5f);
   if (!fonts.Measure(t.text, px, t.bold, tw, th)) return r;
   float w = std::min(static_cast<float>(tw), r.w), ht = static_cast<float>(th);
   if (static_cast<float>(tw) > r.w) ht *= r.w / static_cast<float>(tw);
@@ -87,7 +95,7 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
       if (!control && !label && !image) return;
       Rect r = engine::LayoutRect(o, w, h);
       if (r.w <= 0 || r.h <= 0) return;  // an empty bar
-      if (label && !control && !image) r = InkBox(fonts, *t, r, h);
+      if (label && !control && !image) r = InkBox(fonts, *t, r, w, h);
       shown.push_back({&o, r, control, label});
     });
     std::string at = what + " at " + std::to_string(a.w) + "x" + std::to_string(a.h) + ": ";
@@ -99,9 +107,14 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
     for (size_t i = 0; i < shown.size(); ++i)
       for (size_t j = i + 1; j < shown.size(); ++j) {
         const Shown &p = shown[i], &q = shown[j];
-        if (!p.control && !q.control) continue;
         if (!(p.control || p.label) || !(q.control || q.label)) continue;
         if (Inside(*p.o, q.o) || Inside(*q.o, p.o)) continue;
+        // Layers of one text (shadow, glow, face) share their parent.
+        if (!p.control && !q.control && p.o->parent() == q.o->parent() &&
+            !p.o->parent()->GetComponent<engine::Image>() &&
+            p.o->parent()->GetComponent<engine::RectTransform>() &&
+            !p.o->parent()->GetComponent<engine::RectTransform>()->stretch)
+          continue;
         EXPECT_FALSE(Overlap(p.r, q.r))
             << at << Describe(*p.o, p.r) << " overlaps " << Describe(*q.o, q.r);
       }
@@ -136,21 +149,96 @@ TEST_F(platformLayout, RaceScreensFitEveryAspect) {
   h.game.PressControl(*clutch);
   h.Seconds(0.5);
   CheckScreen(h.scene(), "race, clutch held");
+  GameObject* throttle = h.scene().Find("throttle");
+  h.game.PressControl(*throttle);
+  h.Seconds(0.5);
+  CheckScreen(h.scene(), "race, revving");
+  while (!GameConTroller::BatDauDem) h.Ticks(1);
+  h.Ticks(1);
+  CheckScreen(h.scene(), "race, go lamp");
+  h.game.ReleaseControl(*throttle);
   h.game.ReleaseControl(*clutch);
   h.Seconds(0.5);
   CheckScreen(h.scene(), "race, launched");
+  // A shift's result and notice, the shift light lit.
+  auto* hud = h.scene().FindComponent<StartusBar>();
+  auto* pc = h.scene().FindComponent<PlayerController>();
+  ASSERT_TRUE(hud && pc);
+  hud->SetDasoResult("PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255});
+  hud->ThongBaoTangSpeedUp();
+  pc->PhanTramTocDoHienTai = 90;
+  h.Ticks(2);
+  ASSERT_TRUE(hud->shiftLightLit);
+  CheckScreen(h.scene(), "race, PERFECT shift");
+  hud->SetDasoResult("late", {255, 0, 0, 255}, {255, 0, 0, 0});
+  hud->ThongBaoGiamSpeedUp();
+  h.Ticks(2);
+  CheckScreen(h.scene(), "race, late shift");
   Tap("pause");
   CheckScreen(h.scene(), "race, paused");
+  Tap("resume");
+}
+
+// The result in every form: a win, a loss with the player's own time, a
+// championship win with the bikes it unlocked, a false start.
+TEST_F(platformLayout, RaceResultsFitEveryAspect) {
+  struct Case {
+    const char* name;
+    int mode, level;
+    bool playerFirst, falseStart;
+  } cases[] = {{"win", 0, 0, true, false},
+               {"loss", 0, 0, false, false},
+               {"championship win", 2, 6, true, false},
+               {"false start", 0, 0, true, true}};
+  for (const Case& c : cases) {
+    h.store.SetInt(Keys::SingleMode, c.mode);
+    h.store.SetInt(Keys::PlayerLevel, c.level);
+    h.game.LoadScene("2k");
+    h.Ticks(2);
+    auto* gct = h.scene().FindComponent<GameConTroller>();
+    ASSERT_NE(gct, nullptr);
+    if (c.falseStart) gct->DeLoi();
+    if (c.playerFirst) {
+      gct->VeDich();
+    } else {
+      gct->AIVeDich();
+      h.Ticks(2);
+      gct->VeDich();  // the player's own time
+    }
+    h.Ticks(2);
+    CheckScreen(h.scene(), std::string("result, ") + c.name);
+  }
 }
 
 TEST_F(platformLayout, MenuScreensFitEveryAspect) {
-  const char* screens[] = {nullptr, "btn_race", "btn_championship", "btn_garage", "btn_rider",
-                           "btn_tuning"};
-  for (const char* open : screens) {
+  h.game.SetCanQuit(true);  // the desktop's menu has the most on it
+  struct Screen {
+    const char* name;
+    std::vector<const char*> taps;
+  };
+  const Screen screens[] = {
+      {"main menu", {}},
+      {"race settings", {"btn_race"}},
+      {"championship", {"btn_championship"}},
+      {"garage, the bike in use", {"btn_garage"}},
+      {"garage, another bike", {"btn_garage", "garage_class_ogirinal", "garage_next"}},
+      {"garage, a locked bike", {"btn_garage", "garage_class_open", "garage_prev"}},
+      {"garage, after USE", {"btn_garage", "garage_class_ogirinal", "garage_next", "garage_use"}},
+      {"rider, the rider in use", {"btn_rider"}},
+      {"rider, after USE", {"btn_rider", "rider_next", "rider_use"}},
+      {"tuning", {"btn_tuning"}},
+      {"guide, card 1", {"btn_guide"}},
+      {"guide, card 2", {"btn_guide", "guide_next"}},
+      {"guide, card 3", {"btn_guide", "guide_next", "guide_next"}},
+      {"erase question", {"btn_reset"}},
+      {"quit question", {"btn_quit"}},
+  };
+  h.store.SetInt(Keys::HePlayer, 1);
+  for (const Screen& sc : screens) {
     h.game.LoadScene("MenuGame");
     h.Ticks(2);
-    if (open) Tap(open);
-    CheckScreen(h.scene(), open ? open : "main menu");
+    for (const char* t : sc.taps) Tap(t);
+    CheckScreen(h.scene(), sc.name);
   }
 }
 

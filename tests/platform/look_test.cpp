@@ -282,9 +282,10 @@ TEST(platformWheels, AWheelAtFullScreenIsRound) {
   });
   sdlfront::Offscreen screen;
   std::string err;
-  ASSERT_TRUE(screen.Open(640, 640, err)) << err;
+  // 4:3: a narrower frame keeps the 4:3 view's sides and sees the wheel smaller.
+  ASSERT_TRUE(screen.Open(800, 600, err)) << err;
   screen.Render(h.game);
-  sdlfront::View view = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 640, 640);
+  sdlfront::View view = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 800, 600);
   Vec2 c;
   ASSERT_TRUE(view.ProjectWorld(wheel->transform().position() + Vec3{0.06f, 0, 0}, c));
   // Walk out from the hub to the first background pixel at many angles.

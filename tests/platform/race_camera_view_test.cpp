@@ -35,8 +35,7 @@ constexpr Vec3 kBoxMin{-0.35f, 0.4f, -0.6f}, kBoxMax{0.35f, 1.8f, 0.7f};
 // corner is behind the near plane (the rider fills the view).
 float ShareOfHeight(const engine::Camera& cam, Vec3 camPos, Quat camRot, Vec3 modelPos,
                     Quat modelRot, const Aspect& a) {
-  sdlfront::View v =
-      sdlfront::View::Make(camPos, camRot, cam.fieldOfView, cam.nearPlane, cam.farPlane, a.w, a.h);
+  sdlfront::View v = sdlfront::View::FromPose(cam, camPos, camRot, a.w, a.h);
   float top = std::numeric_limits<float>::max(), bottom = -top;
   for (int i = 0; i < 8; ++i) {
     Vec3 local{i & 1 ? kBoxMax.x : kBoxMin.x, i & 2 ? kBoxMax.y : kBoxMin.y,

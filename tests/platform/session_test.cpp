@@ -86,6 +86,9 @@ TEST_F(platformSession, ASecondSessionStartsAfterTheFirstStopped) {
 // The sound setting lives in the front end's preferences file beside the
 // store: switched off on the main menu, it is off again in the next session.
 TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
+  // A player past the first start: the how-to-play guide is not in the way.
+  fs::create_directories(dir);
+  std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round ? "second session" : "first session");
     sdlfront::Session s(options);

@@ -84,13 +84,14 @@ TEST(raceResult, BannerAndLabelsFollowTheSituation) {
     bool falseStart;
     bool playerWins;
     const char* banner;  // null: none
+    const char* owner;   // whose numbers the labels are
   };
   const Case cases[] = {
-      {"race win", 0, false, true, "WIN_UI"},
-      {"solo run", 1, false, true, nullptr},
-      {"false start, player first", 0, true, true, "FAILED_UI"},
-      {"false start, player first, solo", 1, true, true, "FAILED_UI"},
-      {"false start, opponent first", 0, true, false, "AIWIN_UI"},
+      {"race win", 0, false, true, "WIN_UI", "YOU"},
+      {"solo run", 1, false, true, nullptr, "YOU"},
+      {"false start, player first", 0, true, true, "FAILED_UI", "YOU"},
+      {"false start, player first, solo", 1, true, true, "FAILED_UI", "YOU"},
+      {"false start, opponent first", 0, true, false, "AIWIN_UI", "WINNER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +122,8 @@ TEST(raceResult, BannerAndLabelsFollowTheSituation) {
     EXPECT_FALSE(rig.Shown("GameplayUI"));
     for (const char* b : {"WIN_UI", "AIWIN_UI", "FAILED_UI"})
       EXPECT_EQ(rig.Shown(b), c.banner && std::string(c.banner) == b) << b;
+    EXPECT_EQ(rig.TextOf("ResultOwner"), c.owner);
+    EXPECT_EQ(rig.Shown("PlayerTimeRow"), !c.playerWins);
     if (c.falseStart && c.playerWins) {
       EXPECT_EQ(rig.TextOf("SpeedText"), "0000");
       EXPECT_EQ(rig.TextOf("TimeText"), "0000");
@@ -154,6 +157,32 @@ TEST(raceResult, SoloRunHidesTheOpponentForTheWholeRace) {
   EXPECT_TRUE(rig.trace.Of("launch", "ai").empty());
   EXPECT_EQ(rig.ai().TocDoHienTai, 0);
   EXPECT_EQ(rig.ai().transform().position().z, z);
+}
+
+// The opponent's numbers stay; the player's own time comes under them when
+// the player gets across the line, on the same race clock.
+TEST(raceResult, ALossShowsThePlayersOwnTimeUnderTheWinners) {
+  Rig rig;
+  rig.Start({});
+  rig.Press("clutch");
+  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::BatDauDem; }, 6));
+  rig.Run(5);
+  rig.gct().AIVeDich();
+  const std::string speed = rig.TextOf("SpeedText"), time = rig.TextOf("TimeText");
+  EXPECT_TRUE(rig.Shown("PlayerTimeRow"));
+  EXPECT_EQ(rig.TextOf("PlayerTimeCaption"), "YOU");
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), "-");
+  rig.Run(0.5);
+  const double playerAt = rig.Now() - rig.gct().ThoiGianBatDauDem;
+  rig.gct().VeDich();
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
+  EXPECT_EQ(rig.TextOf("SpeedText"), speed);
+  EXPECT_EQ(rig.TextOf("TimeText"), time);
+  EXPECT_EQ(rig.TextOf("ResultOwner"), "WINNER");
+  EXPECT_FALSE(rig.player().win);
+  rig.Run(0.5);
+  rig.gct().VeDich();  // a second touch changes nothing
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
 }
 
 TEST(raceResult, LaterFinishesAreIgnored) {
@@ -191,8 +220,35 @@ TEST(raceChampionship, AWinRaisesTheLevelByOneAndHidesRestartALossChangesNothing
     if (win) {
       EXPECT_EQ(rig.Obj("LevelText").GetComponent<engine::Text>()->text, "6");
     }
+    EXPECT_FALSE(rig.Shown("PlayerTimeRow") && win);
     // The back control moves to the middle when it stands alone.
     EXPECT_FLOAT_EQ(rig.Obj("back").GetComponent<engine::RectTransform>()->offset.x, win ? 0 : 250);
+  }
+}
+
+// A win that raises the level says which bikes the garage now lets the player use.
+TEST(raceChampionship, AWinSaysWhichBikesItUnlocked) {
+  struct Case {
+    int level;             // before the win
+    const char* unlocked;  // null: the new level unlocks none
+  } cases[] = {{1, "UNLOCKED: Two-Stroke 1"},
+               {4, "UNLOCKED: Open 3, Open 4"},
+               {6, "UNLOCKED: Open 5, Open 6, Original 7, Two-Stroke 3, Two-Stroke 4"},
+               {15, "UNLOCKED: Open 20, Two-Stroke 8"},
+               {17, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Rig rig;
+    RaceSetup s;
+    s.mode = 2;
+    rig.store.SetInt(Keys::PlayerLevel, c.level);
+    rig.Start(s);
+    rig.gct().VeDich();
+    rig.Tick();
+    EXPECT_EQ(rig.Shown("UnlockedText"), c.unlocked != nullptr);
+    if (c.unlocked) {
+      EXPECT_EQ(rig.TextOf("UnlockedText"), c.unlocked);
+    }
   }
 }
 
@@ -208,7 +264,8 @@ TEST(raceChampionship, AFalseStartWinGainsNoLevel) {
   EXPECT_EQ(rig.store.GetInt(Keys::PlayerLevel), 0);
 }
 
-// Leaving the result screen by either control, with and without an advert.
+// Leaving the result screen by either control, with and without an advert;
+// the pause offers the same two ways out, counted the same way.
 TEST(raceExit, AdvertCounterOnRestartAndBack) {
   struct Case {
     const char* control;
@@ -222,6 +279,8 @@ TEST(raceExit, AdvertCounterOnRestartAndBack) {
       {"restart", 3, false, 2, true, "2k"}, {"restart", 0, true, 5, false, nullptr},
       {"restart", 0, false, 0, true, "2k"}, {"back", 3, false, 2, true, "MenuGame"},
       {"back", 0, true, 5, false, nullptr}, {"back", 0, false, 0, true, "MenuGame"},
+      {"pause_restart", 3, false, 2, true, "2k"}, {"pause_restart", 0, true, 5, false, nullptr},
+      {"pause_menu", 1, false, 0, true, "MenuGame"}, {"pause_menu", 0, true, 5, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.control) + " at ADcount " + std::to_string(c.adCount) +
@@ -230,7 +289,15 @@ TEST(raceExit, AdvertCounterOnRestartAndBack) {
     rig.adverts.loaded = c.advertLoaded;
     rig.store.SetInt(Keys::ADcount, c.adCount);
     rig.Start({});
-    rig.gct().AIVeDich();
+    const bool paused = std::string(c.control).starts_with("pause_");
+    if (paused) {
+      rig.Press("clutch");
+      rig.Run(0.5);
+      EXPECT_FALSE(rig.Shown(c.control)) << "offered only in the pause";
+      rig.Tap("pause");
+    } else {
+      rig.gct().AIVeDich();
+    }
     rig.Tick();
     const int loads = rig.game.sceneLoads();
     rig.Tap(c.control);
@@ -243,7 +310,7 @@ TEST(raceExit, AdvertCounterOnRestartAndBack) {
       EXPECT_EQ(rig.adverts.Shows(), 0);
     } else {
       EXPECT_EQ(rig.adverts.Shows(), 1);
-      EXPECT_TRUE(rig.Shown("MenuUI"));
+      EXPECT_TRUE(rig.Shown(paused ? "resume" : "MenuUI"));
       // The next press finds the counter at 5 and leaves.
       rig.Tap(c.control);
       EXPECT_EQ(rig.store.GetInt(Keys::ADcount), 4);

@@ -5,9 +5,9 @@
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
 // survives a reload; with the server gone the service worker still starts the
 // game, after a browser restart too, with the setting kept.
-//   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure]
+//   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure] [--dpr N]
 // --measure also times 5 s of the race view (frames a second, and the game's
-// own work per frame) and prints it.
+// own work per frame) and prints it; --dpr N sets the device pixel ratio (3).
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -19,7 +19,8 @@ const { serve } = require('../../scripts/web-serve');
 const webDir = path.resolve(process.argv[2] || 'build/web');
 const outDir = path.resolve(process.argv[3] && !process.argv[3].startsWith('--') ? process.argv[3] : 'build/web-test');
 const measure = process.argv.includes('--measure');
-const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true };
+const dprArg = process.argv.indexOf('--dpr');
+const PHONE = { width: 844, height: 390, deviceScaleFactor: dprArg > 0 ? Number(process.argv[dprArg + 1]) : 3, mobile: true };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let passed = 0, failed = 0;
@@ -117,7 +118,9 @@ async function main() {
     const first = await load('navigate');
     console.log(`  first drawn frame ${first.pageMs.toFixed(0)} ms after the page started`);
     await waitMenu('the menu scene');
-    await waitShown('btn_race', 5000);
+    // The first start opens the how-to-play guide over the menu.
+    const guided = await waitShown('guide_skip', 5000).then(() => true, () => false);
+    check(guided, 'the first start opens the how-to-play guide');
     await sleep(300);
     const canvas = await page.eval(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
     check(canvas[0] === PHONE.width * PHONE.deviceScaleFactor && canvas[1] === PHONE.height * PHONE.deviceScaleFactor,
@@ -125,11 +128,13 @@ async function main() {
     const menu = await shot('menu.png');
     check(notBlank(menu), 'menu screenshot is not blank', JSON.stringify(menu.stats));
 
-    // The first tap: sound starts (browsers hold it until a gesture) and the page goes full screen.
+    // The first tap (skipping the guide): sound starts (browsers hold it
+    // until a gesture) and the page goes full screen.
     const before = await page.eval(`[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
-    // Race settings: far distance, then a race.
-    await tap('btn_race', 1);
+    await tap('guide_skip', 1);
     const after = await page.eval(`[Module.SDL2.audioContext.state, !!document.fullscreenElement]`);
+    // Race settings: far distance, then a race.
+    await tap('btn_race', 7);
     check(before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
       'the first tap starts the sound and asks for full screen', `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
     await waitShown('dist_far', 5000);

@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/first_start.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
@@ -58,6 +59,7 @@ struct Session::State {
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
   std::unique_ptr<Prefs> prefs;
+  std::unique_ptr<FirstStartGuide> guide;
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
@@ -190,6 +192,10 @@ int Session::Start() {
   std::uint64_t seed = s.options.seedGiven ? s.options.seed : SDL_GetPerformanceCounter();
   s.replays = std::make_unique<ReplayKeeper>(ReplayKeeper::FolderBeside(storePath));
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
+#ifndef __EMSCRIPTEN__
+  s.game->SetCanQuit(true);  // a page cannot close itself; a window can
+#endif
+  s.guide = std::make_unique<FirstStartGuide>(*s.prefs);
   if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
   RegisterGameScenes(*s.game);
@@ -219,7 +225,8 @@ bool Session::Frame() {
   game.time().setRealFrameTime(real);
   s.clock->SetTick(game.time().tick());
   for (int n = s.clock->Advance(real); n > 0; --n) game.Tick();
-  if (!game.scene()) return s.running = false;
+  if (!game.scene() || game.quitRequested()) return s.running = false;
+  s.guide->Frame(game);
 
   s.renderer->StepEffects(game);
   s.realTime += real;

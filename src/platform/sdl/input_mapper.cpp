@@ -21,13 +21,16 @@ bool NameHas(const std::string& name, const char* part) {
 engine::GameObject* BackLike(const engine::Scene& scene) {
   if (auto* p = FindShownControl(scene, "pause")) return p;
   if (auto* r = FindShownControl(scene, "resume")) return r;
-  // Backing out of the erase question keeps everything.
-  if (auto* k = FindShownControl(scene, "reset_no")) return k;
+  // Backing out of a question keeps everything; out of the guide skips it.
+  for (const char* stay : {"reset_no", "quit_no", "guide_skip"})
+    if (auto* k = FindShownControl(scene, stay)) return k;
   engine::GameObject* found = nullptr;
   for (const auto& o : scene.objects()) {
     if (!o->alive() || !NameHas(o->name, "back")) continue;
     if (FindShownControl(scene, o->name) == o.get()) found = o.get();
   }
+  // Nowhere further back to go: the main menu asks whether to quit (desktop).
+  if (!found) found = FindShownControl(scene, "btn_quit");
   return found;
 }
 

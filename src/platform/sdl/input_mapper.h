@@ -17,7 +17,8 @@ class GameObject;
 
 namespace sdlfront {
 
-// Esc: pause or resume in a race, else the shown control named like "back".
+// Esc: pause or resume in a race, the way out of a question or the guide,
+// else the shown control named like "back", else the main menu's quit.
 engine::GameObject* BackLike(const engine::Scene& scene);
 
 class InputMapper {

@@ -122,7 +122,7 @@ void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine
 
 void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  const float k = engine::UiScale(fh);
+  const float k = engine::UiScale(fw, fh);
   ForEachShown(scene, [&](GameObject& o, int) {
     auto* rt = o.GetComponent<engine::RectTransform>();
     if (!rt) return;
@@ -143,6 +143,7 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
     }
 
     Rect r = engine::LayoutRect(o, fw, fh);
+    if (auto* back = o.GetComponent<engine::Image>(); back && back->fillScreen) r = {0, 0, fw, fh};
     const float fade = engine::UiAlpha(o);
     if (fade <= 0) return;
     auto* img = o.GetComponent<engine::Image>();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/game_object.h"
+#include "engine/ui.h"
 #include "engine/visual.h"
 
 namespace sdlfront {
@@ -27,8 +28,18 @@ View View::Make(engine::Vec3 position, engine::Quat rotation, float fovDeg, floa
 
 View View::FromCamera(const engine::Camera& camera, int width, int height) {
   const engine::Transform& t = camera.gameObject().transform();
-  return Make(t.position(), t.rotation(), camera.fieldOfView, camera.nearPlane, camera.farPlane,
-              width, height);
+  return FromPose(camera, t.position(), t.rotation(), width, height);
+}
+
+View View::FromPose(const engine::Camera& camera, engine::Vec3 position, engine::Quat rotation,
+                    int width, int height) {
+  View v = Make(position, rotation, camera.fieldOfView, camera.nearPlane, camera.farPlane, width,
+                height);
+  // The field of view belongs to the layout's band: a portrait screen sees
+  // what a 4:3 one sees across, and more above and below.
+  const float band = engine::ScreenRect(static_cast<float>(v.width), static_cast<float>(v.height)).h;
+  v.focal *= band / static_cast<float>(v.height);
+  return v;
 }
 
 }  // namespace sdlfront

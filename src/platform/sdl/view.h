@@ -23,7 +23,12 @@ struct View {
   // so a wider screen sees more of the sides, never less of the strip.
   static View Make(engine::Vec3 position, engine::Quat rotation, float fovDeg, float nearZ,
                    float farZ, int width, int height);
+  // The scene camera's view; down to 4:3 it keeps the vertical field of view
+  // (a wider screen sees more of the sides), a narrower one keeps the 4:3
+  // view's sides and sees more above and below.
   static View FromCamera(const engine::Camera& camera, int width, int height);
+  static View FromPose(const engine::Camera& camera, engine::Vec3 position, engine::Quat rotation,
+                       int width, int height);
 
   engine::Vec3 ToCamera(engine::Vec3 world) const { return toCamera * (world - position); }
   // Screen point of a camera-space point in front of the camera (z > 0).

@@ -1,0 +1,19 @@
+// Under a new championship level: the bikes that level unlocks in the garage,
+// by the names the garage gives them. Hidden when the level unlocks none.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/component.h"
+
+namespace engine {
+class Text;
+}
+
+class UnlockedBikes : public engine::Component {
+ public:
+  std::function<std::string(int he, int xe)> BikeName;  // the garage's name of a bike
+
+  void Start() override;
+};
