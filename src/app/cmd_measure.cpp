@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/numbers.h"
 #include "sound/analysis.h"
 #include "sound/offline.h"
 
@@ -77,10 +78,9 @@ int RunMeasureCommand(int argc, char** argv) {
       return 0;
     } else if (a == "--step") {
       const char* v = value("a number of seconds");
-      char* end = nullptr;
-      step = std::strtod(v, &end);
-      if (end == v || *end || !(step >= 0.01 && step <= 10)) {
-        std::fprintf(stderr, "dragbike measure: --step: '%s' is not 0.01..10 seconds\n", v);
+      if (!cli::ParseReal(v, 0.01, 10, step)) {
+        std::fprintf(stderr, "dragbike measure: --step: '%s' is not 0.01..10 seconds\n",
+                     cli::Shown(v).c_str());
         return 2;
       }
     } else if (a == "--trace") {
@@ -115,7 +115,10 @@ int RunMeasureCommand(int argc, char** argv) {
 
   if (tracePath.empty()) {
     const double length = static_cast<double>(x.size()) / rate;
-    for (double t = 0; t + step <= length + 1e-9; t += step) {
+    // Counted in whole windows: a float counter drifts over a long file.
+    const long windows = step > 0 ? static_cast<long>((length + 1e-9) / step) : 0;
+    for (long i = 0; i < windows; ++i) {
+      const double t = static_cast<double>(i) * step;
       const Window w = Measure(x, rate, t, t + step);
       std::printf(
           "{\"event\":\"window\",\"t\":%.3f,\"rms\":%.5f,\"pitch\":%.1f,\"clarity\":%.2f,"

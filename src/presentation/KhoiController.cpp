@@ -117,7 +117,7 @@ void KhoiController::Net() {
   netObject = &puff;
   puff.SetActive(true);  // wakes a copy shown for the first time
   netKhoi = puff.GetComponent<Khoi>();
-  if (reused) pooled->Ready();
+  if (reused && pooled) pooled->Ready();
   if (!pooled && netKhoi && pooling_) netKhoi->pool = this;  // the pool grows
   if (auto* t = trace())
     t->Emit("puff", {engine::TraceField::Num("t", time().time()),

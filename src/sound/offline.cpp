@@ -113,7 +113,8 @@ bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::
   unsigned char buf[65536];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
   std::fclose(f);
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(&bytes[8], "WAVE", 4)) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(&bytes[8], "WAVE", 4) != 0) {
     error = "'" + path + "' is not a WAV file";
     return false;
   }

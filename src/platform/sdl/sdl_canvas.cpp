@@ -156,7 +156,7 @@ SDL_Texture* SdlCanvas::BlobTexture(Soft profile) {
       const float t2 = u * u + v * v;
       const auto a = static_cast<std::uint32_t>(
           std::lround(255 * (t2 < 1 ? SoftFalloff(profile, t2) : 0.0f)));
-      px[static_cast<size_t>(y * kBlobSize + x)] = (a << 24) | 0xFFFFFFu;
+      px[static_cast<size_t>(y) * kBlobSize + static_cast<size_t>(x)] = (a << 24) | 0xFFFFFFu;
     }
   SDL_UpdateTexture(t, nullptr, px.data(), kBlobSize * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

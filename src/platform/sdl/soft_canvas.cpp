@@ -199,6 +199,7 @@ void SoftCanvas::InkTriangle(const Vec2* p, const Vec2* uv, const Ink& ink, Colo
     float u = (uv[0].x + dudx * ox + dudy * oy) * sw, v = (uv[0].y + dvdx * ox + dvdy * oy) * sh;
     const float su = dudx * sw, sv = dvdx * sh;
     std::uint32_t* row = px_ + static_cast<std::ptrdiff_t>(y) * pitch_;
+    // NOLINTNEXTLINE(cert-flp30-c): x ends the loop; u and v only step along with it.
     for (int x = x0; x < x1; ++x, u += su, v += sv) {
       const int tx = std::clamp(static_cast<int>(u), 0, s->w - 1);
       const int ty = std::clamp(static_cast<int>(v), 0, s->h - 1);
@@ -302,6 +303,7 @@ void SoftCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, Soft profile) {
     const float dx = static_cast<float>(x0) + 0.5f - c.x;
     float u = i00 * dx + i01 * dy, v = i10 * dx + i11 * dy;
     std::uint32_t* row = px_ + static_cast<std::ptrdiff_t>(y) * pitch_;
+    // NOLINTNEXTLINE(cert-flp30-c): x ends the loop; u and v only step along with it.
     for (int x = x0; x < x1; ++x, u += i00, v += i10) {
       const int k = std::min(255, static_cast<int>((u * u + v * v) * 256));
       if (a[k]) row[x] = Over(row[x], rgb, a[k]);
@@ -350,6 +352,8 @@ void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale
       const float fx = std::clamp(u - static_cast<float>(tx), 0.0f, 1.0f);
       const float top = texel(tx, ty) + (static_cast<float>(texel(tx1, ty)) - texel(tx, ty)) * fx;
       const float bot = texel(tx, ty1) + (static_cast<float>(texel(tx1, ty1)) - texel(tx, ty1)) * fx;
+      // A coverage is never negative, so + 0.5 rounds (and keeps the per-pixel cost).
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       const auto a8 = static_cast<unsigned>(top + (bot - top) * fy + 0.5f);
       if (a8) put(row[pxl], a8);
     }
