@@ -125,25 +125,9 @@ void Pelnox::UploadDragBikeInformation(engine::SettingsStore& store, std::uint8_
 
 namespace {
 
-DragBike Download(engine::SettingsStore& store, const Keys::BikeRecordKeys& k) {
-  FloatArray top(7);
-  FloatArray gain(7);
-  for (std::size_t g = 1; g <= 6; ++g) {
-    top[g] = store.GetFloat(k.TocDoCaoNhatSo[g]);
-    gain[g] = store.GetFloat(k.GiaTocSo[g]);
-  }
-  return DragBike(store.GetInt(k.SoCapSo), store.GetFloat(k.DelayDeBa), top, gain,
-                  store.GetFloat(k.TocDoDeBa), store.GetFloat(k.MaxSpeedKhiXoc));
-}
-
-}  // namespace
-
-DragBike Pelnox::DownloadDragInformation(engine::SettingsStore& store) {
-  return Download(store, Keys::PlayerRecord());
-}
-
-void Pelnox::DownloadDragInformation(engine::SettingsStore& store, DragBike& into) {
-  const Keys::BikeRecordKeys& k = Keys::PlayerRecord();
+// Fills `into` from the record: its own arrays when nothing else shares them,
+// else new ones.
+void DownloadInto(engine::SettingsStore& store, const Keys::BikeRecordKeys& k, DragBike& into) {
   auto own = [](FloatArray& a) {
     if (a.size() != 7 || !a.Unshared()) a = FloatArray(7);
     a[0] = 0;  // entry 0 belongs to no gear
@@ -159,6 +143,22 @@ void Pelnox::DownloadDragInformation(engine::SettingsStore& store, DragBike& int
   into.TocDoDeBa = store.GetFloat(k.TocDoDeBa);
   into.MaxSpeedKhiXoc = store.GetFloat(k.MaxSpeedKhiXoc);
   into.CongDonMaxSpeed = 0;
+}
+
+DragBike Download(engine::SettingsStore& store, const Keys::BikeRecordKeys& k) {
+  DragBike bike(0, 0, FloatArray(7), FloatArray(7), 0, 0);
+  DownloadInto(store, k, bike);
+  return bike;
+}
+
+}  // namespace
+
+DragBike Pelnox::DownloadDragInformation(engine::SettingsStore& store) {
+  return Download(store, Keys::PlayerRecord());
+}
+
+void Pelnox::DownloadDragInformation(engine::SettingsStore& store, DragBike& into) {
+  DownloadInto(store, Keys::PlayerRecord(), into);
 }
 
 DragBike Pelnox::DownloadAIDragInformation(engine::SettingsStore& store) {

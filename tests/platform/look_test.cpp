@@ -99,6 +99,22 @@ TEST(platformSpans, RectsEllipsesAndBlobsCoverWhatTheirGeometrySays) {
   e.canvas.Ellipse({14, 14, 100, 100}, {255, 0, 0, 255});
   EXPECT_NEAR(e.Count(255), 3.14159265f * 50 * 50, 0.01f * 3.14159265f * 50 * 50);
 
+  // With a hole, exactly the pixels the hole's own ellipse would cover are left out.
+  const engine::Rect outer{20.3f, 18.6f, 80, 80}, hole{17.1f, 12.4f, 80, 80};
+  Frame ring(128, 128), full(128, 128), cover(128, 128);
+  ring.canvas.Ellipse(outer, {255, 0, 0, 255}, &hole);
+  full.canvas.Ellipse(outer, {255, 0, 0, 255});
+  cover.canvas.Ellipse(hole, {255, 0, 0, 255});
+  int wrong = 0, kept = 0;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const bool want = full.Red(x, y) == 255 && cover.Red(x, y) == 0;
+      wrong += want != (ring.Red(x, y) == 255);
+      kept += want;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(kept, 300) << "the crescent is there";
+
   // A soft blob peaks at its centre, falls off outward and stops at its rim.
   Frame b(128, 128);
   b.canvas.Blob({64, 64}, {40, 0}, {0, 20}, {255, 0, 0, 200}, sdlfront::Soft::kSmoke);

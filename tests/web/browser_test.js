@@ -5,9 +5,9 @@
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
 // survives a reload; with the server gone the service worker still starts the
 // game, after a browser restart too, with the setting kept.
-//   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure]
+//   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure] [--dpr N]
 // --measure also times 5 s of the race view (frames a second, and the game's
-// own work per frame) and prints it.
+// own work per frame) and prints it; --dpr N sets the device pixel ratio (3).
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -19,7 +19,8 @@ const { serve } = require('../../scripts/web-serve');
 const webDir = path.resolve(process.argv[2] || 'build/web');
 const outDir = path.resolve(process.argv[3] && !process.argv[3].startsWith('--') ? process.argv[3] : 'build/web-test');
 const measure = process.argv.includes('--measure');
-const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true };
+const dprArg = process.argv.indexOf('--dpr');
+const PHONE = { width: 844, height: 390, deviceScaleFactor: dprArg > 0 ? Number(process.argv[dprArg + 1]) : 3, mobile: true };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let passed = 0, failed = 0;

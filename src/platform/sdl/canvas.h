@@ -53,7 +53,10 @@ class Canvas {
   // The same, inked: alpha from the image at the texture coordinates, colour from `tint`.
   virtual void InkPolygon(const engine::Vec2* p, const engine::Vec2* uv, int n, const Ink& ink,
                           engine::Color tint) = 0;
-  virtual void Ellipse(const engine::Rect& r, engine::Color c) = 0;
+  // An ellipse; with a `hole`, the pixels the hole ellipse would cover are left
+  // alone (a translucent shadow under an opaque plate blends only where it shows).
+  virtual void Ellipse(const engine::Rect& r, engine::Color c,
+                       const engine::Rect* hole = nullptr) = 0;
   virtual void RoundRect(const engine::Rect& r, float radius, engine::Color c) = 0;
   // A soft-edged ellipse centre + cos(a) * ax + sin(a) * ay; `c.a` is its peak.
   virtual void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,

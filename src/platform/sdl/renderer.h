@@ -192,7 +192,7 @@ class Renderer {
   // 2D helpers (pixels).
   void FillRect(engine::Rect r, engine::Color c);
   void FillRound(engine::Rect r, float radius, engine::Color c);
-  void FillEllipse(engine::Rect r, engine::Color c);
+  void FillEllipse(engine::Rect r, engine::Color c, const engine::Rect* hole = nullptr);
   void Outline(engine::Rect r, float t, engine::Color c);
 
  public:

@@ -112,7 +112,9 @@ void SdlCanvas::InkPolygon(const Vec2* p, const Vec2* uv, int n, const Ink& ink,
   }
 }
 
-void SdlCanvas::Ellipse(const engine::Rect& r, Color c) {
+void SdlCanvas::Ellipse(const engine::Rect& r, Color c, const engine::Rect*) {
+  // The whole ellipse: what covers the hole is drawn over it, and a GPU
+  // blends the hidden part for nothing.
   if (c.a == 0 || !Finite(r) || r.w <= 0 || r.h <= 0) return;
   const int n = std::clamp(static_cast<int>(std::max(r.w, r.h) / 3), 16, kMaxPoints);
   Vec2 pts[kMaxPoints];

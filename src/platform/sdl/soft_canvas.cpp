@@ -220,18 +220,37 @@ void SoftCanvas::InkPolygon(const Vec2* p, const Vec2* uv, int n, const Ink& ink
   }
 }
 
-void SoftCanvas::Ellipse(const engine::Rect& r, Color c) {
+namespace {
+
+// The pixels of row y inside an ellipse, as [x0, x1); false when none.
+bool EllipseRow(const engine::Rect& r, int y, int w, int& x0, int& x1) {
+  const float cx = r.x + r.w / 2, cy = r.y + r.h / 2, rx = r.w / 2, ry = r.h / 2;
+  const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+  if (dy * dy >= 1) return false;
+  const float half = rx * std::sqrt(1 - dy * dy);
+  x0 = std::max(0, Cover(cx - half, w));
+  x1 = std::min(w, Cover(cx + half, w));
+  return x0 < x1;
+}
+
+}  // namespace
+
+void SoftCanvas::Ellipse(const engine::Rect& r, Color c, const engine::Rect* hole) {
   if (!px_ || c.a == 0 || !(r.w > 0) || !(r.h > 0) || !std::isfinite(r.x) || !std::isfinite(r.y))
     return;
-  const float cx = r.x + r.w / 2, cy = r.y + r.h / 2, rx = r.w / 2, ry = r.h / 2;
+  if (hole && !(hole->w > 0 && hole->h > 0 && std::isfinite(hole->x) && std::isfinite(hole->y)))
+    hole = nullptr;
   const std::uint32_t rgb = Rgb(c);
   const int y0 = std::max(0, Cover(r.y, h_)), y1 = std::min(h_, Cover(r.y + r.h, h_));
   for (int y = y0; y < y1; ++y) {
-    const float dy = (static_cast<float>(y) + 0.5f - cy) / ry;
-    if (dy * dy >= 1) continue;
-    const float half = rx * std::sqrt(1 - dy * dy);
-    const int x0 = std::max(0, Cover(cx - half, w_)), x1 = std::min(w_, Cover(cx + half, w_));
-    if (x0 < x1) Span(y, x0, x1, rgb, c.a);
+    int x0 = 0, x1 = 0, h0 = 0, h1 = 0;
+    if (!EllipseRow(r, y, w_, x0, x1)) continue;
+    if (!hole || !EllipseRow(*hole, y, w_, h0, h1) || h1 <= x0 || h0 >= x1) {
+      Span(y, x0, x1, rgb, c.a);
+      continue;
+    }
+    if (x0 < h0) Span(y, x0, h0, rgb, c.a);
+    if (h1 < x1) Span(y, h1, x1, rgb, c.a);
   }
 }
 

@@ -35,7 +35,8 @@ class SoftCanvas final : public Canvas {
   void Polygon(const engine::Vec2* p, int n, engine::Color c) override;
   void InkPolygon(const engine::Vec2* p, const engine::Vec2* uv, int n, const Ink& ink,
                   engine::Color tint) override;
-  void Ellipse(const engine::Rect& r, engine::Color c) override;
+  void Ellipse(const engine::Rect& r, engine::Color c,
+               const engine::Rect* hole = nullptr) override;
   void RoundRect(const engine::Rect& r, float radius, engine::Color c) override;
   void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,
             Soft profile) override;

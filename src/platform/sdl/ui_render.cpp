@@ -91,9 +91,9 @@ void Renderer::FillRound(Rect r, float radius, Color c) {
   canvas_->RoundRect(r, std::min({radius, r.w / 2, r.h / 2}), Solid(c));
 }
 
-void Renderer::FillEllipse(Rect r, Color c) {
+void Renderer::FillEllipse(Rect r, Color c, const Rect* hole) {
   if (!Finite(r) || r.w <= 0 || r.h <= 0 || c.a == 0) return;
-  canvas_->Ellipse(r, Solid(c));
+  canvas_->Ellipse(r, Solid(c), hole);
 }
 
 void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine::TextAlign align,
@@ -165,7 +165,9 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
       const std::string& sp = img->sprite;
       float rad = std::min(r.w, r.h);
       if (sp == "round") {
-        FillEllipse({r.x + 3 * k, r.y + 6 * k, r.w, r.h}, {0, 0, 0, 70});
+        // The drop shadow blends only where the plate will not cover it.
+        FillEllipse({r.x + 3 * k, r.y + 6 * k, r.w, r.h}, {0, 0, 0, 70},
+                    Solid(c).a == 255 ? &r : nullptr);
         FillEllipse(r, c);
         Rect inner{r.x + r.w * 0.08f, r.y + r.h * 0.08f, r.w * 0.84f, r.h * 0.84f};
         FillEllipse(inner, Mul(c, 1.15f));
