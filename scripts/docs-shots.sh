@@ -13,18 +13,32 @@ cp scripts/inputs/race_lose.txt "$dir/lose.txt"
 : > "$dir/menu.txt"
 echo "0.2 tap btn_garage" > "$dir/garage.txt"
 printf '0.2 tap btn_tuning\n0.5 set tuning_slider 0.8\n' > "$dir/tuning.txt"
+printf '0.2 tap btn_guide\n0.4 tap guide_next\n' > "$dir/guide.txt"
+{ cat "$dir/win.txt"; echo "6.0 tap pause"; } > "$dir/pause.txt"
+# A player on a free bike (Original 1), and one a championship win away from level 2.
+"$bin" run --scene MenuGame --player 1:0 --store "$dir/own.db" --frames 1 >/dev/null
+"$bin" run --mode championship --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
 
-shot() {  # out scene script seconds
-  "$bin" shot --scene "$2" --inputs "$dir/$3" --at "$4" --out "docs/$1.png" >/dev/null
-  echo "docs/$1.png"
+shot() {  # out scene script seconds [more shot options]
+  local out=$1 scene=$2 script=$3 at=$4
+  shift 4
+  "$bin" shot --scene "$scene" --inputs "$dir/$script" --at "$at" --out "docs/$out.png" "$@" >/dev/null
+  echo "docs/$out.png"
 }
-shot shot_menu MenuGame menu.txt 1
-shot shot_garage MenuGame garage.txt 1
+shot shot_menu MenuGame menu.txt 1 --store "$dir/own.db"
+shot shot_guide MenuGame guide.txt 1
+shot shot_garage MenuGame garage.txt 1 --store "$dir/own.db"
 shot shot_tuning MenuGame tuning.txt 1
+shot shot_race_prompt 2k lose.txt 0.3            # REV WITH THROTTLE at the throttle
 shot shot_race_countdown 2k win.txt 3.2
-shot shot_race_midrun 2k win.txt 8.0
+shot shot_race_go 2k lose.txt 4.5                # RELEASE! on the go lamp
+shot shot_race_midrun 2k win.txt 6.4             # the shift light lit in the window
+shot shot_race_shift 2k win.txt 6.9              # PERFECT and SPEED UP
+shot shot_race_pause 2k pause.txt 6.3
 shot shot_race_finish 2k win.txt 10.02
-shot shot_race_result 2k lose.txt 15
+shot shot_race_result 2k lose.txt 15             # WINNER's numbers, the player's own time under
+shot shot_race_champion 2k win.txt 10.5 --store "$dir/champ.db"
+shot shot_race_portrait 2k win.txt 6.9 --size 540x1170
 for c in "0 open" "1 original" "2 twostroke"; do
   read -r cls name <<<"$c"
   "$bin" shot --closeup "$cls:0" --out "docs/shot_bike_$name.png" >/dev/null

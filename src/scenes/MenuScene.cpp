@@ -326,6 +326,24 @@ class GuideCards : public engine::Component {
   int shown_ = 0;
 };
 
+// A question over the main menu, on `panel` (hidden until its opener shows
+// it): "<prefix>_question", "<prefix>_yes" and "<prefix>_no", which closes it
+// and puts the menu's buttons back.
+void Question(Scene& s, SoundOnClick& snd, GameObject& panel, GameObject& menuButtons,
+              const std::string& prefix, const char* question, float font, const char* yes,
+              std::function<void()> onYes, const char* no) {
+  TextAt(s, (prefix + "_question").c_str(), &panel, kTop, {0, 50}, {820, 140}, question, font);
+  ButtonAt(s, (prefix + "_yes").c_str(), &panel, kBottom, {-200, -50}, {340, 110}, yes,
+           std::move(onYes));
+  ButtonAt(s, (prefix + "_no").c_str(), &panel, kBottom, {200, -50}, {340, 110}, no,
+           [&snd, &panel, &menuButtons] {
+             snd.BackPlay();
+             panel.SetActive(false);
+             menuButtons.SetActive(true);
+           });
+  panel.SetActive(false);
+}
+
 // Runs `f` only when the toggle went on (switch-off events do nothing).
 std::function<void(bool)> WhenOn(std::function<void()> f) {
   return [f = std::move(f)](bool on) {
@@ -757,21 +775,14 @@ void BuildMenuScene(Scene& scene) {
            });
   // The slider's handle overhangs its bar: keep it clear of the edge.
   scene_kit::SoundControls(s, &menuButtons, kBottomRight, kBottomRight, {-70, -40});
-  TextAt(s, "reset_question", &resetConfirm, kTop, {0, 50}, {820, 140},
-         "ERASE ALL PROGRESS AND SETTINGS?", 46);
-  ButtonAt(s, "reset_yes", &resetConfirm, kBottom, {-200, -50}, {340, 110}, "RESET",
+  Question(s, snd, resetConfirm, menuButtons, "reset", "ERASE ALL PROGRESS AND SETTINGS?", 46,
+           "RESET",
            [&ui, &snd, &s] {
              snd.UsePlay();
              ui.CleanAllKey();
              s.game().LoadScene("MenuGame");  // every screen starts again from the fresh store
-           });
-  ButtonAt(s, "reset_no", &resetConfirm, kBottom, {200, -50}, {340, 110}, "KEEP",
-           [&snd, &resetConfirm, &menuButtons] {
-             snd.BackPlay();
-             resetConfirm.SetActive(false);
-             menuButtons.SetActive(true);
-           });
-  resetConfirm.SetActive(false);
+           },
+           "KEEP");
 
   // How to play: three cards; the front end opens them on the first start.
   auto& guide = guidePanel.AddComponent<GuideCards>();
@@ -813,15 +824,8 @@ void BuildMenuScene(Scene& scene) {
                menuButtons.SetActive(false);
                quitConfirm.SetActive(true);
              });
-    TextAt(s, "quit_question", &quitConfirm, kTop, {0, 50}, {820, 140}, "QUIT DRAG BIKE?", 52);
-    ButtonAt(s, "quit_yes", &quitConfirm, kBottom, {-200, -50}, {340, 110}, "QUIT",
-             [&s] { s.game().RequestQuit(); });
-    ButtonAt(s, "quit_no", &quitConfirm, kBottom, {200, -50}, {340, 110}, "STAY",
-             [&snd, &quitConfirm, &menuButtons] {
-               snd.BackPlay();
-               quitConfirm.SetActive(false);
-               menuButtons.SetActive(true);
-             });
+    Question(s, snd, quitConfirm, menuButtons, "quit", "QUIT DRAG BIKE?", 52, "QUIT",
+             [&s] { s.game().RequestQuit(); }, "STAY");
   }
   quitConfirm.SetActive(false);
 

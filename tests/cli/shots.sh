@@ -25,6 +25,8 @@ cat > "$OUT/tuning.txt" <<'S'
 0.5 set tuning_slider 0.8
 S
 cp "$SRC/scripts/inputs/race_lose.txt" "$OUT/race.txt"
+printf '0.2 tap btn_guide\n' > "$OUT/guide.txt"
+{ cat "$OUT/race.txt"; echo "6.0 tap pause"; } > "$OUT/pause.txt"
 
 shot() {  # name scene seconds inputs [more shot options]
   local name=$1 scene=$2 at=$3 inputs=$4
@@ -93,6 +95,9 @@ shot tuning MenuGame 1.0 tuning.txt
 shot race_countdown 2k 2.0 race.txt
 shot race_midrun 2k 7.0 race.txt
 shot race_result 2k 15.0 race.txt
+shot guide MenuGame 1.0 guide.txt
+shot race_pause 2k 6.5 pause.txt
+shot race_portrait 2k 7.0 race.txt --size 540x1170
 shot bike_closeup 2k 0 menu.txt --closeup 1:3:2:lie
 
 # Bad input is refused with a clear message and no file.

@@ -231,6 +231,9 @@ TEST_F(menuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
 // The control list the driver's users read (the README's "Menu control
 // names") names real, tappable controls.
 TEST_F(menuScreens, EveryDocumentedControlExists) {
+  g.game.SetCanQuit(true);  // the desktop's menu, which has the quit question too
+  g.Load("MenuGame", BuildMenuScene);
+  g.Ticks(1);
   std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/README.md");
   ASSERT_TRUE(in) << "README.md missing";
   int count = 0;
