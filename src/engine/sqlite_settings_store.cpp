@@ -313,11 +313,12 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Read(sqlite3* db, bool* fre
     *why = "schema version " + Short(version) + ", expected " + std::to_string(kSchemaVersion);
     return OpenResult::BadFile;
   }
-  // A row that breaks the kind CHECK is one bad row, not a bad file: the
-  // loader skips it.
+  // The full check: quick_check misses rows out of key order, which make a
+  // written value disappear behind an older row. A row that breaks the kind
+  // CHECK is one bad row, not a bad file: the loader skips it.
   std::string check;
   sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
-  rc = OneText(db, "PRAGMA quick_check", &check);
+  rc = OneText(db, "PRAGMA integrity_check", &check);
   sqlite3_exec(db, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
   if (check != "ok") {
