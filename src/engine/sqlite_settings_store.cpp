@@ -304,18 +304,20 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Read(sqlite3* db, bool* fre
   rc = OneText(db, "PRAGMA user_version", &version);
   if (rc != SQLITE_OK) return failed(rc);
   *fresh = empty && version == "0";
-  if (*fresh) return OpenResult::Ok;
-  if (!wrong.empty()) {
-    *why = "not the game's settings: " + wrong;
-    return OpenResult::BadFile;
+  if (!*fresh) {
+    if (!wrong.empty()) {
+      *why = "not the game's settings: " + wrong;
+      return OpenResult::BadFile;
+    }
+    if (version != std::to_string(kSchemaVersion)) {
+      *why = "schema version " + Short(version) + ", expected " + std::to_string(kSchemaVersion);
+      return OpenResult::BadFile;
+    }
   }
-  if (version != std::to_string(kSchemaVersion)) {
-    *why = "schema version " + Short(version) + ", expected " + std::to_string(kSchemaVersion);
-    return OpenResult::BadFile;
-  }
-  // The full check: quick_check misses rows out of key order, which make a
-  // written value disappear behind an older row. A row that breaks the kind
-  // CHECK is one bad row, not a bad file: the loader skips it.
+  // The full check, on an empty-looking file too (its pages may be damaged):
+  // quick_check misses rows out of key order, which make a written value
+  // disappear behind an older row. A row that breaks the kind CHECK is one
+  // bad row, not a bad file: the loader skips it.
   std::string check;
   sqlite3_exec(db, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
   rc = OneText(db, "PRAGMA integrity_check", &check);
@@ -325,6 +327,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Read(sqlite3* db, bool* fre
     *why = "integrity check failed: " + Short(check);
     return OpenResult::BadFile;
   }
+  if (*fresh) return OpenResult::Ok;
   MemorySettingsStore loaded;
   std::string ignored;
   rc = LoadRows(db, loaded, &ignored, why);
@@ -416,6 +419,13 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
   if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
     *why = "no settings table (" + Errmsg(db_) + ")";
     return fresh ? OpenResult::CannotWrite : OpenResult::BadFile;
+  }
+  // Whether a write can start is only known once the header was read (a
+  // newer file format is read-only to this SQLite): asked now, not at the
+  // first write-back, so the run says at once that it cannot save.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    *why = "its file format is read-only to this build";
+    return OpenResult::CannotWrite;
   }
   return OpenResult::Ok;
 }
