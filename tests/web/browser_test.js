@@ -222,6 +222,27 @@ async function main() {
     const farReloaded = (await waitShown('dist_far', 5000)).value;
     check(farReloaded === farAfter, 'a reload keeps the changed distance', `dist_far ${farAfter} before, ${farReloaded} after`);
 
+    // A hidden tab with the garage open: the browsed class is put back before
+    // the store is written, and the garage comes back on the player's own.
+    const setHidden = (hidden) => page.eval(`(function (hidden) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => hidden ? 'hidden' : 'visible' });
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.hidden; delete document.visibilityState;
+      return 1;
+    })(${hidden})`);
+    await tap('btn_back', 8);
+    await tap('btn_garage', 9);
+    await tap('garage_class_ogirinal', 10);
+    const browsed = (await inspect('garage_class_ogirinal')).value;
+    await setHidden(true);
+    await setHidden(false);
+    await sleep(300);
+    const ownClass = (await waitShown('garage_class_open', 3000)).value;
+    check(browsed === 1 && ownClass === 1, 'a hidden tab puts the browsed bike back and reopens the garage on the own one',
+      `browsed ${browsed}, own class after ${ownClass}`);
+    await tap('btn_back', 11);
+
     // Offline: the worker has the files; the server goes away.
     const cached = await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) =>
         k.length ? caches.open(k[0]).then((c) => c.keys()).then((r) => r.length) : 0)`, 10000, 'the offline copy');
