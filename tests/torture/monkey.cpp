@@ -72,10 +72,13 @@ void Monkey::Before() {
     if (Chance(30)) game_.adverts().CloseShown();  // the X in the corner
     return;
   }
-  const bool racing = scene->FindComponent<PlayerController>() != nullptr;
-  if (racing) bot_.Before(game_);
-  // In a race the bot rides and the monkey only now and then interferes.
-  if (!Chance(racing ? 240 : 6)) return;
+  const bool race = scene->FindComponent<PlayerController>() != nullptr;
+  if (race) bot_.Before(game_);
+  // While a race runs the bot rides and the monkey only now and then
+  // interferes; on its result and its pause screen it taps as in the menus.
+  const auto* gct = scene->FindComponent<GameConTroller>();
+  const bool riding = race && !GameConTroller::DaCoKetQua && !(gct && gct->GamePause);
+  if (!Chance(riding ? 900 : 6)) return;
   const auto controls = Controls();
   if (controls.empty()) return;
   engine::GameObject& c =
@@ -117,10 +120,18 @@ std::size_t Digits(const std::string& text) {
 // captions, "Open 20", "201 m") at most three.
 std::size_t FieldOf(std::string_view name) {
   static const std::map<std::string_view, std::size_t> kFields = {
-      {"txtSoHienTai", 1}, {"txtTocDoHienTai", 3},   {"SpeedText", 4},  // "0000" after a false
-                                                                        // start
-      {"TimeText", 4},     {"PlayerTimeText", 4},    {"LevelText", 3},  {"menu_level", 3},
-      {"champ_level", 3},  {"garage_lock_level", 2}, {"perf_gears", 1}, {"tuning_gear_label", 1},
+      {"txtSoHienTai", 1},
+      {"txtTocDoHienTai", 3},
+      {"SpeedText", 4},  // "0000" after a false
+                         // start
+      {"TimeText", 4},
+      {"PlayerTimeText", 4},
+      {"LevelText", 3},
+      {"menu_level", 3},
+      {"champ_level", 3},
+      {"garage_lock_level", 2},
+      {"perf_gears", 1},
+      {"tuning_gear_label", 1},
   };
   auto it = kFields.find(name);
   return it == kFields.end() ? 3 : it->second;
