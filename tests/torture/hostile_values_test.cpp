@@ -18,6 +18,7 @@
 #include "engine/local_adverts.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "engine/sqlite_settings_store.h"
 #include "engine/text_safety.h"
 #include "monkey.h"
 #include "scenes/scenes.h"
@@ -140,7 +141,8 @@ void PlayStore(const fs::path& file, std::uint64_t seed, Totals& totals) {
   engine::CaptureLog log;
   {
     auto store = engine::OpenSqliteSettingsStore(file.string(), log);
-    ASSERT_EQ(store->Entries().size() > 0, true);
+    ASSERT_TRUE(dynamic_cast<engine::SqliteSettingsStore&>(*store).Persistent())
+        << "a file of hostile values is still a store the game can write";
     engine::LocalAdverts adverts(0.1);
     engine::Game game(*store, log, adverts, seed);
     RegisterGameScenes(game);
