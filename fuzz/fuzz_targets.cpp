@@ -48,7 +48,12 @@ namespace {
 
 const fs::path& Scratch() {
   static const fs::path dir = [] {
-    const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    // scripts/fuzz.sh hands each run a folder it removes; libFuzzer's own
+    // exits skip atexit, so nothing is left behind either way.
+    const char* given = std::getenv("DRAGBIKE_FUZZ_SCRATCH");
+    const fs::path base = given && *given                ? fs::path(given)
+                          : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                         : fs::path("/tmp");
     std::string tmpl = (base / "dragbike-fuzz-XXXXXX").string();
     fs::path made = ::mkdtemp(tmpl.data());
     std::atexit([] {

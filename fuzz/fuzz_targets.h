@@ -16,7 +16,7 @@ std::string InputScript(std::string_view bytes);
 // A settings store opened from arbitrary bytes: it opens (or is moved aside),
 // every key reads inside its range, a write-back works, and the file then
 // reopens cleanly with that value. The file lives in a scratch folder of the
-// process (in /dev/shm when there is one), removed at exit.
+// process, under $DRAGBIKE_FUZZ_SCRATCH (else /dev/shm or /tmp).
 std::string StoreFile(std::string_view bytes);
 
 // The replay reader. The first byte chooses whether the rest is read as it is
