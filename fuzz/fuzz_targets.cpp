@@ -47,7 +47,8 @@ std::string InputScript(std::string_view bytes) {
 namespace {
 
 const fs::path& Scratch() {
-  static const fs::path dir = [] {
+  // Never destroyed, so the exit handler below still has it.
+  static const fs::path* dir = [] {
     // scripts/fuzz.sh hands each run a folder it removes; libFuzzer's own
     // exits skip atexit, so nothing is left behind either way.
     const char* given = std::getenv("DRAGBIKE_FUZZ_SCRATCH");
@@ -55,14 +56,16 @@ const fs::path& Scratch() {
                           : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
                                                          : fs::path("/tmp");
     std::string tmpl = (base / "dragbike-fuzz-XXXXXX").string();
-    fs::path made = ::mkdtemp(tmpl.data());
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(Scratch(), ec);
-    });
-    return made;
+    return new fs::path(::mkdtemp(tmpl.data()));
   }();
-  return dir;
+  static const bool cleaned = [] {
+    return std::atexit([] {
+             std::error_code ec;
+             fs::remove_all(*dir, ec);
+           }) == 0;
+  }();
+  (void)cleaned;
+  return *dir;
 }
 
 }  // namespace
