@@ -1,5 +1,8 @@
 #include "engine/replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -380,8 +383,11 @@ bool SaveReplay(const std::string& path, const Replay& replay, std::string& erro
   std::string bytes;
   if (!EncodeReplay(replay, bytes, error)) return false;
   const std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  // Owner-only, like the store whose values it carries.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (!f) {
+    if (fd >= 0) ::close(fd);
     error = "cannot write '" + temp + "': " + std::strerror(errno);
     return false;
   }

@@ -1,8 +1,11 @@
 // Recordings: the file format (round trip, refusal of damaged and foreign
 // files) and recording a scene mid-session, then playing it back exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -79,6 +82,25 @@ TEST(ReplayFile, RoundTripKeepsEveryValueExactly) {
   }
   EXPECT_EQ(out.events, in.events);
   EXPECT_EQ(out.ticks, 300);
+}
+
+TEST(ReplayFile, SavedFileIsOwnerOnlyAndReadsBack) {
+  char dir[] = "/tmp/dragbike-replay-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/race.replay";
+  const mode_t old = ::umask(0);  // the file must not depend on the caller's umask
+  std::string error;
+  const bool saved = engine::SaveReplay(path, Sample(), error);
+  ::umask(old);
+  ASSERT_TRUE(saved) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  Replay back;
+  EXPECT_TRUE(engine::LoadReplay(path, back, error)) << error;
+  EXPECT_EQ(back.events, Sample().events);
+  std::remove(path.c_str());
+  ::rmdir(dir);
 }
 
 TEST(ReplayFile, EveryChangedByteIsRefused) {
