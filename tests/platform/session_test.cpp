@@ -2,6 +2,7 @@
 // Start once, Frame until it says stop, Stop (twice is harmless).
 // Built only with the window front end.
 #ifdef DRAGBIKE_HAVE_SDL
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,45 @@ TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
   std::ifstream prefs(dir / "frontend.cfg");
   std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
+}
+
+// A hidden tab or a page going away runs no more frames, and a window that
+// loses its focus may be closed from outside: either way a just-made sound
+// change reaches the preferences file at once, without waiting for the slider
+// to rest or for Stop.
+TEST_F(platformSession, LosingTheFocusWritesAFreshSoundChangeAtOnce) {
+  fs::create_directories(dir);
+  for (const bool byEvent : {false, true}) {
+    SCOPED_TRACE(byEvent ? "the window's focus-lost event" : "the page's call");
+    std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
+    sdlfront::Session s(options);
+    ASSERT_EQ(s.Start(), 0);
+    engine::Game& game = *s.game();
+    game.LoadScene("MenuGame");
+    ASSERT_TRUE(s.Frame());
+    engine::GameObject* on = game.scene()->Find("sound_on");
+    ASSERT_NE(on, nullptr);
+    auto* toggle = on->GetComponent<engine::Toggle>();
+    game.PressControl(*on);
+    game.ReleaseControl(*on);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (toggle->isOn() && std::chrono::steady_clock::now() < until) ASSERT_TRUE(s.Frame());
+    ASSERT_FALSE(toggle->isOn());
+    ASSERT_TRUE(s.Frame());
+    if (byEvent) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+      ASSERT_TRUE(s.Frame());
+    } else {
+      s.FocusLost();
+    }
+    std::ifstream prefs(dir / "frontend.cfg");
+    std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
+    EXPECT_EQ(s.Stop(), 0);
+  }
 }
 
 // The window's own sound path, end to end: SDL's disk driver stands in for a

@@ -46,6 +46,13 @@ struct Session::State {
     prefs->SetFloat(kPrefVolume, sound.volume());
     soundChangedAt = -1;
   }
+  // No frame may follow (a hidden tab, a page going away): a sound change
+  // still settling and the preferences go to their file now.
+  void WriteBack() {
+    if (!prefs) return;
+    if (soundChangedAt >= 0) KeepSound();
+    prefs->Save();
+  }
   void UpdateScreen() {
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
@@ -103,6 +110,7 @@ void Session::State::HandleEvent(const SDL_Event& e) {
   InputMapper::Requests req;
   input->Handle(e, req);
   if (req.quit) running = false;
+  if (req.focusLost) WriteBack();
   if (req.toggleOverlay) overlay = !overlay;
   if (req.toggleFullscreen) {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -250,6 +258,7 @@ bool Session::Frame() {
 
 void Session::FocusLost() {
   if (s_->input) s_->input->FocusLost();
+  s_->WriteBack();
 }
 
 engine::Game* Session::game() { return s_->game.get(); }

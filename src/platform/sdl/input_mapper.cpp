@@ -87,20 +87,26 @@ void InputMapper::Handle(const SDL_Event& e, Requests& out) {
     case SDL_QUIT: out.quit = true; break;
     case SDL_APP_WILLENTERBACKGROUND:
       FocusLost();
+      out.focusLost = true;
       game_->SetBackground(true);
       break;
     case SDL_APP_DIDENTERFOREGROUND: game_->SetBackground(false); break;
     case SDL_APP_TERMINATING:
       // The system may end the process right after this event.
       FocusLost();
+      out.focusLost = true;
       game_->Quit();
       out.quit = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        FocusLost();
+        out.focusLost = true;
+      }
       // A hidden or minimised window is a game in the background.
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
         FocusLost();
+        out.focusLost = true;
         game_->SetBackground(true);
       }
       if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)

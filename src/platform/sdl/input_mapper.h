@@ -37,6 +37,7 @@ class InputMapper {
     bool quit = false;
     bool toggleOverlay = false;
     bool toggleFullscreen = false;
+    bool focusLost = false;  // FocusLost ran: the front end writes its own files back too
   };
   void Handle(const SDL_Event& e, Requests& out);
   // After the frame's events: presses held keys whose control has just shown.
