@@ -97,4 +97,30 @@ TEST(platformPrefs, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
   EXPECT_EQ(p.GetInt("sound", 1), 0);
   EXPECT_TRUE(p.dirty());
 }
+
+// The front end saves when a save is due, once a frame: after a failed write
+// it waits for the next change instead of building and writing the file again
+// every frame, and writes everything once the folder takes it.
+TEST(platformPrefs, AFailedWriteIsRetriedOnTheNextChangeNotEveryFrame) {
+  TempDir t;
+  engine::CaptureLog log;
+  Prefs p(t.File(), &log);
+  EXPECT_FALSE(p.saveDue()) << "nothing changed";
+  const std::string block = t.File() + ".tmp";
+  fs::create_directory(block);
+  p.SetInt("sound", 0);
+  EXPECT_TRUE(p.saveDue());
+  EXPECT_FALSE(p.Save());
+  EXPECT_FALSE(p.saveDue()) << "the same write would fail again";
+  p.SetInt("sound", 0);
+  EXPECT_FALSE(p.saveDue()) << "setting the same value is no change";
+  fs::remove(block);
+  p.SetFloat("volume", 0.5f);
+  ASSERT_TRUE(p.saveDue());
+  ASSERT_TRUE(p.Save());
+  EXPECT_FALSE(p.saveDue());
+  Prefs again(t.File());
+  EXPECT_EQ(again.GetInt("sound", 1), 0) << "the change that failed is written with the later one";
+  EXPECT_FLOAT_EQ(again.GetFloat("volume", 1.f), 0.5f);
+}
 #endif

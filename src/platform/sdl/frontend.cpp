@@ -251,7 +251,7 @@ bool Session::Frame() {
   fo.realFrameSeconds = s.frameTime;
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
-  if (s.prefs->dirty()) s.prefs->Save();
+  if (s.prefs->saveDue()) s.prefs->Save();
   if (s.options.frames >= 0 && ++s.frames >= s.options.frames) s.running = false;
   return s.running;
 }

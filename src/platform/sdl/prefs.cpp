@@ -139,6 +139,7 @@ void Prefs::Set(std::string_view key, std::string value) {
     values_.emplace(std::string(key), std::move(value));
   }
   dirty_ = true;
+  failedSinceChange_ = false;
 }
 
 void Prefs::SetInt(std::string_view key, int value) { Set(key, std::to_string(value)); }
@@ -152,7 +153,10 @@ void Prefs::SetFloat(std::string_view key, float value) {
 
 bool Prefs::Save() {
   if (!dirty_ || path_.empty()) return true;
-  if (!writable_) return false;
+  if (!writable_) {
+    failedSinceChange_ = true;
+    return false;
+  }
   std::string data;
   for (auto& [k, v] : values_) data += k + "=" + v + "\n";
   for (auto& line : foreign_) data += line + "\n";
@@ -172,6 +176,7 @@ bool Prefs::Save() {
       Report("prefs: cannot write " + path_ + " (" + std::strerror(err ? err : EIO) +
              "); preferences kept for this session only");
     reportedFailure_ = true;
+    failedSinceChange_ = true;
     return false;
   }
   dirty_ = false;

@@ -35,6 +35,9 @@ class Prefs {
 
   const std::string& path() const { return path_; }
   bool dirty() const { return dirty_; }
+  // Changes wait to be written and the last write did not fail since the
+  // latest of them: a folder that cannot be written is not tried every frame.
+  bool saveDue() const { return dirty_ && !failedSinceChange_; }
 
  private:
   void Load();
@@ -49,6 +52,7 @@ class Prefs {
   bool dirty_ = false;
   bool writable_ = true;  // false once the file could not be read whole
   bool reportedFailure_ = false;
+  bool failedSinceChange_ = false;
 };
 
 }  // namespace sdlfront
