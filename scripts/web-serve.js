@@ -11,7 +11,9 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json',
 };
 
-function serve(dir, port, host = '127.0.0.1') {
+// `cacheControl`: what the responses say about keeping them (a test stands in
+// for a static server that lets the browser keep its files).
+function serve(dir, port, host = '127.0.0.1', cacheControl = 'no-cache') {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     let rel;
@@ -35,7 +37,7 @@ function serve(dir, port, host = '127.0.0.1') {
       res.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': st.size,
-        'Cache-Control': 'no-cache',  // a rebuilt game shows on reload; offline is the worker's job
+        'Cache-Control': cacheControl,  // no-cache: a rebuilt game shows on reload; offline is the worker's job
       });
       if (req.method === 'HEAD') res.end();
       else fs.createReadStream(file).pipe(res);

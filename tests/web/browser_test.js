@@ -4,7 +4,9 @@
 // race; two fingers hold CLUTCH and THROTTLE and the revs
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
 // survives a reload; with the server gone the service worker still starts the
-// game, after a browser restart too, with the setting kept.
+// game, after a browser restart too, with the setting kept; a new build
+// replaces the worker's copy with its own files even where the server lets
+// the browser keep the old ones.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure] [--dpr N]
 // --measure also times 5 s of the race view (frames a second, and the game's
 // own work per frame) and prints it; --dpr N sets the device pixel ratio (3).
@@ -262,6 +264,38 @@ async function main() {
     await tap('btn_race', 6);
     const farRestarted = (await waitShown('dist_far', 5000)).value;
     check(farRestarted === farAfter, 'a browser restart keeps the changed distance', `dist_far ${farRestarted}`);
+
+    // A new build on a server that lets the browser keep its files for an
+    // hour: the worker's new copy holds the new files, not the kept old ones.
+    const updDir = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-update-'));
+    for (const f of fs.readdirSync(webDir)) {
+      if (fs.statSync(path.join(webDir, f)).isFile()) fs.copyFileSync(path.join(webDir, f), path.join(updDir, f));
+    }
+    const updServer = await serve(updDir, 0, '127.0.0.1', 'max-age=3600');
+    try {
+      const updBase = `http://127.0.0.1:${updServer.address().port}/`;
+      const cachedManifest = (name) => `caches.open(${JSON.stringify(name)}).then((c) => c.match('manifest.webmanifest'))
+          .then((r) => r ? r.text() : '')`;
+      await page.send('Page.navigate', { url: updBase });
+      await page.waitFor('window.dragbikeFirstFrameMs', 20000, 'the first frame from the keeping server');
+      const oldCache = await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.length === 1 && k[0])`,
+        10000, 'the first build\'s copy');
+      const manifest = fs.readFileSync(path.join(updDir, 'manifest.webmanifest'), 'utf8');
+      const rebuilt = manifest.replace(/\s*$/, '\n\n');
+      fs.writeFileSync(path.join(updDir, 'manifest.webmanifest'), rebuilt);
+      const sw = fs.readFileSync(path.join(updDir, 'sw.js'), 'utf8');
+      fs.writeFileSync(path.join(updDir, 'sw.js'), sw.replace(/var VERSION = '[^']*'/, "var VERSION = 'rebuilt'"));
+      await page.send('Page.reload', { ignoreCache: false });
+      const swapped = await page.waitFor(`caches.keys().then((k) => k.length === 1 && k[0] === 'dragbike-rebuilt')`, 15000,
+        'the new build\'s copy').catch(() => false);
+      const got = swapped ? await page.eval(cachedManifest('dragbike-rebuilt')) : '';
+      check(swapped && got === rebuilt && manifest !== rebuilt,
+        'a new build replaces the offline copy with its own files, past the browser\'s kept ones',
+        `old copy ${oldCache}, new copy made: ${swapped}, manifest ${got === rebuilt ? 'new' : got === manifest ? 'the old one' : JSON.stringify(got.slice(0, 40))}`);
+    } finally {
+      updServer.close();
+      fs.rmSync(updDir, { recursive: true, force: true });
+    }
 
     check(errors.length === 0, 'no console error or exception', errors.slice(0, 5).join(' | '));
     Object.assign(timings, { first, offline });

@@ -7,7 +7,10 @@ var FILES = ['./', 'index.html', 'page.js', 'dragbike.js', 'dragbike.wasm', 'dra
              'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (e) {
-  e.waitUntil(caches.open(CACHE).then(function (c) { return c.addAll(FILES); })
+  // Past the browser's own cache: a copy it kept of an older build must not
+  // go into this build's cache.
+  var fresh = FILES.map(function (f) { return new Request(f, { cache: 'reload' }); });
+  e.waitUntil(caches.open(CACHE).then(function (c) { return c.addAll(fresh); })
     .then(function () { return self.skipWaiting(); }));
 });
 
