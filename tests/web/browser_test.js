@@ -3,7 +3,8 @@
 // starts the sound and goes full screen; taps go to the race settings and a
 // race; two fingers hold CLUTCH and THROTTLE and the revs
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
-// survives a reload; with the server gone the service worker still starts the
+// survives a reload, a copy to IndexedDB that aborts, and a session that could
+// not read the saved settings; with the server gone the service worker still starts the
 // game, after a browser restart too, with the setting kept; a new build
 // replaces the worker's copy with its own files even where the server lets
 // the browser keep the old ones.
@@ -61,13 +62,15 @@ async function main() {
   console.log(`web browser test: ${browser.version} on ${base}`);
   try {
     const timings = {};
-    const errors = [];
+    const errors = [], warnings = [];
     let page;
     const openPage = async () => {
       page = await browser.newPage();
       page.onEvent((m) => {
         if (m.method === 'Runtime.consoleAPICalled' && (m.params.type === 'error' || m.params.type === 'assert')) {
           errors.push('console: ' + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+        } else if (m.method === 'Runtime.consoleAPICalled' && m.params.type === 'warning') {
+          warnings.push(m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
         } else if (m.method === 'Runtime.exceptionThrown') {
           const d = m.params.exceptionDetails;
           errors.push('exception: ' + (d.exception && d.exception.description ? d.exception.description : d.text));
@@ -223,6 +226,66 @@ async function main() {
     await tap('btn_race', 4);
     const farReloaded = (await waitShown('dist_far', 5000)).value;
     check(farReloaded === farAfter, 'a reload keeps the changed distance', `dist_far ${farAfter} before, ${farReloaded} after`);
+    const otherDistance = (far) => (far === 1 ? 'dist_near' : 'dist_far');
+
+    // A copy to IndexedDB that fails the way a full disk fails it (its
+    // transaction aborts) is reported and tried again, and the change gets
+    // there once IndexedDB takes it.
+    const syncsBeforeFailure = await page.eval('Module.dragbikeSyncs || 0');
+    await page.eval(`(function () {
+      const put = IDBObjectStore.prototype.put;
+      window.dragbikeRealPut = put;
+      IDBObjectStore.prototype.put = function () { const r = put.apply(this, arguments); this.transaction.abort(); return r; };
+      return 1;
+    })()`);
+    await tap(otherDistance(farAfter), 12);
+    const farFailed = (await inspect('dist_far')).value;
+    await sleep(600);
+    await page.eval('(IDBObjectStore.prototype.put = window.dragbikeRealPut, 1)');
+    const retried = await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsBeforeFailure}`, 15000, 'the copy tried again')
+      .then(() => true, () => false);
+    const reported = warnings.some((w) => /could not be saved/.test(w));
+    await load('reload');
+    await waitMenu('the menu after the failed copy');
+    await tap('btn_race', 13);
+    const farAfterFailure = (await waitShown('dist_far', 5000)).value;
+    check(farFailed !== farAfter && retried && reported && farAfterFailure === farFailed,
+      'a copy to IndexedDB that fails is reported and tried again until the change is kept',
+      `dist_far ${farAfter} -> ${farFailed}, copied again: ${retried}, reported: ${reported}, after a reload ${farAfterFailure}`);
+
+    // The saved folder could not be read back: the session plays on fresh
+    // settings and must not copy them over the saved ones.
+    const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(function () {
+      const open = indexedDB.open.bind(indexedDB);
+      let first = true;
+      indexedDB.open = function (name, version) {
+        if (!first) return open(name, version);
+        first = false;
+        const req = { error: new DOMException('refused by the test', 'UnknownError') };
+        setTimeout(() => req.onerror && req.onerror.call(req, { preventDefault() {} }), 0);
+        return req;
+      };
+    })();` });
+    await load('reload');
+    await waitMenu('the menu without the saved settings');
+    const unread = warnings.some((w) => /could not be read back/.test(w));
+    await tap('guide_skip', 14);  // a first start, as far as this session knows
+    await tap('btn_race', 15);
+    const farFresh = (await waitShown('dist_far', 5000)).value;
+    await tap(otherDistance(farFresh), 16);
+    await sleep(1500);  // time for a copy, had one been made
+    await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    await load('reload');
+    await waitMenu('the menu with the saved settings read');
+    await tap('btn_race', 17);
+    const farSaved = (await waitShown('dist_far', 5000)).value;
+    check(unread && farSaved === farFailed, 'a session that could not read the saved settings leaves them as they were',
+      `reported: ${unread}, dist_far ${farFailed} saved, ${farSaved} after the session without them`);
+
+    // Back to the distance the later checks expect.
+    const syncsBack = await page.eval('Module.dragbikeSyncs || 0');
+    await tap(otherDistance(farSaved), 18);
+    await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsBack}`, 5000, 'the distance put back');
 
     // A hidden tab with the garage open: the browsed class is put back before
     // the store is written, and the garage comes back on the player's own.
