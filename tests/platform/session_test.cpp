@@ -117,11 +117,36 @@ TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
   EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
 }
 
+// A page can be reloaded or closed at any moment, and what it copies while
+// going away may not get there: switching the sound on or off is written in
+// the frame that sees it (only a moving volume slider waits to rest).
+TEST_F(platformSession, ASoundSwitchIsWrittenInTheFrameThatSeesIt) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
+  sdlfront::Session s(options);
+  ASSERT_EQ(s.Start(), 0);
+  engine::Game& game = *s.game();
+  game.LoadScene("MenuGame");
+  ASSERT_TRUE(s.Frame());
+  engine::GameObject* on = game.scene()->Find("sound_on");
+  ASSERT_NE(on, nullptr);
+  auto* toggle = on->GetComponent<engine::Toggle>();
+  game.PressControl(*on);
+  game.ReleaseControl(*on);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (toggle->isOn() && std::chrono::steady_clock::now() < until) ASSERT_TRUE(s.Frame());
+  ASSERT_FALSE(toggle->isOn());
+  std::ifstream prefs(dir / "frontend.cfg");
+  std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
+  EXPECT_EQ(s.Stop(), 0);
+}
+
 // A hidden tab or a page going away runs no more frames, and a window that
-// loses its focus may be closed from outside: either way a just-made sound
-// change reaches the preferences file at once, without waiting for the slider
-// to rest or for Stop.
-TEST_F(platformSession, LosingTheFocusWritesAFreshSoundChangeAtOnce) {
+// loses its focus may be closed from outside: either way a volume still
+// settling reaches the preferences file at once, without waiting for the
+// slider to rest or for Stop.
+TEST_F(platformSession, LosingTheFocusWritesAVolumeStillSettlingAtOnce) {
   fs::create_directories(dir);
   for (const bool byEvent : {false, true}) {
     SCOPED_TRACE(byEvent ? "the window's focus-lost event" : "the page's call");
@@ -131,14 +156,14 @@ TEST_F(platformSession, LosingTheFocusWritesAFreshSoundChangeAtOnce) {
     engine::Game& game = *s.game();
     game.LoadScene("MenuGame");
     ASSERT_TRUE(s.Frame());
-    engine::GameObject* on = game.scene()->Find("sound_on");
-    ASSERT_NE(on, nullptr);
-    auto* toggle = on->GetComponent<engine::Toggle>();
-    game.PressControl(*on);
-    game.ReleaseControl(*on);
+    engine::GameObject* volume = game.scene()->Find("sound_volume");
+    ASSERT_NE(volume, nullptr);
+    auto* slider = volume->GetComponent<engine::Slider>();
+    game.SetSlider(*volume, 0.25f);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (toggle->isOn() && std::chrono::steady_clock::now() < until) ASSERT_TRUE(s.Frame());
-    ASSERT_FALSE(toggle->isOn());
+    while (slider->value() != 0.25f && std::chrono::steady_clock::now() < until)
+      ASSERT_TRUE(s.Frame());
+    ASSERT_EQ(slider->value(), 0.25f);
     ASSERT_TRUE(s.Frame());
     if (byEvent) {
       SDL_Event e{};
@@ -151,7 +176,7 @@ TEST_F(platformSession, LosingTheFocusWritesAFreshSoundChangeAtOnce) {
     }
     std::ifstream prefs(dir / "frontend.cfg");
     std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
-    EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
+    EXPECT_NE(all.find("volume=0.25"), std::string::npos) << all;
     EXPECT_EQ(s.Stop(), 0);
   }
 }

@@ -4,7 +4,7 @@
 // race; two fingers hold CLUTCH and THROTTLE and the revs
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
 // survives a reload, a copy to IndexedDB that aborts, and a session that could
-// not read the saved settings; with the server gone the service worker still starts the
+// not read the saved settings, and a sound switch just before a reload; with the server gone the service worker still starts the
 // game, after a browser restart too, with the setting kept; a new build
 // replaces the worker's copy with its own files even where the server lets
 // the browser keep the old ones.
@@ -286,6 +286,22 @@ async function main() {
     const syncsBack = await page.eval('Module.dragbikeSyncs || 0');
     await tap(otherDistance(farSaved), 18);
     await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsBack}`, 5000, 'the distance put back');
+
+    // The sound switched off and the page reloaded at once: still off.
+    await tap('btn_back', 19);
+    const soundBefore = (await waitShown('sound_on', 5000)).value;
+    await tap('sound_on', 20);
+    const soundSwitched = (await inspect('sound_on')).value;
+    await load('reload');
+    await waitMenu('the menu after switching the sound');
+    const soundReloaded = (await waitShown('sound_on', 5000)).value;
+    check(soundSwitched !== soundBefore && soundReloaded === soundSwitched,
+      'the sound switched and the page reloaded at once: the switch is kept',
+      `sound ${soundBefore} -> ${soundSwitched}, ${soundReloaded} after the reload`);
+    const syncsSound = await page.eval('Module.dragbikeSyncs || 0');
+    await tap('sound_on', 21);
+    await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsSound}`, 5000, 'the sound put back');
+    await tap('btn_race', 22);
 
     // A hidden tab with the garage open: the browsed class is put back before
     // the store is written, and the garage comes back on the player's own.

@@ -238,8 +238,14 @@ bool Session::Frame() {
 
   s.renderer->StepEffects(game);
   s.realTime += real;
-  if (s.sound.Sync(game)) s.soundChangedAt = s.realTime;
-  // A slider being dragged changes every frame: write it down once it rests.
+  if (s.sound.Sync(game)) {
+    // A switch is written at once (the page may go any moment); a slider
+    // being dragged changes every frame: write it down once it rests.
+    if (s.sound.on() != (s.prefs->GetInt(kPrefSound, 1) != 0))
+      s.KeepSound();
+    else
+      s.soundChangedAt = s.realTime;
+  }
   if (s.soundChangedAt >= 0 && s.realTime - s.soundChangedAt > 0.5) s.KeepSound();
   if (s.audio) {
     s.audio->SetVolume(s.sound.gain());
