@@ -3,9 +3,10 @@
 // starts the sound and goes full screen; taps go to the race settings and a
 // race; two fingers hold CLUTCH and THROTTLE and the revs
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
-// survives a reload, a copy to IndexedDB that aborts, and a session that could
-// not read the saved settings, and a sound switch just before a reload; with the server gone the service worker still starts the
-// game, after a browser restart too, with the setting kept; a new build
+// survives a reload, a copy to IndexedDB that aborts and a session that could
+// not read the saved settings; a sound switch just before a reload is kept;
+// with the server gone the service worker still starts the game, after a
+// browser restart too, with the setting kept; a new build
 // replaces the worker's copy with its own files even where the server lets
 // the browser keep the old ones.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure] [--dpr N]
