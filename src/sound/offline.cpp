@@ -104,6 +104,7 @@ bool WavWriter::Close(std::string& error) {
 }
 
 bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::string& error) {
+  constexpr int kMaxRate = 768000;  // past any sound card; a rate beyond it is a broken header
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     error = "cannot read '" + path + "'";
@@ -132,6 +133,11 @@ bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::
       const bool f32 = format == 3 && bits == 32, s16 = format == 1 && bits == 16;
       if (!(f32 || s16) || channels == 0) {
         error = "'" + path + "': only 16-bit PCM and 32-bit float WAV files are read";
+        return false;
+      }
+      if (rate < 1 || rate > kMaxRate) {
+        error = "'" + path + "' says its sample rate is " + std::to_string(rate) + " Hz; 1 to " +
+                std::to_string(kMaxRate) + " Hz are read";
         return false;
       }
       const size_t step = bits / 8, frame = step * channels, frames = size / frame;

@@ -1,0 +1,109 @@
+// Reading sound files back (`dragbike measure`, the tests): what WavWriter
+// writes reads back as it was, and a file that is not one this reads is
+// refused with a message instead of measured as nonsense.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sound/offline.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Le(std::string& s, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A WAV file's bytes: a "fmt " chunk (unless `fmt` is false) and a data chunk.
+std::string Wav(std::uint32_t rate, unsigned format, unsigned channels, unsigned bits,
+                const std::string& data, bool fmt = true) {
+  std::string body = "WAVE";
+  if (fmt) {
+    body += "fmt ";
+    Le(body, 16, 4);
+    Le(body, format, 2);
+    Le(body, channels, 2);
+    Le(body, rate, 4);
+    Le(body, rate * channels * bits / 8, 4);
+    Le(body, channels * bits / 8, 2);
+    Le(body, bits, 2);
+  }
+  body += "data";
+  Le(body, static_cast<std::uint32_t>(data.size()), 4);
+  body += data;
+  std::string file = "RIFF";
+  Le(file, static_cast<std::uint32_t>(body.size()), 4);
+  return file + body;
+}
+
+struct TempFile {
+  fs::path path = fs::temp_directory_path() /
+                  ("dragbike-wav-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav");
+  ~TempFile() { fs::remove(path); }
+  void Write(const std::string& bytes) const {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+};
+
+}  // namespace
+
+TEST(soundWav, WhatTheWriterWritesReadsBackAsMono) {
+  TempFile t;
+  sound::WavWriter w;
+  std::string error;
+  ASSERT_TRUE(w.Open(t.path.string(), 44100, error)) << error;
+  const float stereo[] = {0.5f, -0.5f, 1.0f, 0.0f, -0.25f, -0.75f};
+  w.Write(stereo, 3);
+  ASSERT_TRUE(w.Close(error)) << error;
+  std::vector<float> mono;
+  int rate = 0;
+  ASSERT_TRUE(sound::ReadWav(t.path.string(), mono, rate, error)) << error;
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(mono, (std::vector<float>{0.0f, 0.5f, -0.5f}));
+}
+
+TEST(soundWav, FilesItCannotMeasureAreRefusedWithAMessage) {
+  const std::string pcm16(400, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"16-bit PCM at 48 kHz", Wav(48000, 1, 1, 16, pcm16), true},
+      {"a rate of 0 Hz", Wav(0, 1, 1, 16, pcm16), false},
+      {"a rate past any sound card (2^31 - 1 Hz)", Wav(0x7FFFFFFFu, 1, 1, 16, pcm16), false},
+      {"a rate that reads as negative", Wav(0xFFFFFFFFu, 1, 1, 16, pcm16), false},
+      {"no channels", Wav(48000, 1, 0, 16, pcm16), false},
+      {"8-bit PCM", Wav(48000, 1, 1, 8, pcm16), false},
+      {"data before any format", Wav(48000, 1, 1, 16, pcm16, false), false},
+      {"not RIFF at all", std::string("OggS") + std::string(60, '\0'), false},
+      {"cut short in its header", Wav(48000, 1, 1, 16, pcm16).substr(0, 30), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFile t;
+    t.Write(c.bytes);
+    std::vector<float> mono;
+    int rate = 0;
+    std::string error;
+    EXPECT_EQ(sound::ReadWav(t.path.string(), mono, rate, error), c.reads) << error;
+    if (c.reads) {
+      EXPECT_EQ(rate, 48000);
+      EXPECT_EQ(mono.size(), pcm16.size() / 2);
+    } else {
+      EXPECT_NE(error.find(t.path.string()), std::string::npos)
+          << "the message names the file: " << error;
+    }
+  }
+}
