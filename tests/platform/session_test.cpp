@@ -41,6 +41,34 @@ class platformSession : public ::testing::Test {
     options.seed = 5;
   }
   ~platformSession() override { fs::remove_all(dir); }
+  // A player past the first start: the how-to-play guide is not in the way.
+  void PastTheGuide() {
+    fs::create_directories(dir);
+    std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
+  }
+  // Frames run the ticks that are due in real time: runs them until `done`
+  // (false after 5 s, or when a frame says stop).
+  template <class Done>
+  static bool FramesUntil(sdlfront::Session& s, Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done())
+      if (std::chrono::steady_clock::now() > until || !s.Frame()) return false;
+    return true;
+  }
+  // Taps the sound switch and runs frames until the game has switched it.
+  static bool SwitchSound(sdlfront::Session& s) {
+    engine::GameObject* on = s.game()->scene()->Find("sound_on");
+    if (!on) return false;
+    auto* toggle = on->GetComponent<engine::Toggle>();
+    const bool was = toggle->isOn();
+    s.game()->PressControl(*on);
+    s.game()->ReleaseControl(*on);
+    return FramesUntil(s, [&] { return toggle->isOn() != was; });
+  }
+  std::string PrefsFile() const {
+    std::ifstream in(dir / "frontend.cfg");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   fs::path dir;
   sdlfront::PlayOptions options;
 };
@@ -87,9 +115,7 @@ TEST_F(platformSession, ASecondSessionStartsAfterTheFirstStopped) {
 // The sound setting lives in the front end's preferences file beside the
 // store: switched off on the main menu, it is off again in the next session.
 TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
-  // A player past the first start: the how-to-play guide is not in the way.
-  fs::create_directories(dir);
-  std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
+  PastTheGuide();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round ? "second session" : "first session");
     sdlfront::Session s(options);
@@ -102,43 +128,26 @@ TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
     auto* toggle = on->GetComponent<engine::Toggle>();
     EXPECT_EQ(toggle->isOn(), round == 0) << "as the preferences say";
     if (round == 0) {
-      game.PressControl(*on);
-      game.ReleaseControl(*on);
-      // Frames run the ticks that are due in real time: wait for one.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (toggle->isOn() && std::chrono::steady_clock::now() < until) ASSERT_TRUE(s.Frame());
+      ASSERT_TRUE(SwitchSound(s));
       ASSERT_FALSE(toggle->isOn());
       ASSERT_TRUE(s.Frame());
     }
     EXPECT_EQ(s.Stop(), 0);
   }
-  std::ifstream prefs(dir / "frontend.cfg");
-  std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
-  EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
+  EXPECT_NE(PrefsFile().find("sound=0"), std::string::npos) << PrefsFile();
 }
 
 // A page can be reloaded or closed at any moment, and what it copies while
 // going away may not get there: switching the sound on or off is written in
 // the frame that sees it (only a moving volume slider waits to rest).
 TEST_F(platformSession, ASoundSwitchIsWrittenInTheFrameThatSeesIt) {
-  fs::create_directories(dir);
-  std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
+  PastTheGuide();
   sdlfront::Session s(options);
   ASSERT_EQ(s.Start(), 0);
-  engine::Game& game = *s.game();
-  game.LoadScene("MenuGame");
+  s.game()->LoadScene("MenuGame");
   ASSERT_TRUE(s.Frame());
-  engine::GameObject* on = game.scene()->Find("sound_on");
-  ASSERT_NE(on, nullptr);
-  auto* toggle = on->GetComponent<engine::Toggle>();
-  game.PressControl(*on);
-  game.ReleaseControl(*on);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (toggle->isOn() && std::chrono::steady_clock::now() < until) ASSERT_TRUE(s.Frame());
-  ASSERT_FALSE(toggle->isOn());
-  std::ifstream prefs(dir / "frontend.cfg");
-  std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
-  EXPECT_NE(all.find("sound=0"), std::string::npos) << all;
+  ASSERT_TRUE(SwitchSound(s));
+  EXPECT_NE(PrefsFile().find("sound=0"), std::string::npos) << PrefsFile();
   EXPECT_EQ(s.Stop(), 0);
 }
 
@@ -147,10 +156,9 @@ TEST_F(platformSession, ASoundSwitchIsWrittenInTheFrameThatSeesIt) {
 // settling reaches the preferences file at once, without waiting for the
 // slider to rest or for Stop.
 TEST_F(platformSession, LosingTheFocusWritesAVolumeStillSettlingAtOnce) {
-  fs::create_directories(dir);
   for (const bool byEvent : {false, true}) {
     SCOPED_TRACE(byEvent ? "the window's focus-lost event" : "the page's call");
-    std::ofstream(dir / "frontend.cfg") << "guide_seen=1\n";
+    PastTheGuide();
     sdlfront::Session s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::Game& game = *s.game();
@@ -160,10 +168,7 @@ TEST_F(platformSession, LosingTheFocusWritesAVolumeStillSettlingAtOnce) {
     ASSERT_NE(volume, nullptr);
     auto* slider = volume->GetComponent<engine::Slider>();
     game.SetSlider(*volume, 0.25f);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (slider->value() != 0.25f && std::chrono::steady_clock::now() < until)
-      ASSERT_TRUE(s.Frame());
-    ASSERT_EQ(slider->value(), 0.25f);
+    ASSERT_TRUE(FramesUntil(s, [&] { return slider->value() == 0.25f; }));
     ASSERT_TRUE(s.Frame());
     if (byEvent) {
       SDL_Event e{};
@@ -174,9 +179,7 @@ TEST_F(platformSession, LosingTheFocusWritesAVolumeStillSettlingAtOnce) {
     } else {
       s.FocusLost();
     }
-    std::ifstream prefs(dir / "frontend.cfg");
-    std::string all((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
-    EXPECT_NE(all.find("volume=0.25"), std::string::npos) << all;
+    EXPECT_NE(PrefsFile().find("volume=0.25"), std::string::npos) << PrefsFile();
     EXPECT_EQ(s.Stop(), 0);
   }
 }
