@@ -621,7 +621,9 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     }
     events = std::move(parsed.events);
   }
-  if (!o.recordPath.empty() && !options::CanWrite(o.recordPath)) {
+  // Written through a file beside it and a rename (engine::SaveReplay).
+  if (!o.recordPath.empty() &&
+      !(options::CanWrite(o.recordPath, true) && options::CanWrite(o.recordPath + ".part", true))) {
     std::fprintf(err, "dragbike run: --record: cannot write '%s'\n",
                  cli::Shown(o.recordPath).c_str());
     return 2;
@@ -640,6 +642,18 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   }
 
   engine::StderrLog log;
+  {
+    // Asked of a game on a memory store: an unknown scene must not touch the store file.
+    engine::MemorySettingsStore scratch;
+    engine::NoAdverts none;
+    engine::Game probe(scratch, log, none, o.seed);
+    RegisterHeadlessScenes(probe);
+    if (!probe.HasScene(o.scene)) {
+      std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n",
+                   cli::Shown(o.scene).c_str());
+      return 2;
+    }
+  }
   std::unique_ptr<engine::SettingsStore> store;
   if (o.storePath.empty())
     store = std::make_unique<engine::MemorySettingsStore>();
@@ -649,10 +663,6 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   engine::Game game(*store, log, adverts, o.seed);
   game.time().setTick(o.tick);
   RegisterHeadlessScenes(game);
-  if (!game.HasScene(o.scene)) {
-    std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n", cli::Shown(o.scene).c_str());
-    return 2;
-  }
   Preset(*store, o);
 
   // The first scene is recorded, from its load until it is left or the run ends.
