@@ -79,6 +79,11 @@ class JsonLine {
     s_ += std::to_string(v);
     return *this;
   }
+  JsonLine& UInt(std::string_view k, unsigned long long v) {
+    Key(k);
+    s_ += std::to_string(v);
+    return *this;
+  }
   JsonLine& Bool(std::string_view k, bool v) {
     Key(k);
     s_ += v ? "true" : "false";
@@ -592,7 +597,7 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
       .Int("ticks", loop.ticks)
       .Num("game_time", game.time().time())
       .Num("seconds", game.time().unscaledTime())
-      .Int("seed", static_cast<long long>(seed));
+      .UInt("seed", seed);
   if (bot) result.Num("bot_reaction", bot->reaction()).Num("bot_launch_revs", bot->launchRevs());
   result.Print(out);
   std::fflush(out);
