@@ -66,6 +66,7 @@ class SqliteSettingsStore : public SettingsStore {
   int commits_ = 0;
   int retryIn_ = 0;           // Flush calls to skip after a failed write
   bool writeFailed_ = false;  // logged once until a write succeeds again
+  bool closing_ = false;      // the destructor's write-back: no retry after it
   std::string ignored_;       // rows not in the game's format, for the open message
 };
 

@@ -341,6 +341,41 @@ TEST(StoreFullDisk, AFewKilobytesFreeKeepSaving) {
   }
 }
 
+// Changes the disk never takes are kept and retried while the game runs; the
+// one write-back after which no retry can come says they are lost.
+TEST(StoreFullDisk, AWriteBackThatFailsAtTheCloseSaysTheChangesAreLost) {
+  for (const bool failedBefore : {false, true}) {
+    SCOPED_TRACE(failedBefore ? "after a failed write-back" : "the first failure");
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    {
+      CaptureLog quiet;
+      OpenStore(file, quiet)->SetInt("PlayerLevel", 2);
+    }
+    shim_vfs::Register();
+    shim_vfs::ResetCounts();
+    SqliteStoreOptions through;
+    through.vfs = shim_vfs::kName;
+    CaptureLog log;
+    auto s = OpenStore(file, log, through);
+    ASSERT_TRUE(Sql(*s).Persistent());
+    shim_vfs::SetQuota(shim_vfs::UsedBytes());  // not a byte more
+    s->SetInt("PlayerLevel", 3);
+    if (failedBefore) {
+      s->Flush();
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find("retried"), std::string::npos) << log.lines[0];
+    }
+    s.reset();
+    shim_vfs::SetQuota(-1);
+    ASSERT_EQ(log.lines.size(), failedBefore ? 2u : 1u) << Joined(log.lines);
+    EXPECT_NE(log.lines.back().find("last changes are lost"), std::string::npos)
+        << log.lines.back();
+    CaptureLog again;
+    EXPECT_EQ(OpenStore(file, again)->GetInt("PlayerLevel"), 2);
+  }
+}
+
 // ---- hostile schemas and rows ---------------------------------------------------------
 
 constexpr const char* kOurTable =
