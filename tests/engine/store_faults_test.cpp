@@ -293,6 +293,15 @@ TEST(StoreKills, AKillAnywhereInAWriteBackLeavesOneWholeGeneration) {
 
 // ---- a nearly full disk --------------------------------------------------------------
 
+// Opens the store through the shim, whose quota stands for the disk's free room.
+std::unique_ptr<SettingsStore> OpenOnAShimDisk(const fs::path& file, CaptureLog& log) {
+  shim_vfs::Register();
+  shim_vfs::ResetCounts();
+  SqliteStoreOptions through;
+  through.vfs = shim_vfs::kName;
+  return OpenStore(file, log, through);
+}
+
 TEST(StoreFullDisk, AFewKilobytesFreeKeepSaving) {
   struct Case {
     const char* name;
@@ -314,12 +323,8 @@ TEST(StoreFullDisk, AFewKilobytesFreeKeepSaving) {
       }
       WriteAndDieLeavingTheWal(file, sql);
     }
-    shim_vfs::Register();
-    shim_vfs::ResetCounts();
-    SqliteStoreOptions through;
-    through.vfs = shim_vfs::kName;
     CaptureLog log;
-    auto s = OpenStore(file, log, through);
+    auto s = OpenOnAShimDisk(file, log);
     ASSERT_TRUE(Sql(*s).Persistent());
     const long long store = static_cast<long long>(fs::file_size(file));
     // What the disk holds of ours right now, plus 8 KiB: two pages.
@@ -352,12 +357,8 @@ TEST(StoreFullDisk, AWriteBackThatFailsAtTheCloseSaysTheChangesAreLost) {
       CaptureLog quiet;
       OpenStore(file, quiet)->SetInt("PlayerLevel", 2);
     }
-    shim_vfs::Register();
-    shim_vfs::ResetCounts();
-    SqliteStoreOptions through;
-    through.vfs = shim_vfs::kName;
     CaptureLog log;
-    auto s = OpenStore(file, log, through);
+    auto s = OpenOnAShimDisk(file, log);
     ASSERT_TRUE(Sql(*s).Persistent());
     shim_vfs::SetQuota(shim_vfs::UsedBytes());  // not a byte more
     s->SetInt("PlayerLevel", 3);
