@@ -18,6 +18,7 @@ namespace {
 void Show(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
+constexpr const char* kFalseStart = "FALSE START";
 }  // namespace
 
 void GameConTroller::Awake() {
@@ -90,7 +91,7 @@ void GameConTroller::VeDich() {
     if (ThoiGianVeDichSau < 0 && PlayerTimeRow && PlayerTimeRow->activeSelf()) {
       ThoiGianVeDichSau = static_cast<float>(time().time() - ThoiGianBatDauDem);
       if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
-        t->text = engine::FormatF3(ThoiGianVeDichSau, numberFormat());
+        t->text = DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat());
     }
     return;
   }
@@ -139,6 +140,10 @@ void GameConTroller::AIVeDich() {
   if (timeText) timeText->text = engine::FormatF3(ThoiGianChayAI, numberFormat());
   ShowOwner("WINNER");
   Show(PlayerTimeRow, true);  // its time comes when the player is across the line
+  // A run that jumped the start has no time to show; the banner does not say so.
+  if (DeBaLoi)
+    if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
+      t->text = kFalseStart;
   DaCoKetQua = true;
   Invoke<&GameConTroller::DisableFXsound>("DisableFXsound", 1.1f);
   if (auto* t = trace())

@@ -185,6 +185,27 @@ TEST(raceResult, ALossShowsThePlayersOwnTimeUnderTheWinners) {
   EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
 }
 
+// A run that jumped the start has no time of its own to show: the row says
+// why, before and after the player gets across the line.
+TEST(raceResult, ALossAfterAFalseStartSaysSoWhereThePlayersTimeWouldBe) {
+  Rig rig;
+  rig.Start({});
+  rig.Press("clutch");
+  rig.Tick();
+  rig.Release("clutch");  // no charge: the bike crawls over the start line before the go lamp
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.gct().DeBaLoi; }, 6));
+  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::BatDauDem; }, 6));
+  rig.Run(3);
+  rig.gct().AIVeDich();
+  EXPECT_TRUE(rig.Shown("PlayerTimeRow"));
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), "FALSE START");
+  rig.Run(0.5);
+  rig.gct().VeDich();
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), "FALSE START");
+  EXPECT_TRUE(rig.Shown("AIWIN_UI"));
+  EXPECT_EQ(rig.TextOf("ResultOwner"), "WINNER");
+}
+
 TEST(raceResult, LaterFinishesAreIgnored) {
   Rig rig;
   rig.Start({});
