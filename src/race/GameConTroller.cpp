@@ -1,5 +1,7 @@
 #include "race/GameConTroller.h"
 
+#include <cmath>
+
 #include "data/Keys.h"
 #include "engine/adverts.h"
 #include "engine/format.h"
@@ -141,15 +143,32 @@ void GameConTroller::AIVeDich() {
   ShowOwner("WINNER");
   Show(PlayerTimeRow, true);  // its time comes when the player is across the line
   // A run that jumped the start has no time to show; the banner does not say so.
-  if (DeBaLoi)
+  if (DeBaLoi) {
     if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
       t->text = kFalseStart;
+  } else {
+    ShowProjectedPlayerTime();
+  }
   DaCoKetQua = true;
   Invoke<&GameConTroller::DisableFXsound>("DisableFXsound", 1.1f);
   if (auto* t = trace())
     t->Emit("finish",
             {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("winner", "ai"),
              engine::TraceField::Bool("false_start", DeBaLoi)});
+}
+
+// The slow motion that follows a result nearly stops the clock, so a player
+// well behind may never reach the line on screen: until they do, the row
+// shows when they would at their present speed.
+void GameConTroller::ShowProjectedPlayerTime() {
+  if (!Player1_ctl || !Player1 || !VachDich || !PlayerTimeText) return;
+  const float speed = Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo;
+  const float left = VachDich->transform().position().z - Player1->transform().position().z;
+  if (!(speed > 0) || !(left > 0)) return;
+  const float at = static_cast<float>(time().time() - ThoiGianBatDauDem) + left / speed;
+  if (!std::isfinite(at)) return;
+  if (auto* t = PlayerTimeText->GetComponent<engine::Text>())
+    t->text = "\u2248" + engine::FormatF3(at, numberFormat());
 }
 
 void GameConTroller::DeLoi() {
