@@ -515,6 +515,11 @@ bool SqliteSettingsStore::WriteBack(std::string* why) {
   return false;
 }
 
+void SqliteSettingsStore::FlushNow() {
+  retryIn_ = 0;
+  Flush();
+}
+
 void SqliteSettingsStore::Flush() {
   if (!cache_.Changed()) return;
   if (!db_) {

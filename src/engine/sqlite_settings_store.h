@@ -28,6 +28,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::vector<StoredValue> Entries() const override { return cache_.Entries(); }
   const StoredValue* Find(std::string_view key) const override { return cache_.Find(key); }
   void Flush() override;
+  void FlushNow() override;
   std::uint64_t Revision() const override { return cache_.Revision(); }
 
   // False when the run keeps its settings in memory only.

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "common/store_files.h"
+#include "engine/adverts.h"
+#include "engine/game.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "engine/sqlite_settings_store.h"
@@ -300,6 +302,35 @@ std::unique_ptr<SettingsStore> OpenOnAShimDisk(const fs::path& file, CaptureLog&
   SqliteStoreOptions through;
   through.vfs = shim_vfs::kName;
   return OpenStore(file, log, through);
+}
+
+// After a failed write the store waits a while before trying again; going to
+// the background or quitting must not wait, as the process may not come back.
+TEST(StoreFullDisk, BackgroundAndQuitRetryAHeldBackWriteAtOnce) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  CaptureLog log;
+  auto s = OpenOnAShimDisk(file, log);
+  ASSERT_TRUE(Sql(*s).Persistent());
+  s->SetInt("PlayerLevel", 1);
+  s->Flush();
+  ASSERT_EQ(Sql(*s).Commits(), 1);
+  shim_vfs::SetQuota(shim_vfs::UsedBytes());  // not a byte to spare
+  s->SetInt("PlayerLevel", 2);
+  s->Flush();
+  ASSERT_EQ(Sql(*s).Commits(), 1);
+  shim_vfs::SetQuota(-1);  // room again, but the store holds off for now
+  s->Flush();
+  EXPECT_EQ(Sql(*s).Commits(), 1);
+  {
+    engine::NoAdverts adverts;
+    engine::Game game(*s, log, adverts, 1);
+    game.SetBackground(true);
+    EXPECT_EQ(Sql(*s).Commits(), 2);
+  }
+  s.reset();
+  CaptureLog quiet;
+  EXPECT_EQ(OpenStore(file, quiet)->GetInt("PlayerLevel"), 2);
 }
 
 TEST(StoreFullDisk, AFewKilobytesFreeKeepSaving) {
