@@ -37,5 +37,10 @@ for i in "${!targets[@]}"; do
   fi
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' build/fuzz/"$t".log | tail -1)"
   echo "fuzz $t: ${runs:-?} executions in ${seconds} s"
+  # A target that exits without fuzzing is not a pass.
+  if [ "${runs:-0}" -le 0 ]; then
+    failed=1
+    echo "fuzz $t DID NOT RUN (log: build/fuzz/$t.log)"
+  fi
 done
 exit $failed

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr double kMinHz = 40, kMaxHz = 1200;
+constexpr double kLastTime = 86400;  // a run's --limit at most
 
 void Usage(std::FILE* f) {
   std::fputs(
@@ -33,15 +34,16 @@ void Usage(std::FILE* f) {
       f);
 }
 
-// A number field of one JSON line: "key":value.
-bool Field(const std::string& line, const char* key, double& out) {
+// A number field of one JSON line: "key":value, within lo .. hi (a trace is
+// read from a file: a number no run writes is not taken).
+bool Field(const std::string& line, const char* key, double lo, double hi, double& out) {
   const std::string k = std::string("\"") + key + "\":";
   const size_t at = line.find(k);
   if (at == std::string::npos) return false;
   const char* p = line.c_str() + at + k.size();
   char* end = nullptr;
   out = std::strtod(p, &end);
-  return end != p;
+  return end != p && out >= lo && out <= hi;
 }
 
 struct Window {
@@ -68,7 +70,7 @@ int RunMeasureCommand(int argc, char** argv) {
     std::string_view a = argv[i];
     auto value = [&](const char* what) -> const char* {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "dragbike measure: %s needs %s\n", argv[i], what);
+        std::fprintf(stderr, "dragbike measure: %s needs %s\n", cli::Shown(argv[i]).c_str(), what);
         std::exit(2);
       }
       return argv[++i];
@@ -88,16 +90,18 @@ int RunMeasureCommand(int argc, char** argv) {
     } else if (a == "--bike") {
       bike = value("player or ai");
       if (bike != "player" && bike != "ai") {
-        std::fprintf(stderr, "dragbike measure: --bike: '%s' is not player or ai\n", bike.c_str());
+        std::fprintf(stderr, "dragbike measure: --bike: '%s' is not player or ai\n",
+                     cli::Shown(bike).c_str());
         return 2;
       }
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "dragbike measure: unknown option '%s'\n", argv[i]);
+      std::fprintf(stderr, "dragbike measure: unknown option '%s'\n", cli::Shown(argv[i]).c_str());
       return 2;
     } else if (wav.empty()) {
       wav = std::string(a);
     } else {
-      std::fprintf(stderr, "dragbike measure: one WAV file only ('%s')\n", argv[i]);
+      std::fprintf(stderr, "dragbike measure: one WAV file only ('%s')\n",
+                   cli::Shown(argv[i]).c_str());
       return 2;
     }
   }
@@ -109,7 +113,7 @@ int RunMeasureCommand(int argc, char** argv) {
   int rate = 0;
   std::string error;
   if (!sound::ReadWav(wav, x, rate, error)) {
-    std::fprintf(stderr, "dragbike measure: %s\n", error.c_str());
+    std::fprintf(stderr, "dragbike measure: %s\n", cli::Shown(error).c_str());
     return 2;
   }
 
@@ -130,7 +134,8 @@ int RunMeasureCommand(int argc, char** argv) {
 
   std::ifstream trace(tracePath);
   if (!trace) {
-    std::fprintf(stderr, "dragbike measure: --trace: cannot read '%s'\n", tracePath.c_str());
+    std::fprintf(stderr, "dragbike measure: --trace: cannot read '%s'\n",
+                 cli::Shown(tracePath).c_str());
     return 2;
   }
   struct Gear {
@@ -151,12 +156,13 @@ int RunMeasureCommand(int argc, char** argv) {
     // Over the line the running loop falls silent: the gears end there, and
     // a step whose samples reach past it is not the loop's.
     if (line.find("\"event\":\"contact\"") != std::string::npos &&
-        line.find("\"line\":\"Vach_Dich\"") != std::string::npos && Field(line, "t", t)) {
+        line.find("\"line\":\"Vach_Dich\"") != std::string::npos &&
+        Field(line, "t", 0, kLastTime, t)) {
       while (!steps.empty() && steps.back().t + 0.1 > t) steps.pop_back();
       break;
     }
-    if (line.find("\"event\":\"step\"") == std::string::npos || !Field(line, "t", t) ||
-        !Field(line, "gear", gear))
+    if (line.find("\"event\":\"step\"") == std::string::npos ||
+        !Field(line, "t", 0, kLastTime, t) || !Field(line, "gear", 0, 99, gear))
       continue;
     // The step's pitch is written at t; by its second half the glide is over.
     steps.push_back({t, static_cast<int>(gear), Measure(x, rate, t + 0.045, t + 0.1)});

@@ -21,6 +21,7 @@
 #include "app/driver.h"
 #include "app/heatmap.h"
 #include "app/input_script.h"
+#include "app/numbers.h"
 #include "app/options.h"
 #include "app/sim.h"
 #include "data/Pelnox.h"
@@ -191,7 +192,7 @@ bool WriteOut(const std::string& path, const std::function<void(std::FILE*)>& fi
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f) fill(f);
   if (!f || std::ferror(f) || std::fclose(f) != 0) {
-    std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", path.c_str());
+    std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", cli::Shown(path).c_str());
     return false;
   }
   return true;
@@ -498,7 +499,7 @@ int RunSimCommand(int argc, char** argv) {
   SimOptions o;
   std::string error;
   if (!ParseSimOptions(argc, argv, o, error)) {
-    std::fprintf(stderr, "dragbike sim: %s\n", error.c_str());
+    std::fprintf(stderr, "dragbike sim: %s\n", cli::Shown(error).c_str());
     return 2;
   }
   if (o.help) {
@@ -507,14 +508,15 @@ int RunSimCommand(int argc, char** argv) {
   }
   for (const std::string* f : {&o.csv, &o.png, &o.races})
     if (!f->empty() && !options::CanWrite(*f)) {
-      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", f->c_str());
+      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", cli::Shown(*f).c_str());
       return 2;
     }
   if (!o.plans.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.plans, ec);
     if (!std::filesystem::is_directory(o.plans) || !options::CanWrite(o.plans + "/.probe")) {
-      std::fprintf(stderr, "dragbike sim: --plans: cannot write into '%s'\n", o.plans.c_str());
+      std::fprintf(stderr, "dragbike sim: --plans: cannot write into '%s'\n",
+                   cli::Shown(o.plans).c_str());
       return 2;
     }
   }
@@ -676,7 +678,7 @@ int RunSimCommand(int argc, char** argv) {
         map.panels.push_back(std::move(panel));
       }
     if (!WriteHeatMap(map, o.png, error)) {
-      std::fprintf(stderr, "dragbike sim: --png: %s\n", error.c_str());
+      std::fprintf(stderr, "dragbike sim: --png: %s\n", cli::Shown(error).c_str());
       return 1;
     }
   }

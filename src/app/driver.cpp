@@ -79,6 +79,11 @@ class JsonLine {
     s_ += std::to_string(v);
     return *this;
   }
+  JsonLine& UInt(std::string_view k, unsigned long long v) {
+    Key(k);
+    s_ += std::to_string(v);
+    return *this;
+  }
   JsonLine& Bool(std::string_view k, bool v) {
     Key(k);
     s_ += v ? "true" : "false";
@@ -592,7 +597,7 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
       .Int("ticks", loop.ticks)
       .Num("game_time", game.time().time())
       .Num("seconds", game.time().unscaledTime())
-      .Int("seed", static_cast<long long>(seed));
+      .UInt("seed", seed);
   if (bot) result.Num("bot_reaction", bot->reaction()).Num("bot_launch_revs", bot->launchRevs());
   result.Print(out);
   std::fflush(out);
@@ -621,7 +626,9 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     }
     events = std::move(parsed.events);
   }
-  if (!o.recordPath.empty() && !options::CanWrite(o.recordPath)) {
+  // Written through a file beside it and a rename (engine::SaveReplay).
+  if (!o.recordPath.empty() &&
+      !(options::CanWrite(o.recordPath, true) && options::CanWrite(o.recordPath + ".part", true))) {
     std::fprintf(err, "dragbike run: --record: cannot write '%s'\n",
                  cli::Shown(o.recordPath).c_str());
     return 2;
@@ -640,6 +647,18 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   }
 
   engine::StderrLog log;
+  {
+    // Asked of a game on a memory store: an unknown scene must not touch the store file.
+    engine::MemorySettingsStore scratch;
+    engine::NoAdverts none;
+    engine::Game probe(scratch, log, none, o.seed);
+    RegisterHeadlessScenes(probe);
+    if (!probe.HasScene(o.scene)) {
+      std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n",
+                   cli::Shown(o.scene).c_str());
+      return 2;
+    }
+  }
   std::unique_ptr<engine::SettingsStore> store;
   if (o.storePath.empty())
     store = std::make_unique<engine::MemorySettingsStore>();
@@ -649,10 +668,6 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   engine::Game game(*store, log, adverts, o.seed);
   game.time().setTick(o.tick);
   RegisterHeadlessScenes(game);
-  if (!game.HasScene(o.scene)) {
-    std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n", cli::Shown(o.scene).c_str());
-    return 2;
-  }
   Preset(*store, o);
 
   // The first scene is recorded, from its load until it is left or the run ends.

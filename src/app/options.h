@@ -1,7 +1,10 @@
 // Number and option spelling shared by the headless commands' parsers.
 #pragma once
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <limits>
 #include <string>
 #include <string_view>
@@ -31,13 +34,19 @@ inline bool SplitInlineValue(std::string_view& arg, std::string_view& value) {
   return true;
 }
 
-// A file we can write: checked before anything runs, so a bad path costs nothing.
-inline bool CanWrite(const std::string& path) {
-  const std::string probe = path + ".part";
-  std::FILE* f = std::fopen(probe.c_str(), "wb");
-  if (!f) return false;
-  std::fclose(f);
-  std::remove(probe.c_str());
+// A file we can write: checked before anything runs, so a bad path costs
+// nothing. An existing file is only asked, never opened (nor anything beside
+// it touched); a new one is made and removed again. `regular`: only a plain
+// file will do (one that is replaced by a rename).
+inline bool CanWrite(const std::string& path, bool regular = false) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0)
+    return (regular ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)) &&
+           ::access(path.c_str(), W_OK) == 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(path.c_str());
   return true;
 }
 

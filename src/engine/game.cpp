@@ -30,21 +30,21 @@ void Game::Shutdown() {
   Quit();
   if (recorder_) recorder_->Finish(*this);
   scene_.reset();
-  store_->Flush();
+  store_->FlushNow();
 }
 
 void Game::SetBackground(bool background) {
   if (background == background_) return;
   background_ = background;
   if (scene_) scene_->NotifyBackground(background);
-  store_->Flush();
+  store_->FlushNow();
 }
 
 void Game::Quit() {
   if (quit_) return;
   quit_ = true;
   if (scene_) scene_->NotifyQuit();
-  store_->Flush();
+  store_->FlushNow();
 }
 
 void Game::SetRecorder(Recorder* recorder) {

@@ -43,6 +43,7 @@ class RangedSettingsStore : public SettingsStore {
   std::vector<StoredValue> Entries() const override { return inner_.Entries(); }
   const StoredValue* Find(std::string_view key) const override { return inner_.Find(key); }
   void Flush() override { inner_.Flush(); }
+  void FlushNow() override { inner_.FlushNow(); }
   std::uint64_t Revision() const override { return inner_.Revision(); }
 
   SettingsStore& inner() const { return inner_; }

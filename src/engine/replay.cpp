@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::string_view kMagic = "dragbike replay ";
 constexpr std::size_t kMaxItems = 10'000'000;  // far beyond any race; bounds a hostile count
+// A clock the game could have reached (decades of play at the finest tick):
+// beyond it a tick no longer moves the time, and timers never come due.
+constexpr double kMaxSeconds = 1e9;
+constexpr std::int64_t kMaxTicks = 1'000'000'000'000;
 
 std::uint32_t FloatBits(float f) {
   std::uint32_t u;
@@ -151,12 +155,16 @@ class Decoder {
     r.random = {u, u2};
     if (!Line("tick") || !in_.Word(w) || !ParseHex64(w, u) || !End()) return Bad("tick <bits>");
     r.tick = BitsDouble(u);
-    if (!(r.tick > 0 && r.tick <= 0.1)) return Bad("a tick above 0 and at most 0.1 s");
+    if (!(r.tick >= 0.001 && r.tick <= 0.1)) return Bad("a tick of 0.001 .. 0.1 s");
     if (!Line("clock") || !in_.Word(w) || !ParseHex64(w, u) || !in_.Word(w) ||
         !ParseHex64(w, u2) || !in_.Word(w) || !ParseSigned(w, n) || n < 0 || !in_.Word(w) ||
         !ParseHex32(w, f) || !End())
       return Bad("clock <time bits> <unscaled bits> <frames> <scale bits>");
     r.clock = {BitsDouble(u), BitsDouble(u2), static_cast<long long>(n), BitsFloat(f)};
+    auto seconds = [](double t) { return t >= 0 && t <= kMaxSeconds; };  // NaN fails
+    if (!seconds(r.clock.time) || !seconds(r.clock.unscaledTime) || n > kMaxTicks ||
+        !(r.clock.scale >= 0 && r.clock.scale <= 100))
+      return Bad("a clock of 0 .. 1e9 s, at most 1e12 frames, scale 0 .. 100");
     if (!Line("decimal") || !in_.Word(w) || w.size() != 2 || !LowerHex(w) ||
         !ParseUnsigned(w, f, 16) ||
         f < 0x20 || f > 0x7e || !End())
@@ -230,7 +238,8 @@ class Decoder {
       }
       r.events.push_back(std::move(e));
     }
-    if (!Line("ticks") || !in_.Word(w) || !ParseSigned(w, r.ticks) || r.ticks < 0 || !End())
+    if (!Line("ticks") || !in_.Word(w) || !ParseSigned(w, r.ticks) || r.ticks < 0 ||
+        r.ticks > kMaxTicks || !End())
       return Bad("ticks <number>");
     if (!r.events.empty() && r.events.back().tick > r.ticks + 1)
       return Bad("no event after the last tick");

@@ -43,6 +43,9 @@ class SettingsStore {
   // exit. Persistent backends write back what changed since the last call;
   // a call with nothing changed must cost nothing.
   virtual void Flush() {}
+  // The same, when the game is about to go to the background or quit: a
+  // write held back after a failure is tried now, as there may be no later.
+  virtual void FlushNow() { Flush(); }
 
   // Goes up with every real change of what is stored (writing the value a key
   // already holds is none), so a reader that remembers it knows when nothing

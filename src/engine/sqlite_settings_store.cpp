@@ -267,6 +267,7 @@ SqliteSettingsStore::SqliteSettingsStore(std::string path, Log& log, SqliteStore
 
 SqliteSettingsStore::~SqliteSettingsStore() {
   retryIn_ = 0;  // the last chance to keep this run's changes
+  closing_ = true;
   Flush();
   Close();
 }
@@ -514,6 +515,11 @@ bool SqliteSettingsStore::WriteBack(std::string* why) {
   return false;
 }
 
+void SqliteSettingsStore::FlushNow() {
+  retryIn_ = 0;
+  Flush();
+}
+
 void SqliteSettingsStore::Flush() {
   if (!cache_.Changed()) return;
   if (!db_) {
@@ -541,7 +547,11 @@ void SqliteSettingsStore::Flush() {
     return;
   }
   retryIn_ = kRetrySpacing;
-  if (!writeFailed_) {
+  if (closing_) {
+    // No retry comes after this one: say so, even after an earlier warning.
+    log_.Line("settings: cannot write " + Short(path_) + " (" + why +
+              ") as the game closes; this run's last changes are lost");
+  } else if (!writeFailed_) {
     log_.Line("settings: cannot write " + Short(path_) + " (" + why +
               "); changes are kept in memory and retried");
     writeFailed_ = true;

@@ -28,6 +28,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::vector<StoredValue> Entries() const override { return cache_.Entries(); }
   const StoredValue* Find(std::string_view key) const override { return cache_.Find(key); }
   void Flush() override;
+  void FlushNow() override;
   std::uint64_t Revision() const override { return cache_.Revision(); }
 
   // False when the run keeps its settings in memory only.
@@ -66,6 +67,7 @@ class SqliteSettingsStore : public SettingsStore {
   int commits_ = 0;
   int retryIn_ = 0;           // Flush calls to skip after a failed write
   bool writeFailed_ = false;  // logged once until a write succeeds again
+  bool closing_ = false;      // the destructor's write-back: no retry after it
   std::string ignored_;       // rows not in the game's format, for the open message
 };
 

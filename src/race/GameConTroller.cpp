@@ -1,5 +1,7 @@
 #include "race/GameConTroller.h"
 
+#include <cmath>
+
 #include "data/Keys.h"
 #include "engine/adverts.h"
 #include "engine/format.h"
@@ -18,6 +20,7 @@ namespace {
 void Show(engine::GameObject* o, bool on) {
   if (o) o->SetActive(on);
 }
+constexpr const char* kFalseStart = "FALSE START";
 }  // namespace
 
 void GameConTroller::Awake() {
@@ -90,7 +93,7 @@ void GameConTroller::VeDich() {
     if (ThoiGianVeDichSau < 0 && PlayerTimeRow && PlayerTimeRow->activeSelf()) {
       ThoiGianVeDichSau = static_cast<float>(time().time() - ThoiGianBatDauDem);
       if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
-        t->text = engine::FormatF3(ThoiGianVeDichSau, numberFormat());
+        t->text = DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat());
     }
     return;
   }
@@ -139,12 +142,33 @@ void GameConTroller::AIVeDich() {
   if (timeText) timeText->text = engine::FormatF3(ThoiGianChayAI, numberFormat());
   ShowOwner("WINNER");
   Show(PlayerTimeRow, true);  // its time comes when the player is across the line
+  // A run that jumped the start has no time to show; the banner does not say so.
+  if (DeBaLoi) {
+    if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
+      t->text = kFalseStart;
+  } else {
+    ShowProjectedPlayerTime();
+  }
   DaCoKetQua = true;
   Invoke<&GameConTroller::DisableFXsound>("DisableFXsound", 1.1f);
   if (auto* t = trace())
     t->Emit("finish",
             {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("winner", "ai"),
              engine::TraceField::Bool("false_start", DeBaLoi)});
+}
+
+// The slow motion that follows a result nearly stops the clock, so a player
+// well behind may never reach the line on screen: until they do, the row
+// shows when they would at their present speed.
+void GameConTroller::ShowProjectedPlayerTime() {
+  if (!Player1_ctl || !Player1 || !VachDich || !PlayerTimeText) return;
+  const float speed = Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo;
+  const float left = VachDich->transform().position().z - Player1->transform().position().z;
+  if (!(speed > 0) || !(left > 0)) return;
+  const float at = static_cast<float>(time().time() - ThoiGianBatDauDem) + left / speed;
+  if (!std::isfinite(at)) return;
+  if (auto* t = PlayerTimeText->GetComponent<engine::Text>())
+    t->text = "\u2248" + engine::FormatF3(at, numberFormat());
 }
 
 void GameConTroller::DeLoi() {

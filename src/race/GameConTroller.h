@@ -79,4 +79,5 @@ class GameConTroller : public engine::Component {
   void ShowLights(int value);
   bool AdvertLoaded() const;
   void ShowOwner(const char* whose);
+  void ShowProjectedPlayerTime();
 };

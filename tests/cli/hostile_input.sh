@@ -56,10 +56,35 @@ out="$(timeout 20 "$bin" run --frames 100000000 --limit 2 2> "$tmp/err")" \
 grep -q "stopped at the 2 s limit" "$tmp/err" || fail "--limit did not bound --frames: $(cat "$tmp/err")"
 [[ "$out" =~ \"ticks\":24[01], ]] || fail "run past its limit: $out"
 
-# A folder is not a script.
+# A folder is not a script, nor a file to write.
 mkdir "$tmp/folder"
 expect_refused "cannot read" "$bin" run --inputs "$tmp/folder"
 expect_refused "cannot read" "$bin" shot --out "$tmp/a.png" --inputs "$tmp/folder"
+expect_refused "--record: cannot write" "$bin" run --record "$tmp/folder" --frames 1
+expect_refused "cannot write '$tmp/folder'" "$bin" sim --csv "$tmp/folder"
+# Checking that an output can be written touches nothing beside it.
+echo keep > "$tmp/r.csv.part"
+expect_refused "cannot write" "$bin" sim --csv "$tmp/r.csv" --png "$tmp/folder"
+[ "$(cat "$tmp/r.csv.part" 2>/dev/null)" = keep ] || fail "the check of --csv removed a file beside it"
+[ ! -e "$tmp/r.csv" ] || fail "the check of --csv left the file behind"
+# An unknown scene is refused before the store is opened (or made).
+expect_refused "no scene named" "$bin" run --store "$tmp/new/s.db" --scene nope
+[ ! -e "$tmp/new" ] || fail "a refused run made its store"
+
+# Values echoed by every command: one line, no raw escape.
+echoed() {
+  expect_refused "" "$bin" "$@"
+  if LC_ALL=C grep -q $'\033' "$tmp/err"; then fail "a raw escape reached stderr: $*"; fi
+}
+nl=$'a\nb' esc=$'\033[2J'
+echoed sim --distance "$nl"
+echoed sim --classes "$nl"
+echoed sim "--bogus$esc"
+echoed measure "--x$nl"
+echoed measure a.wav --bike "$nl"
+echoed measure a.wav "b$esc.wav"
+echoed replay "--x$nl"
+echoed run --mode "$nl"
 
 # Numbers in scripts: finite and in their stated range, or the line is refused.
 for bad in "0.5 set tuning_slider 1e300" "0.5 set tuning_slider 1e-400" "0.5 set tuning_slider nan" \

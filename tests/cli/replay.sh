@@ -45,6 +45,13 @@ assert a == b, (a, b)
 assert a["decided"], a
 PY
 
+# Any seed comes back as given, past 2^63 too.
+"$bin" run --seed 18446744073709551615 --frames 30 --record "$tmp/seed.replay" > "$tmp/seed.jsonl"
+"$bin" replay "$tmp/seed.replay" > "$tmp/seed-replay.jsonl"
+for f in "$tmp/seed.jsonl" "$tmp/seed-replay.jsonl"; do
+  grep -q '"seed":18446744073709551615}' "$f" || fail "the seed is not the one given: $(tail -1 "$f")"
+done
+
 expect_refused() {  # expect_refused "<message fragment>" file
   local out rc
   out="$("$bin" replay "$2" 2> "$tmp/err")" && rc=0 || rc=$?

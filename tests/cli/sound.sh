@@ -41,6 +41,14 @@ for n in (2, 3):
     assert g["shift_dip_hz"] < g["low_hz"], g              # the shift dips
 PY
 
+# Steps no run writes (a time or gear beyond any race, not a number) are not measured.
+{ printf '%s\n' '{"event":"step","t":1e300,"bike":"player","gear":2}' \
+    '{"event":"step","t":1.5,"bike":"player","gear":1e300}' \
+    '{"event":"step","t":-inf,"bike":"player","gear":nan}'; cat "$tmp/a.jsonl"; } > "$tmp/odd.jsonl"
+"$bin" measure "$tmp/a.wav" --trace "$tmp/odd.jsonl" > "$tmp/odd-gears.jsonl" \
+  || fail "measure of an odd trace exited $?"
+cmp -s "$tmp/gears.jsonl" "$tmp/odd-gears.jsonl" || fail "steps no run writes were measured"
+
 rc=0
 out="$("$bin" run --wav "$tmp/no/such/dir/x.wav" 2> "$tmp/err")" || rc=$?
 [ "$rc" -eq 2 ] || fail "a bad --wav path exited $rc, not 2"

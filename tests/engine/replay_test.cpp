@@ -150,10 +150,26 @@ TEST(ReplayFile, WellSealedButMalformedContentNamesItsLine) {
   late.events.push_back({400, ReplayEvent::Kind::Press, 1, "x", 0});  // after the last tick
   Replay lineBreak = Sample();
   lineBreak.events[0].control = "two\nlines";
-  for (const Replay* r : {&backwards, &unsorted, &late}) {
+  // A clock or tick the game never reaches: played back, a tick would not move
+  // the time (or overflow the frame count) and the replay would never end.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<Replay> clocks(9, Sample());
+  clocks[0].clock.time = nan;
+  clocks[1].clock.unscaledTime = inf;
+  clocks[2].clock.time = -1;
+  clocks[3].clock.time = clocks[3].clock.unscaledTime = 1e16;
+  clocks[4].clock.frames = std::numeric_limits<long long>::max();
+  clocks[5].clock.scale = std::numeric_limits<float>::quiet_NaN();
+  clocks[6].clock.scale = -1;
+  clocks[7].tick = 1e-300;
+  clocks[8].ticks = std::numeric_limits<std::int64_t>::max();
+  std::vector<const Replay*> bad{&backwards, &unsorted, &late};
+  for (const Replay& r : clocks) bad.push_back(&r);
+  for (const Replay* r : bad) {
     Replay out;
     std::string error;
-    EXPECT_FALSE(engine::DecodeReplay(Encoded(*r), out, error));
+    EXPECT_FALSE(engine::DecodeReplay(Encoded(*r), out, error)) << r - clocks.data();
     EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
   }
   std::string bytes, error;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "common/store_files.h"
+#include "engine/adverts.h"
+#include "engine/game.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "engine/sqlite_settings_store.h"
@@ -293,6 +295,44 @@ TEST(StoreKills, AKillAnywhereInAWriteBackLeavesOneWholeGeneration) {
 
 // ---- a nearly full disk --------------------------------------------------------------
 
+// Opens the store through the shim, whose quota stands for the disk's free room.
+std::unique_ptr<SettingsStore> OpenOnAShimDisk(const fs::path& file, CaptureLog& log) {
+  shim_vfs::Register();
+  shim_vfs::ResetCounts();
+  SqliteStoreOptions through;
+  through.vfs = shim_vfs::kName;
+  return OpenStore(file, log, through);
+}
+
+// After a failed write the store waits a while before trying again; going to
+// the background or quitting must not wait, as the process may not come back.
+TEST(StoreFullDisk, BackgroundAndQuitRetryAHeldBackWriteAtOnce) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  CaptureLog log;
+  auto s = OpenOnAShimDisk(file, log);
+  ASSERT_TRUE(Sql(*s).Persistent());
+  s->SetInt("PlayerLevel", 1);
+  s->Flush();
+  ASSERT_EQ(Sql(*s).Commits(), 1);
+  shim_vfs::SetQuota(shim_vfs::UsedBytes());  // not a byte to spare
+  s->SetInt("PlayerLevel", 2);
+  s->Flush();
+  ASSERT_EQ(Sql(*s).Commits(), 1);
+  shim_vfs::SetQuota(-1);  // room again, but the store holds off for now
+  s->Flush();
+  EXPECT_EQ(Sql(*s).Commits(), 1);
+  {
+    engine::NoAdverts adverts;
+    engine::Game game(*s, log, adverts, 1);
+    game.SetBackground(true);
+    EXPECT_EQ(Sql(*s).Commits(), 2);
+  }
+  s.reset();
+  CaptureLog quiet;
+  EXPECT_EQ(OpenStore(file, quiet)->GetInt("PlayerLevel"), 2);
+}
+
 TEST(StoreFullDisk, AFewKilobytesFreeKeepSaving) {
   struct Case {
     const char* name;
@@ -314,12 +354,8 @@ TEST(StoreFullDisk, AFewKilobytesFreeKeepSaving) {
       }
       WriteAndDieLeavingTheWal(file, sql);
     }
-    shim_vfs::Register();
-    shim_vfs::ResetCounts();
-    SqliteStoreOptions through;
-    through.vfs = shim_vfs::kName;
     CaptureLog log;
-    auto s = OpenStore(file, log, through);
+    auto s = OpenOnAShimDisk(file, log);
     ASSERT_TRUE(Sql(*s).Persistent());
     const long long store = static_cast<long long>(fs::file_size(file));
     // What the disk holds of ours right now, plus 8 KiB: two pages.
@@ -338,6 +374,37 @@ TEST(StoreFullDisk, AFewKilobytesFreeKeepSaving) {
     auto back = OpenStore(file, again);
     EXPECT_EQ(back->GetInt("PlayerLevel"), 200);
     EXPECT_EQ(back->GetFloat("DragTool1"), 200.0f / 256);
+  }
+}
+
+// Changes the disk never takes are kept and retried while the game runs; the
+// one write-back after which no retry can come says they are lost.
+TEST(StoreFullDisk, AWriteBackThatFailsAtTheCloseSaysTheChangesAreLost) {
+  for (const bool failedBefore : {false, true}) {
+    SCOPED_TRACE(failedBefore ? "after a failed write-back" : "the first failure");
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    {
+      CaptureLog quiet;
+      OpenStore(file, quiet)->SetInt("PlayerLevel", 2);
+    }
+    CaptureLog log;
+    auto s = OpenOnAShimDisk(file, log);
+    ASSERT_TRUE(Sql(*s).Persistent());
+    shim_vfs::SetQuota(shim_vfs::UsedBytes());  // not a byte more
+    s->SetInt("PlayerLevel", 3);
+    if (failedBefore) {
+      s->Flush();
+      ASSERT_EQ(log.lines.size(), 1u);
+      EXPECT_NE(log.lines[0].find("retried"), std::string::npos) << log.lines[0];
+    }
+    s.reset();
+    shim_vfs::SetQuota(-1);
+    ASSERT_EQ(log.lines.size(), failedBefore ? 2u : 1u) << Joined(log.lines);
+    EXPECT_NE(log.lines.back().find("last changes are lost"), std::string::npos)
+        << log.lines.back();
+    CaptureLog again;
+    EXPECT_EQ(OpenStore(file, again)->GetInt("PlayerLevel"), 2);
   }
 }
 

@@ -88,6 +88,26 @@ TEST_F(menuMain, GuideWalksThroughThreeCardsAndSkipPutsTheMenuBack) {
   }
 }
 
+// Each card's last line is drawn dim: it holds the controls and nothing of
+// the sentence above it, which once ran on into it.
+TEST_F(menuMain, GuideCardsEndInAControlsHintOfTheirOwn) {
+  for (const char* card : {"guide_card1", "guide_card2", "guide_card3"}) {
+    engine::GameObject* c = g.scene().Find(card);
+    ASSERT_NE(c, nullptr) << card;
+    std::vector<const engine::Text*> lines;
+    for (auto& o : g.scene().objects())
+      if (o->parent() == c && o->name == "guide_line")
+        lines.push_back(o->GetComponent<engine::Text>());
+    ASSERT_GE(lines.size(), 2u) << card;
+    const std::string& hint = lines.back()->text;
+    EXPECT_TRUE(hint.front() == '(' && hint.back() == ')') << card << ": " << hint;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_EQ(lines[i]->text.find('('), std::string::npos) << card << ": " << lines[i]->text;
+      EXPECT_NE(lines[i]->color.r, lines.back()->color.r) << "only the hint is dim";
+    }
+  }
+}
+
 // A browser page cannot close itself; a desktop window asks first.
 TEST_F(menuMain, QuitIsOfferedOnlyWhereTheGameCanCloseAndAsksFirst) {
   EXPECT_EQ(g.scene().Find("btn_quit"), nullptr);

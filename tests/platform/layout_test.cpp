@@ -189,7 +189,8 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
   } cases[] = {{"win", 0, 0, true, false},
                {"loss", 0, 0, false, false},
                {"championship win", 2, 6, true, false},
-               {"false start", 0, 0, true, true}};
+               {"false start", 0, 0, true, true},
+               {"false start, loss", 0, 0, false, true}};
   for (const Case& c : cases) {
     h.store.SetInt(Keys::SingleMode, c.mode);
     h.store.SetInt(Keys::PlayerLevel, c.level);

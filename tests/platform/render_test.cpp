@@ -158,6 +158,54 @@ TEST_F(platformRender, RaceCountdownLightsTheTopLampOfTheStartTree) {
   EXPECT_NEAR(drawn, r.w, 3.0f) << "bar scale " << bar->transform().localScale.x;
 }
 
+// A label shown again pops in, but its letters stay inside its rectangle: a
+// prompt that nearly fills its plate at a screen edge once grew past the edge.
+TEST_F(platformRender, PopInGrowsALabelOnlyAsFarAsItsRectangle) {
+  struct Case {
+    const char* text;
+    bool roomToGrow;
+  } cases[] = {{"REV WITH THROTTLE", false}, {"GO", true}};
+  for (const Case& c : cases) {
+    GameObject* label = nullptr;
+    h.Load("pop", [&](engine::Scene& s) {
+      GameObject& canvas = s.CreateObject("Canvas");
+      canvas.AddComponent<engine::RectTransform>().stretch = true;
+      label = &s.CreateObject("prompt", &canvas);
+      auto& r = label->AddComponent<engine::RectTransform>();
+      r.anchor = r.pivot = {0.5f, 0.5f};
+      r.size = {520, 80};  // the race prompts' plate
+      auto& t = label->AddComponent<engine::Text>();
+      t.text = c.text;
+      t.fontSize = 46;
+      t.bold = true;
+    });
+    const engine::Rect r = engine::LayoutRect(*label, 640, 360);
+    // The ink's left and right ends on the label's middle rows.
+    auto inkSpan = [&](int& left, int& right) {
+      screen.Render(h.game);
+      left = 640, right = -1;
+      for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+        for (int x = 0; x < 640; ++x)
+          if (screen.PixelAt(x, y).r > 128) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+    };
+    int restLeft = 0, restRight = 0, popLeft = 0, popRight = 0;
+    inkSpan(restLeft, restRight);  // up from the first frame: no pop
+    label->SetActive(false);
+    screen.Render(h.game);
+    label->SetActive(true);
+    inkSpan(popLeft, popRight);  // just shown again: the pop is at its largest
+    ASSERT_LE(restLeft, restRight) << c.text << " drew nothing";
+    EXPECT_GE(popLeft, static_cast<int>(r.x) - 1) << c.text;
+    EXPECT_LE(popRight, static_cast<int>(r.x + r.w) + 1) << c.text;
+    if (c.roomToGrow) {
+      EXPECT_GT(popRight - popLeft, (restRight - restLeft) * 5 / 4) << c.text << " did not pop";
+    }
+  }
+}
+
 TEST_F(platformRender, BrokenTransformsAreSkippedAndTheRestStillDraws) {
   GameObject* good = nullptr;
   h.Load("broken", [&](engine::Scene& s) {

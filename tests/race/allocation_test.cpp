@@ -77,6 +77,7 @@ TEST(raceAllocation, NoneInAnyTickOfAWholeRaceAfterTheFirst) {
     RaceSetup s;
     s.mode = mode;
     s.difficulty = 2;  // the opponent shifts quickly: many timed calls
+    if (mode == 2) s.aiBike = 0;  // one the player beats, so the board shows
     CountedRace r(s);
     PlayerController& p = r.rig.player();
     engine::Game& g = r.rig.game;
@@ -118,6 +119,11 @@ TEST(raceAllocation, NoneInAnyTickOfAWholeRaceAfterTheFirst) {
     ASSERT_TRUE(GameConTroller::DaCoKetQua);
     EXPECT_GE(p.CapSoHienTai, 3);
     r.Run(3);
+    if (mode == 2) {
+      // From level 0 the win unlocks two bikes, named under the new level.
+      EXPECT_TRUE(r.rig.Shown("LevelBoard"));
+      EXPECT_EQ(r.rig.TextOf("UnlockedText"), "UNLOCKED: Original 3, Original 4");
+    }
     EXPECT_EQ(r.allocations - racing, 0) << "racing to the result and past it";
     EXPECT_EQ(r.allocations, 0) << "over " << r.ticks << " ticks";
     EXPECT_GT(r.sink.events, 100);

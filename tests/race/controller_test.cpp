@@ -2,6 +2,8 @@
 // advert counter on the way out, slow motion and pause.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/format.h"
 #include "race/race_rig.h"
 
@@ -183,6 +185,70 @@ TEST(raceResult, ALossShowsThePlayersOwnTimeUnderTheWinners) {
   rig.Run(0.5);
   rig.gct().VeDich();  // a second touch changes nothing
   EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
+}
+
+// A run that jumped the start has no time of its own to show: the row says
+// why, before and after the player gets across the line.
+TEST(raceResult, ALossAfterAFalseStartSaysSoWhereThePlayersTimeWouldBe) {
+  Rig rig;
+  rig.Start({});
+  rig.Press("clutch");
+  rig.Tick();
+  rig.Release("clutch");  // no charge: the bike crawls over the start line before the go lamp
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.gct().DeBaLoi; }, 6));
+  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::BatDauDem; }, 6));
+  rig.Run(3);
+  rig.gct().AIVeDich();
+  EXPECT_TRUE(rig.Shown("PlayerTimeRow"));
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), "FALSE START");
+  rig.Run(0.5);
+  rig.gct().VeDich();
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), "FALSE START");
+  EXPECT_TRUE(rig.Shown("AIWIN_UI"));
+  EXPECT_EQ(rig.TextOf("ResultOwner"), "WINNER");
+}
+
+// Slow motion nearly stops the clock after a result, so a player far behind
+// may never get across on screen: the row says when they would, then the
+// real time replaces it at the line.
+TEST(raceResult, ALosingPlayerStillMovingSeesAProjectedTimeUntilTheLine) {
+  Rig rig;
+  RaceSetup solo;
+  solo.mode = 1;  // nobody beats the player to the line before the test says so
+  rig.Start(solo);
+  rig.AutoShift();
+  rig.GoodLaunch(false);
+  const float line = rig.Obj("Vach_Dich").transform().position().z;
+  ASSERT_TRUE(rig.RunUntil(
+      [&] { return line - rig.player().transform().position().z < 40; }, 60));
+  ASSERT_FALSE(GameConTroller::DaCoKetQua);
+  rig.gct().AIVeDich();
+  const std::string projected = rig.TextOf("PlayerTimeText");
+  ASSERT_EQ(projected.rfind("\u2248", 0), 0u) << projected;
+  const double guess = std::stod(projected.substr(std::string("\u2248").size()));
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.gct().ThoiGianVeDichSau >= 0; }, 600));
+  const double real = rig.gct().ThoiGianVeDichSau;
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(real)));
+  // Still gaining speed, the player gets there no later than the projection.
+  EXPECT_GE(guess, real - 1e-3);
+  EXPECT_LT(guess, real * 1.5);
+}
+
+TEST(raceResult, APlayerBeatenByFarIsShownWhenTheyWouldFinish) {
+  Rig rig;
+  RaceSetup s;
+  s.playerClass = 1;  // the slowest bikes against the fastest, on hard
+  s.playerBike = 0;
+  s.difficulty = 2;
+  rig.Start(s);
+  rig.AutoShift();
+  rig.GoodLaunch(false);
+  ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::DaCoKetQua; }, 60));
+  ASSERT_EQ(rig.TextOf("ResultOwner"), "WINNER");
+  const std::string shown = rig.TextOf("PlayerTimeText");
+  ASSERT_EQ(shown.rfind("\u2248", 0), 0u) << shown;
+  EXPECT_GT(std::stod(shown.substr(std::string("\u2248").size())),
+            std::stod(rig.TextOf("TimeText")));
 }
 
 TEST(raceResult, LaterFinishesAreIgnored) {

@@ -113,6 +113,9 @@ void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine
   if (align == engine::TextAlign::Center) x = r.x + (r.w - w) / 2;
   if (align == engine::TextAlign::Right) x = r.x + r.w - w;
   float y = r.y + (r.h - h) / 2;
+  // A pop-in grows the letters only as far as their rectangle: a label that
+  // nearly fills it (a prompt at the screen's edge) would spill past it.
+  if (fit && scale > 1 && r.w > 0 && w > 0) scale = std::max(1.0f, std::min(scale, r.w / w));
   if (scale != 1) {
     x -= w * (scale - 1) / 2;
     y -= h * (scale - 1) / 2;
