@@ -92,7 +92,7 @@ void GameConTroller::VeDich() {
     // The opponent's result stands; the player's own time goes under it.
     if (ThoiGianVeDichSau < 0 && PlayerTimeRow && PlayerTimeRow->activeSelf()) {
       ThoiGianVeDichSau = static_cast<float>(time().time() - ThoiGianBatDauDem);
-      if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
+      if (auto* t = PlayerTimeLabel())
         t->text = DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat());
     }
     return;
@@ -144,8 +144,7 @@ void GameConTroller::AIVeDich() {
   Show(PlayerTimeRow, true);  // its time comes when the player is across the line
   // A run that jumped the start has no time to show; the banner does not say so.
   if (DeBaLoi) {
-    if (auto* t = PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr)
-      t->text = kFalseStart;
+    if (auto* t = PlayerTimeLabel()) t->text = kFalseStart;
   } else {
     ShowProjectedPlayerTime();
   }
@@ -157,18 +156,22 @@ void GameConTroller::AIVeDich() {
              engine::TraceField::Bool("false_start", DeBaLoi)});
 }
 
+engine::Text* GameConTroller::PlayerTimeLabel() {
+  return PlayerTimeText ? PlayerTimeText->GetComponent<engine::Text>() : nullptr;
+}
+
 // The slow motion that follows a result nearly stops the clock, so a player
 // well behind may never reach the line on screen: until they do, the row
 // shows when they would at their present speed.
 void GameConTroller::ShowProjectedPlayerTime() {
-  if (!Player1_ctl || !Player1 || !VachDich || !PlayerTimeText) return;
+  auto* label = PlayerTimeLabel();
+  if (!Player1_ctl || !Player1 || !VachDich || !label) return;
   const float speed = Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo;
   const float left = VachDich->transform().position().z - Player1->transform().position().z;
   if (!(speed > 0) || !(left > 0)) return;
   const float at = static_cast<float>(time().time() - ThoiGianBatDauDem) + left / speed;
   if (!std::isfinite(at)) return;
-  if (auto* t = PlayerTimeText->GetComponent<engine::Text>())
-    t->text = "\u2248" + engine::FormatF3(at, numberFormat());
+  label->text = "\u2248" + engine::FormatF3(at, numberFormat());
 }
 
 void GameConTroller::DeLoi() {

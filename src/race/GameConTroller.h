@@ -80,4 +80,5 @@ class GameConTroller : public engine::Component {
   bool AdvertLoaded() const;
   void ShowOwner(const char* whose);
   void ShowProjectedPlayerTime();
+  engine::Text* PlayerTimeLabel();
 };
