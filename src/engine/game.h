@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/format.h"
 #include "engine/input.h"
+#include "engine/player_options.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -45,6 +46,12 @@ class Game {
   Input& input() { return input_; }
   NumberFormat& numberFormat() { return numberFormat_; }
   TraceSink* trace() const { return trace_; }
+  // The player's display and layout choices (see engine/player_options.h).
+  PlayerOptions& playerOptions() { return playerOptions_; }
+  const PlayerOptions& playerOptions() const { return playerOptions_; }
+  // Set by a front end that keeps files; the settings screen calls it.
+  void SetSaveBackup(SaveBackupAction action) { saveBackup_ = std::move(action); }
+  const SaveBackupAction& saveBackup() const { return saveBackup_; }
   // One-shots started lately, for the synthesiser (see engine/audio.h).
   PlayedSounds& playedSounds() { return playedSounds_; }
   void SetTrace(TraceSink* sink) { trace_ = sink; }
@@ -119,6 +126,8 @@ class Game {
   Input input_;
   NumberFormat numberFormat_;
   PlayedSounds playedSounds_;
+  PlayerOptions playerOptions_;
+  SaveBackupAction saveBackup_;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::unique_ptr<Scene> scene_;
   std::string pendingLoad_;
