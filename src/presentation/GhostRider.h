@@ -21,7 +21,7 @@ class GameConTroller;
 // Where a recorded run's player was: the bike's front past the start line
 // (units) by race clock (seconds after the go lamp), one sample a tick.
 struct GhostTrack {
-  std::vector<double> t;  // rising; the first is the go lamp's tick
+  std::vector<double> t;  // rising; the first is the first tick after the go lamp
   std::vector<double> d;
 
   bool empty() const { return t.empty() || t.size() != d.size(); }

@@ -60,6 +60,19 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
+int ReplaceFile(const std::string& path, const std::string& data) {
+  errno = 0;
+  const std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno ? errno : EIO;
+  int err = 0;
+  if (!WriteAll(fd, data) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+  if (::close(fd) != 0 && !err) err = errno ? errno : EIO;
+  if (!err && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno ? errno : EIO;
+  if (err) ::unlink(tmp.c_str());
+  return err;
+}
+
 Prefs::Prefs(std::string path, engine::Log* log) : path_(std::move(path)), log_(log) {
   if (!path_.empty()) Load();
 }
@@ -160,20 +173,10 @@ bool Prefs::Save() {
   std::string data;
   for (auto& [k, v] : values_) data += k + "=" + v + "\n";
   for (auto& line : foreign_) data += line + "\n";
-  const std::string tmp = path_ + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  int err = ok ? 0 : errno;
-  if (ok) {
-    ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    if (!ok) err = errno;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(tmp.c_str(), path_.c_str()) != 0) ok = false, err = errno;
-    if (!ok) ::unlink(tmp.c_str());
-  }
-  if (!ok) {
+  const int err = ReplaceFile(path_, data);
+  if (err != 0) {
     if (!reportedFailure_)
-      Report("prefs: cannot write " + path_ + " (" + std::strerror(err ? err : EIO) +
+      Report("prefs: cannot write " + path_ + " (" + std::strerror(err) +
              "); preferences kept for this session only");
     reportedFailure_ = true;
     failedSinceChange_ = true;
