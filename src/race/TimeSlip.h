@@ -92,13 +92,14 @@ class TimeSlip : public engine::Component {
   enum Mark : std::size_t { kStart, k60, k330, kNearTrap, kNear, k1000, kFarTrap, kFar, kMarks };
   struct Bike {
     engine::GameObject* object = nullptr;
-    double frontOffset = 0;  // the front's z ahead of the object's
+    float frontOffset = 0;  // the front's z ahead of the object's
     double d = 0;            // front past the start line, units
     double t = 0;            // game clock of `d`
     bool sampled = false;
     std::optional<double> launchT;
     std::array<std::optional<double>, kMarks> crossed{};  // game clock at each mark
   };
+  float FrontPastStart(const Bike& b) const;
   void Sample(Bike& b, const char* who);
   void Fill(std::size_t i);
 
@@ -109,7 +110,8 @@ class TimeSlip : public engine::Component {
   std::size_t shiftCount_ = 0;
   Launch launch_;
   std::optional<double> goT_;
-  double startZ_ = 0, nearD_ = 0, farD_ = 0;
+  float startZ_ = 0;
+  double nearD_ = 0, farD_ = 0;
   bool far_ = false;
   bool opponentRaced_ = true;
 };
