@@ -55,6 +55,7 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
     error = "the recording is not of a race";
     return false;
   }
+  const TimeSlip* slip = game.scene()->FindComponent<TimeSlip>();
   GhostRun run;
   run.track.t.reserve(static_cast<std::size_t>(replay.ticks) + 1);
   run.track.d.reserve(static_cast<std::size_t>(replay.ticks) + 1);
@@ -67,6 +68,11 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
       return false;
     }
     game.Tick();
+    if (game.sceneLoads() != loads) break;  // restarted: the slip is this run's
+    if (slip) {
+      run.slip = slip->player();
+      run.far = slip->far();
+    }
     if (finish < 0 && !run.track.empty() && run.track.d.back() >= finishD)
       finish = *run.track.TimeAt(finishD);
     if (finish >= 0 && run.track.t.back() >= finish + kRunOut) break;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "presentation/GhostRider.h"
+#include "race/TimeSlip.h"
 
 namespace engine {
 struct Replay;
@@ -15,6 +16,8 @@ class Scene;
 struct GhostRun {
   GhostTrack track;
   double finishT = 0;  // race clock the front crossed the race's finish
+  SlipCard slip;       // the player's, as the playback measured it
+  bool far = false;    // raced to the far line
 };
 
 // False, with one line saying why, for a recording that does not play back

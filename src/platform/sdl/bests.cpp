@@ -36,6 +36,10 @@ constexpr std::size_t kFields = 6 + kFigureCount + 1;  // ... and the false-star
 // Shortest text that reads back as the same double.
 std::string Number(double v) {
   char buf[40];
+  for (int digits = 15; digits < 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::strtod(buf, nullptr) == v) return buf;
+  }
   std::snprintf(buf, sizeof buf, "%.17g", v);
   return buf;
 }
@@ -177,6 +181,7 @@ void Bests::Load() {
   }
   const bool readError = std::ferror(f) != 0;
   std::fclose(f);
+  if (data.empty() && !readError) return;  // made and never filled: a fresh start
   std::string_view rest(data);
   const std::size_t headerEnd = rest.find('\n');
   std::string_view header = rest.substr(0, headerEnd);
