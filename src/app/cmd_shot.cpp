@@ -22,6 +22,7 @@
 #include "data/Pelnox.h"
 #include "engine/animator.h"
 #include "presentation/Character.h"
+#include "presentation/TimeSlipPanel.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -69,7 +70,8 @@ void Usage(std::FILE* f) {
                "  --size     image size in pixels (default 1280x720)\n"
                "  --store    settings file to use (default: a fresh store in memory)\n"
                "  --overlay  draw the immediate overlay (frame-time label)\n"
-               "  --ghost    a recorded race (dragbike run --record) whose rider rides as the ghost\n"
+               "  --ghost    a recorded race (dragbike run --record) whose rider rides as the ghost,\n"
+               "             its slip the best the result compares with\n"
                "  --bench    draw N more frames, ticking on, and print the mean draw time\n"
                "  --closeup CLASS:BIKE[:RIDER[:POSE]]  one bike in the showroom, side on (class 0 open,\n"
                "             1 original, 2 two-stroke; a rider index seats a rider, POSE one of\n"
@@ -338,9 +340,13 @@ int RunShotCommand(int argc, char** argv) {
   }
 
   game.LoadScene(o.scene);
-  if (ghost && game.scene() && !RideGhost(*game.scene(), std::move(ghost->track)))
-    std::fprintf(stderr, "dragbike shot: --ghost: scene '%s' has no ghost to ride\n",
-                 cli::Shown(o.scene).c_str());
+  if (ghost && game.scene()) {
+    if (!RideGhost(*game.scene(), std::move(ghost->track)))
+      std::fprintf(stderr, "dragbike shot: --ghost: scene '%s' has no ghost to ride\n",
+                   cli::Shown(o.scene).c_str());
+    // The ghost is the best: the slip panel compares with it, as in the window.
+    if (auto* panel = game.scene()->FindComponent<TimeSlipPanel>()) panel->SetBest(ghost->slip);
+  }
   input_script::Player player(std::move(events));
   player.onApply = [&](const input_script::Event& e, bool found, double now) {
     if (!found)

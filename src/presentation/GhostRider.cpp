@@ -110,7 +110,7 @@ void GhostRider::ShowGap(std::size_t mark, double gap) {
   s.append(figure);
   gapText_->color = zero ? kLevel : gap < 0 ? kAhead : kBehind;
   GapText->SetActive(true);
-  hideGapAt_ = time().time() + GapShownFor;
+  hideGapAt_ = time().unscaledTime() + GapShownFor;  // slow motion would hold it up
 }
 
 void GhostRider::Update() {
@@ -118,7 +118,7 @@ void GhostRider::Update() {
   // The settings can be changed from the pause: the ghost follows them.
   const bool shown = riding_ && game().playerOptions().ghost;
   if (Bike && Bike->activeSelf() != shown) Bike->SetActive(shown);
-  if (GapText && GapText->activeSelf() && (!shown || time().time() >= hideGapAt_))
+  if (GapText && GapText->activeSelf() && (!shown || time().unscaledTime() >= hideGapAt_))
     GapText->SetActive(false);
 
   if (!goT_ && GameConTroller::BatDauDem && gct) goT_ = gct->ThoiGianBatDauDem;

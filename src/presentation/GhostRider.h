@@ -50,7 +50,7 @@ class GhostRider : public engine::Component {
   engine::GameObject* GapText = nullptr;    // HUD plate shown a while at each mark
   engine::GameObject* GapLabel = nullptr;   // its text
   GameConTroller* gct = nullptr;
-  float GapShownFor = 2.5f;  // s of game time a gap stays up
+  float GapShownFor = 2.5f;  // s a gap stays up (unscaled: through the slow motion too)
 
   // Rides `track` in this race. Call once the scene is loaded, before or
   // after its first tick. False (and nothing shown) for an empty track or

@@ -4,10 +4,10 @@
 // game's keys, as one small text file and a recording per best.
 #pragma once
 
-#include <compare>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "race/TimeSlip.h"
@@ -24,7 +24,10 @@ struct BestKey {
   int bike = 0;       // the bike of that class
   bool far = false;   // raced to the far line
 
-  auto operator<=>(const BestKey&) const = default;
+  bool operator<(const BestKey& o) const {
+    return std::tie(bikeClass, bike, far) < std::tie(o.bikeClass, o.bike, o.far);
+  }
+  bool operator==(const BestKey&) const = default;
 };
 
 struct Best {
