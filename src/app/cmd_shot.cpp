@@ -29,7 +29,6 @@
 #include "engine/visual.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
-#include "engine/replay.h"
 #include "engine/settings_store.h"
 #include "platform/png/png_writer.h"
 #include "platform/sdl/offscreen.h"
@@ -287,9 +286,7 @@ int RunShotCommand(int argc, char** argv) {
 
   std::optional<GhostRun> ghost;
   if (!o.ghost.empty()) {
-    engine::Replay best;
-    ghost.emplace();
-    if (!engine::LoadReplay(o.ghost, best, err) || !ReplayGhost(best, *ghost, err)) {
+    if (!LoadGhost(o.ghost, ghost.emplace(), err)) {
       std::fprintf(stderr, "dragbike shot: --ghost: %s: %s\n", cli::Shown(o.ghost).c_str(),
                    cli::Shown(err).c_str());
       return 2;

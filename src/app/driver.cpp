@@ -691,10 +691,8 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   // The ghost is played back before the race, in a game of its own.
   std::optional<GhostRun> ghost;
   if (!o.ghostPath.empty()) {
-    engine::Replay best;
     std::string why;
-    ghost.emplace();
-    if (!engine::LoadReplay(o.ghostPath, best, why) || !ReplayGhost(best, *ghost, why)) {
+    if (!LoadGhost(o.ghostPath, ghost.emplace(), why)) {
       std::fprintf(err, "dragbike run: --ghost: %s: %s\n", cli::Shown(o.ghostPath).c_str(),
                    cli::Shown(why).c_str());
       return 2;

@@ -87,6 +87,11 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
   return true;
 }
 
+bool LoadGhost(const std::string& path, GhostRun& out, std::string& error) {
+  engine::Replay replay;
+  return engine::LoadReplay(path, replay, error) && ReplayGhost(replay, out, error);
+}
+
 bool RideGhost(engine::Scene& scene, GhostTrack track) {
   auto* rider = scene.FindComponent<GhostRider>();
   return rider && rider->Ride(std::move(track));

@@ -24,6 +24,9 @@ struct GhostRun {
 // on this build or whose rider never reaches the finish.
 bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error);
 
+// The same from a recording's file.
+bool LoadGhost(const std::string& path, GhostRun& out, std::string& error);
+
 // Gives a loaded race scene's ghost its track. False when the scene has no
 // ghost, the track is empty, or the player turned the ghost off.
 bool RideGhost(engine::Scene& scene, GhostTrack track);

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHeader = "dragbike bests 1";
-constexpr long kMaxFileBytes = 1 << 20;  // a line per bike and distance
+constexpr std::size_t kMaxFileBytes = 1 << 20;  // a line per bike and distance
 constexpr int kMaxClass = 3, kMaxBike = 999;
 
 // The slip's figures in file order, after the time and the recording.
@@ -163,34 +163,18 @@ void Bests::Report(const std::string& line) {
 
 void Bests::Load() {
   const std::string path = PathOf(kFileName);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    if (errno != ENOENT) {
-      Report("bests: cannot read " + path + " (" + std::strerror(errno) +
-             "); new bests are kept for this session only and the file is left alone");
-      writable_ = false;
-    }
-    return;
-  }
   std::string data;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    data.append(buf, n);
-    if (data.size() > static_cast<std::size_t>(kMaxFileBytes)) break;
-  }
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (data.empty() && !readError) return;  // made and never filled: a fresh start
+  const int err = ReadSmallFile(path, kMaxFileBytes, data);
+  if (err == ENOENT || (!err && data.empty())) return;  // none yet, or made and never filled
   std::string_view rest(data);
   const std::size_t headerEnd = rest.find('\n');
   std::string_view header = rest.substr(0, headerEnd);
   if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
-  const char* wrong = readError                                              ? "could not be read"
-                      : data.size() > static_cast<std::size_t>(kMaxFileBytes) ? "is too large"
-                      : header != kHeader ? "is not a bests file of this version"
-                                          : nullptr;
-  if (wrong) {
+  const std::string wrong = err == EFBIG ? "is too large"
+                            : err       ? "could not be read (" + std::string(std::strerror(err)) + ")"
+                            : header != kHeader ? "is not a bests file of this version"
+                                                : "";
+  if (!wrong.empty()) {
     Report("bests: " + path + " " + wrong +
            "; new bests are kept for this session only and the file is left alone");
     writable_ = false;
