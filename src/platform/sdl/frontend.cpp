@@ -21,6 +21,7 @@
 #include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/replay_keeper.h"
+#include "platform/sdl/save_backup_action.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
@@ -136,8 +137,8 @@ int Session::Start() {
 
   std::string storePath = s.options.storePath;
   if (storePath.empty()) {
-    if (char* pref = SDL_GetPrefPath("dragbike", "dragbike")) {
-      storePath = std::string(pref) + "settings.db";
+    if (char* pref = SDL_GetPrefPath(kPrefOrg, kPrefApp)) {
+      storePath = std::string(pref) + kStoreFileName;
       SDL_free(pref);
     } else {
       std::fprintf(stderr, "dragbike: no per-user folder (%s); settings live in memory only\n",
@@ -203,6 +204,10 @@ int Session::Start() {
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
 #endif
+  if (!storePath.empty())
+    s.game->SetSaveBackup(MakeSaveBackupAction(
+        *s.game, (std::filesystem::path(storePath).parent_path() / kBackupFileName).string(),
+        s.options.onFolderWritten));
   s.guide = std::make_unique<FirstStartGuide>(*s.prefs);
   if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
