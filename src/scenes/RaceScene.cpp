@@ -23,6 +23,7 @@
 #include "race/btnGa_GamePlay.h"
 #include "scenes/RaceSceneParts.h"
 #include "scenes/SceneKit.h"
+#include "scenes/TimeSlipUI.h"
 #include "startup/InterstitialAD.h"
 
 namespace {
@@ -438,4 +439,6 @@ void BuildRaceScene(engine::Scene& scene) {
 
   // The HUD comes with the presentation; the bike tells it its shifts.
   if (auto* hud = scene.FindComponent<StartusBar>()) pc.Statusbar = &hud->gameObject();
+
+  AddTimeSlipPanel(scene, menu, gct);
 }
