@@ -168,6 +168,8 @@ refused "cannot write '$tmp/nowhere/x.txt'" export "$tmp/nowhere/x.txt" --store 
 refused "cannot write '$tmp/folder'" export "$tmp/folder" --store "$tmp/s.db"
 refused "is the store itself" export "$tmp/s.db" --store "$tmp/s.db"
 refused "no store at '$tmp/new.db', nothing to back up" export "$tmp/x.txt" --store "$tmp/new.db"
+refused "the store '$tmp/folder' is not a file" export "$tmp/x.txt" --store "$tmp/folder"
+refused "the store '$tmp/folder' is not a file" import "$tmp/good.txt" --store "$tmp/folder"
 [ -e "$tmp/x.txt" ] && fail "an export without a store wrote its file"
 [ -e "$tmp/folder/x.txt.part" ] && fail "the write check left a file"
 
