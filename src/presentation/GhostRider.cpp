@@ -1,12 +1,14 @@
 #include "presentation/GhostRider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "data/Keys.h"
 #include "engine/format.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/settings_store.h"
 #include "engine/ui.h"
@@ -95,6 +97,12 @@ double GhostRider::raceDistance() const {
 void GhostRider::Place() {
   transform().SetPosition({static_cast<float>(laneX_), 0,
                            static_cast<float>(startZ_ + ghostD_ - frontOffset_)});
+  if (WheelRadius <= 0) return;
+  // Whole turns dropped first: a float angle of thousands of degrees is coarse.
+  const double turns = ghostD_ / (2 * 3.141592653589793 * WheelRadius);
+  const auto degrees = static_cast<float>((turns - std::floor(turns)) * 360);
+  for (engine::GameObject* w : Wheels)
+    if (w) w->transform().localRotation = engine::Quat::Euler(degrees, 0, 0);
 }
 
 void GhostRider::ShowGap(std::size_t mark, double gap) {

@@ -47,6 +47,8 @@ class GhostRider : public engine::Component {
   engine::GameObject* NearLine = nullptr;   // the finish as built
   engine::GameObject* FarLine = nullptr;    // FarDistanceObject
   engine::GameObject* Bike = nullptr;       // the see-through bike, hidden without a ghost
+  engine::GameObject* Wheels[2] = {};       // on it, turned as far as it has rolled
+  float WheelRadius = 0.33f;
   engine::GameObject* GapText = nullptr;    // HUD plate shown a while at each mark
   engine::GameObject* GapLabel = nullptr;   // its text
   GameConTroller* gct = nullptr;

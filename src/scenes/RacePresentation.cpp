@@ -635,6 +635,9 @@ void AddGhost(Scene& s, RaceSceneParts& parts) {
     look.shade = shown->shade;
   }
   look.opacity = kGhostOpacity;
+  GameObject* wheels[2] = {&Obj(s, "GhostWheelFront", &bike, kFrontWheel),
+                           &Obj(s, "GhostWheelRear", &bike, kRearWheel)};
+  for (GameObject* w : wheels) Look(*w, "wheel", kGhostTint, kWheelSize).opacity = kGhostOpacity;
   GameObject& rider = Obj(s, "GhostRiderModel", &bike, {0, 0.55f, -0.1f});
   engine::Visual& riderLook = Look(rider, "rider", kGhostTint);
   riderLook.opacity = kGhostOpacity;
@@ -660,6 +663,9 @@ void AddGhost(Scene& s, RaceSceneParts& parts) {
   g.NearLine = parts.finishLine;
   g.FarLine = parts.farDistance;
   g.Bike = &bike;
+  g.Wheels[0] = wheels[0];
+  g.Wheels[1] = wheels[1];
+  g.WheelRadius = kFrontWheel.y;
   g.GapText = &gap;
   g.GapLabel = &gapText;
   g.gct = parts.gameController ? parts.gameController->GetComponent<GameConTroller>() : nullptr;

@@ -271,6 +271,14 @@ TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
   EXPECT_EQ(at60.rfind("60 FT  +", 0), 0u) << at60;
   EXPECT_EQ(rig.Obj("GhostGap_Text").GetComponent<engine::Text>()->color.r, 255) << "red: behind";
   EXPECT_GT(g.ghostDistance(), 0) << "the ghost is under way";
+  // Its wheels have turned as far as it rolled (radius 0.33).
+  const double turns = g.ghostDistance() / (2 * M_PI * 0.33);
+  const engine::Quat spun = engine::Quat::Euler(static_cast<float>((turns - std::floor(turns)) * 360), 0, 0);
+  for (const char* wheel : {"GhostWheelFront", "GhostWheelRear"}) {
+    const engine::Quat q = rig.Obj(wheel).transform().localRotation;
+    EXPECT_NEAR(q.x, spun.x, 1e-5) << wheel;
+    EXPECT_NEAR(q.w, spun.w, 1e-5) << wheel;
+  }
   rig.Run(0.45);
   EXPECT_TRUE(rig.Shown("GhostGap"));
   rig.Run(0.1);
