@@ -33,7 +33,7 @@ struct Session {
   TempDir dir;
   engine::CaptureLog bestsLog;
   std::unique_ptr<Bests> bests = std::make_unique<Bests>(dir.path().string(), &bestsLog);
-  std::unique_ptr<RaceBests> front = std::make_unique<RaceBests>(*bests, bestsLog);
+  std::unique_ptr<RaceBests> front = std::make_unique<RaceBests>(*bests);
   Rig rig;
   engine::Recorder recorder{"2k"};
 
@@ -69,7 +69,7 @@ struct Session {
   GhostRider& Ghost() { return *rig.scene().FindComponent<GhostRider>(); }
   void Restart() {
     bests = std::make_unique<Bests>(dir.path().string(), &bestsLog);
-    front = std::make_unique<RaceBests>(*bests, bestsLog);
+    front = std::make_unique<RaceBests>(*bests);
   }
 };
 

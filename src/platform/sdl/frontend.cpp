@@ -206,7 +206,7 @@ int Session::Start() {
   s.replays = std::make_unique<ReplayKeeper>(ReplayKeeper::FolderBeside(storePath));
   s.bests = std::make_unique<Bests>(Bests::FolderBeside(storePath), &s.log);
   if (s.options.onFolderWritten) s.bests->SetOnSaved(s.options.onFolderWritten);
-  s.raceBests = std::make_unique<RaceBests>(*s.bests, s.log);
+  s.raceBests = std::make_unique<RaceBests>(*s.bests);
   if (s.replays->active()) {
     // A new best keeps its own copy of its race's recording.
     engine::Recorder& recorder = s.replays->recorder();

@@ -5,7 +5,6 @@
 
 #include "data/Keys.h"
 #include "engine/game.h"
-#include "engine/log.h"
 #include "engine/replay.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"

@@ -11,7 +11,6 @@
 
 namespace engine {
 class Game;
-class Log;
 struct Replay;
 class SettingsStore;
 }  // namespace engine
@@ -21,7 +20,7 @@ namespace sdlfront {
 
 class RaceBests {
  public:
-  RaceBests(Bests& bests, engine::Log& log) : bests_(&bests), log_(&log) {}
+  explicit RaceBests(Bests& bests) : bests_(&bests) {}
 
   // After every tick: a race scene that just loaded is handed its best; a run
   // whose finish was just measured is judged.
@@ -38,7 +37,6 @@ class RaceBests {
   const GhostTrack* TrackOf(const BestKey& key);
 
   Bests* bests_;
-  engine::Log* log_;
   int seenLoads_ = -1;
   TimeSlip* slip_ = nullptr;  // this race scene's; null elsewhere
   BestKey key_;
