@@ -339,7 +339,8 @@ int RunShotCommand(int argc, char** argv) {
   game.LoadScene(o.scene);
   if (ghost && game.scene()) {
     if (!RideGhost(*game.scene(), std::move(ghost->track)))
-      std::fprintf(stderr, "dragbike shot: --ghost: scene '%s' has no ghost to ride\n",
+      std::fprintf(stderr,
+                   "dragbike shot: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",
                    cli::Shown(o.scene).c_str());
     // The ghost is the best: the slip panel compares with it, as in the window.
     if (auto* panel = game.scene()->FindComponent<TimeSlipPanel>()) panel->SetBest(ghost->slip);

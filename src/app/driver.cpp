@@ -745,7 +745,8 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
 
   game.LoadScene(o.scene);
   if (ghost && game.scene() && !RideGhost(*game.scene(), std::move(ghost->track)))
-    std::fprintf(err, "dragbike run: --ghost: scene '%s' has no ghost to ride\n",
+    std::fprintf(err,
+                 "dragbike run: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",
                  cli::Shown(o.scene).c_str());
   LoopOutcome loop = RunLoop(
       game, sink, {o.frames, o.tail, o.limit}, [&] { return inputs.Done(); },

@@ -95,8 +95,8 @@ double GhostRider::raceDistance() const {
 }
 
 void GhostRider::Place() {
-  transform().SetPosition({static_cast<float>(laneX_), 0,
-                           static_cast<float>(startZ_ + ghostD_ - frontOffset_)});
+  transform().SetPosition(
+      {static_cast<float>(laneX_), 0, static_cast<float>(startZ_ + ghostD_ - frontOffset_)});
   if (WheelRadius <= 0) return;
   // Whole turns dropped first: a float angle of thousands of degrees is coarse.
   const double turns = ghostD_ / (2 * 3.141592653589793 * WheelRadius);

@@ -49,8 +49,8 @@ class GhostRider : public engine::Component {
   engine::GameObject* Bike = nullptr;       // the see-through bike, hidden without a ghost
   engine::GameObject* Wheels[2] = {};       // on it, turned as far as it has rolled
   float WheelRadius = 0.33f;
-  engine::GameObject* GapText = nullptr;    // HUD plate shown a while at each mark
-  engine::GameObject* GapLabel = nullptr;   // its text
+  engine::GameObject* GapText = nullptr;   // HUD plate shown a while at each mark
+  engine::GameObject* GapLabel = nullptr;  // its text
   GameConTroller* gct = nullptr;
   float GapShownFor = 2.5f;  // s a gap stays up (unscaled: through the slow motion too)
 
@@ -79,7 +79,7 @@ class GhostRider : public engine::Component {
 
   GhostTrack track_;
   GhostTrack* recording_ = nullptr;
-  std::array<double, kMarks> markD_{};                  // past the start line
+  std::array<double, kMarks> markD_{};                   // past the start line
   std::array<std::optional<double>, kMarks> ghostAt_{};  // the ghost's race clock there
   std::array<std::optional<double>, kMarks> gaps_{};
   engine::Text* gapText_ = nullptr;

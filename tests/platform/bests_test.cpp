@@ -95,8 +95,7 @@ TEST(platformBests, BestsAndRecordingsSurviveARestartExactly) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(t.path())) {
     ++files;
-    EXPECT_EQ(e.path().extension() == ".tmp" || e.path().extension() == ".part", false)
-        << e.path();
+    EXPECT_EQ(e.path().extension() == ".tmp" || e.path().extension() == ".part", false) << e.path();
   }
   EXPECT_EQ(files, 2) << "bests.txt and one recording";
 
@@ -123,13 +122,12 @@ TEST(platformBests, ADamagedFileIsReportedOnceAndNothingIsLost) {
       {"a line of noise", header + good + "#!@ not a best\n", 2, true},
       {"a number that is not one", header + good + "best 0 4 near nan - - - - - - - - - 0\n", 2,
        true},
-      {"a figure out of any range",
-       header + good + "best 0 4 near 1e999 - - - - - - - - - 0\n", 2, true},
+      {"a figure out of any range", header + good + "best 0 4 near 1e999 - - - - - - - - - 0\n", 2,
+       true},
       {"a recording outside the folder",
        header + good + "best 0 4 near 7 ../../settings.db - - - - - - - - 0\n", 2, true},
       {"a line cut short", header + good + "best 0 4 near 7 - 0.2\n", 2, true},
-      {"the same best twice", header + good + "best 0 19 near 5.0 - - - - 5 - - - - 0\n", 2,
-       true},
+      {"the same best twice", header + good + "best 0 19 near 5.0 - - - - 5 - - - - 0\n", 2, true},
       {"another version", "dragbike bests 2\n" + good, 0, false},
       {"not a bests file", "SQLite format 3\n" + good, 0, false},
   };

@@ -166,8 +166,10 @@ TEST(platformRaceBests, ARecordingThatNoLongerPlaysBackIsDropped) {
       {"damaged", [](const fs::path& r, const fs::path&) { store_files::WriteBytes(r, "noise\n"); },
        "not a dragbike replay"},
       {"gone", [](const fs::path& r, const fs::path&) { fs::remove(r); }, "cannot read"},
-      {"another run", [](const fs::path& r, const fs::path& o) { fs::copy_file(o, r,
-                          fs::copy_options::overwrite_existing); },
+      {"another run",
+       [](const fs::path& r, const fs::path& o) {
+         fs::copy_file(o, r, fs::copy_options::overwrite_existing);
+       },
        "another run"},
   };
   for (const Case& c : cases) {

@@ -61,12 +61,16 @@ std::string Flatten(const race_rig::Record& r) {
 }
 
 // Races `s` with a launch `after` s past the go lamp; with a ghost when
-// `ghost` is given. The rig is left on the finished race.
+// `ghost` is given, or played back from `best` once the scene has loaded and
+// ticked, as the window does it. The rig is left on the finished race.
 Outcome Race(Rig& rig, const RaceSetup& s, double after, const GhostTrack* ghost,
-             Measured* measured = nullptr) {
+             Measured* measured = nullptr, const engine::Replay* best = nullptr) {
   rig.Start(s);
   if (ghost) {
     EXPECT_TRUE(RideGhost(rig.scene(), *ghost));
+  }
+  if (best) {
+    EXPECT_TRUE(RideGhost(rig.scene(), TrackOf(*best)));
   }
   rig.AutoShift(86);
   if (measured) {
@@ -203,21 +207,26 @@ TEST(ghostTrack, PlayingBackKeepsTheRaceOnScreen) {
 
 TEST(ghostRider, ARaceWithAGhostIsTheSameRace) {
   Rig best;
-  const GhostTrack ghost = TrackOf(RecordRace(best, RaceSetup{}, 0.1));
+  const engine::Replay recorded = RecordRace(best, RaceSetup{}, 0.1);
+  const GhostTrack ghost = TrackOf(recorded);
   for (int distance : {0, 1}) {
-    SCOPED_TRACE(distance ? "far" : "near");
-    RaceSetup s;
-    s.distance = distance;
-    Rig plain, ridden;
-    const Outcome without = Race(plain, s, 0.3, nullptr);
-    const Outcome with = Race(ridden, s, 0.3, &ghost);
-    EXPECT_TRUE(ridden.scene().FindComponent<GhostRider>()->riding());
-    EXPECT_TRUE(ridden.Shown("GhostBike"));
-    EXPECT_FALSE(plain.Shown("GhostBike"));
-    EXPECT_EQ(without.trace, with.trace);
-    EXPECT_GT(with.trace.size(), 100u);
-    EXPECT_TRUE(without == with);
-    EXPECT_FALSE(with.timeText.empty());
+    for (bool playedBackAtLoad : {false, true}) {
+      SCOPED_TRACE(std::string(distance ? "far" : "near") +
+                   (playedBackAtLoad ? ", played back beside the loaded race" : ""));
+      RaceSetup s;
+      s.distance = distance;
+      Rig plain, ridden;
+      const Outcome without = Race(plain, s, 0.3, nullptr);
+      const Outcome with = playedBackAtLoad ? Race(ridden, s, 0.3, nullptr, nullptr, &recorded)
+                                            : Race(ridden, s, 0.3, &ghost);
+      EXPECT_TRUE(ridden.scene().FindComponent<GhostRider>()->riding());
+      EXPECT_TRUE(ridden.Shown("GhostBike"));
+      EXPECT_FALSE(plain.Shown("GhostBike"));
+      EXPECT_EQ(without.trace, with.trace);
+      EXPECT_GT(with.trace.size(), 100u);
+      EXPECT_TRUE(without == with);
+      EXPECT_FALSE(with.timeText.empty());
+    }
   }
 }
 
@@ -273,7 +282,8 @@ TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
   EXPECT_GT(g.ghostDistance(), 0) << "the ghost is under way";
   // Its wheels have turned as far as it rolled (radius 0.33).
   const double turns = g.ghostDistance() / (2 * M_PI * 0.33);
-  const engine::Quat spun = engine::Quat::Euler(static_cast<float>((turns - std::floor(turns)) * 360), 0, 0);
+  const engine::Quat spun =
+      engine::Quat::Euler(static_cast<float>((turns - std::floor(turns)) * 360), 0, 0);
   for (const char* wheel : {"GhostWheelFront", "GhostWheelRear"}) {
     const engine::Quat q = rig.Obj(wheel).transform().localRotation;
     EXPECT_NEAR(q.x, spun.x, 1e-5) << wheel;
@@ -295,8 +305,7 @@ TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
     EXPECT_NEAR(*g.gap(m), expected, 1e-9);
     EXPECT_GT(*g.gap(m), 0.1) << "0.25 s later off the line";
   }
-  EXPECT_EQ(rig.TextOf("GhostGap_Text").rfind("1/8 MILE  +", 0), 0u)
-      << rig.TextOf("GhostGap_Text");
+  EXPECT_EQ(rig.TextOf("GhostGap_Text").rfind("1/8 MILE  +", 0), 0u) << rig.TextOf("GhostGap_Text");
   EXPECT_TRUE(rig.Shown("GhostGap")) << "the finish's gap stays up over the result";
 }
 

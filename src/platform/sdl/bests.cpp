@@ -171,7 +171,7 @@ void Bests::Load() {
   std::string_view header = rest.substr(0, headerEnd);
   if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
   const std::string wrong = err == EFBIG ? "is too large"
-                            : err       ? "could not be read (" + std::string(std::strerror(err)) + ")"
+                            : err ? "could not be read (" + std::string(std::strerror(err)) + ")"
                             : header != kHeader ? "is not a bests file of this version"
                                                 : "";
   if (!wrong.empty()) {
@@ -200,8 +200,9 @@ void Bests::Load() {
     foreign_.emplace_back(line);
   }
   if (bad)
-    Report("bests: " + path + ": " + std::to_string(bad) + " line(s) could not be read (first: line " +
-           std::to_string(firstBad) + "); kept in the file as they are");
+    Report("bests: " + path + ": " + std::to_string(bad) +
+           " line(s) could not be read (first: line " + std::to_string(firstBad) +
+           "); kept in the file as they are");
 }
 
 const Best* Bests::Find(const BestKey& key) const {

@@ -31,7 +31,7 @@ struct BestKey {
 };
 
 struct Best {
-  double et = 0;       // the race distance's elapsed time, s
+  double et = 0;  // the race distance's elapsed time, s
   SlipCard slip;
   std::string replay;  // its recording's file name in the folder; empty: none
 };
