@@ -140,43 +140,52 @@ class platformLayout : public ::testing::Test {
 
 }  // namespace
 
+// Right- and left-handed, in either units.
 TEST_F(platformLayout, RaceScreensFitEveryAspect) {
-  h.game.LoadScene("2k");
-  h.Seconds(0.3);
-  CheckScreen(h.scene(), "race, clutch only");
-  GameObject* clutch = h.scene().Find("clutch");
-  ASSERT_NE(clutch, nullptr);
-  h.game.PressControl(*clutch);
-  h.Seconds(0.5);
-  CheckScreen(h.scene(), "race, clutch held");
-  GameObject* throttle = h.scene().Find("throttle");
-  h.game.PressControl(*throttle);
-  h.Seconds(0.5);
-  CheckScreen(h.scene(), "race, revving");
-  while (!GameConTroller::BatDauDem) h.Ticks(1);
-  h.Ticks(1);
-  CheckScreen(h.scene(), "race, go lamp");
-  h.game.ReleaseControl(*throttle);
-  h.game.ReleaseControl(*clutch);
-  h.Seconds(0.5);
-  CheckScreen(h.scene(), "race, launched");
-  // A shift's result and notice, the shift light lit.
-  auto* hud = h.scene().FindComponent<StartusBar>();
-  auto* pc = h.scene().FindComponent<PlayerController>();
-  ASSERT_TRUE(hud && pc);
-  hud->SetDasoResult("PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255});
-  hud->ThongBaoTangSpeedUp();
-  pc->PhanTramTocDoHienTai = 90;
-  h.Ticks(2);
-  ASSERT_TRUE(hud->shiftLightLit);
-  CheckScreen(h.scene(), "race, PERFECT shift");
-  hud->SetDasoResult("late", {255, 0, 0, 255}, {255, 0, 0, 0});
-  hud->ThongBaoGiamSpeedUp();
-  h.Ticks(2);
-  CheckScreen(h.scene(), "race, late shift");
-  Tap("pause");
-  CheckScreen(h.scene(), "race, paused");
-  Tap("resume");
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored, mph and feet" : "right-handed, km/h and metres");
+    h.game.playerOptions().mirrored = h.game.playerOptions().mph = h.game.playerOptions().feet =
+        mirrored;
+    h.game.LoadScene("2k");
+    h.Seconds(0.3);
+    CheckScreen(h.scene(), "race, clutch only");
+    GameObject* clutch = h.scene().Find("clutch");
+    ASSERT_NE(clutch, nullptr);
+    h.game.PressControl(*clutch);
+    h.Seconds(0.5);
+    CheckScreen(h.scene(), "race, clutch held");
+    GameObject* throttle = h.scene().Find("throttle");
+    h.game.PressControl(*throttle);
+    h.Seconds(0.5);
+    CheckScreen(h.scene(), "race, revving");
+    while (!GameConTroller::BatDauDem) h.Ticks(1);
+    h.Ticks(1);
+    CheckScreen(h.scene(), "race, go lamp");
+    h.game.ReleaseControl(*throttle);
+    h.game.ReleaseControl(*clutch);
+    h.Seconds(0.5);
+    CheckScreen(h.scene(), "race, launched");
+    // A shift's result and notice, the shift light lit.
+    auto* hud = h.scene().FindComponent<StartusBar>();
+    auto* pc = h.scene().FindComponent<PlayerController>();
+    ASSERT_TRUE(hud && pc);
+    hud->SetDasoResult("PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255});
+    hud->ThongBaoTangSpeedUp();
+    pc->PhanTramTocDoHienTai = 90;
+    h.Ticks(2);
+    ASSERT_TRUE(hud->shiftLightLit);
+    CheckScreen(h.scene(), "race, PERFECT shift");
+    hud->SetDasoResult("late", {255, 0, 0, 255}, {255, 0, 0, 0});
+    hud->ThongBaoGiamSpeedUp();
+    h.Ticks(2);
+    CheckScreen(h.scene(), "race, late shift");
+    Tap("pause");
+    CheckScreen(h.scene(), "race, paused");
+    Tap("pause_settings");
+    CheckScreen(h.scene(), "race, paused, settings");
+    Tap("settings_back");
+    Tap("resume");
+  }
 }
 
 // The result in every form: a win, a loss with the player's own time, a
@@ -233,6 +242,10 @@ TEST_F(platformLayout, MenuScreensFitEveryAspect) {
       {"guide, card 3", {"btn_guide", "guide_next", "guide_next"}},
       {"erase question", {"btn_reset"}},
       {"quit question", {"btn_quit"}},
+      {"settings", {"btn_settings"}},
+      {"settings, every second choice",
+       {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
+        "settings_export"}},
   };
   h.store.SetInt(Keys::HePlayer, 1);
   for (const Screen& sc : screens) {

@@ -132,6 +132,8 @@ std::size_t FieldOf(std::string_view name) {
       {"garage_lock_level", 2},
       {"perf_gears", 1},
       {"tuning_gear_label", 1},
+      {"dist_far", 4},  // "1319 ft"
+      {"Sprite402m", 4},
   };
   auto it = kFields.find(name);
   return it == kFields.end() ? 3 : it->second;

@@ -18,6 +18,7 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/first_start.h"
 #include "platform/sdl/input_mapper.h"
+#include "platform/sdl/player_prefs.h"
 #include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/replay_keeper.h"
@@ -46,11 +47,19 @@ struct Session::State {
     prefs->SetFloat(kPrefVolume, sound.volume());
     soundChangedAt = -1;
   }
+  // The settings screen changed the player's choices: into the preferences
+  // (written at the end of the frame, like a sound switch).
+  void KeepOptions() {
+    if (!prefs || !game || game->playerOptions() == keptOptions) return;
+    keptOptions = game->playerOptions();
+    WritePlayerOptions(*prefs, keptOptions);
+  }
   // No frame may follow (a hidden tab, a page going away): a sound change
   // still settling and the preferences go to their file now.
   void WriteBack() {
     if (!prefs) return;
     if (soundChangedAt >= 0) KeepSound();
+    KeepOptions();
     prefs->Save();
   }
   void UpdateScreen() {
@@ -78,6 +87,7 @@ struct Session::State {
   std::unique_ptr<Renderer> renderer;
   sound::AudioBridge bridge;
   sound::SoundSetting sound;
+  engine::PlayerOptions keptOptions;  // as the preferences have them
   double soundChangedAt = -1;  // real seconds; the preferences get it once it settles
   double realTime = 0;
   std::vector<SDL_GameController*> pads;
@@ -203,6 +213,8 @@ int Session::Start() {
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
 #endif
+  s.keptOptions = ReadPlayerOptions(*s.prefs);
+  s.game->playerOptions() = s.keptOptions;
   s.guide = std::make_unique<FirstStartGuide>(*s.prefs);
   if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
@@ -247,6 +259,7 @@ bool Session::Frame() {
       s.soundChangedAt = s.realTime;
   }
   if (s.soundChangedAt >= 0 && s.realTime - s.soundChangedAt > 0.5) s.KeepSound();
+  s.KeepOptions();
   if (s.audio) {
     s.audio->SetVolume(s.sound.gain());
     s.bridge.Collect(game, s.audio->NextBlock());
@@ -275,6 +288,7 @@ int Session::Stop() {
   s.audio.reset();
   if (s.game) s.game->Shutdown();
   if (s.prefs && s.soundChangedAt >= 0) s.KeepSound();
+  s.KeepOptions();
   if (s.prefs && s.game) s.prefs->Save();
   s.renderer.reset();
   s.input.reset();
