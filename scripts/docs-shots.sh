@@ -14,6 +14,7 @@ cp scripts/inputs/race_lose.txt "$dir/lose.txt"
 echo "0.2 tap btn_garage" > "$dir/garage.txt"
 printf '0.2 tap btn_tuning\n0.5 set tuning_slider 0.8\n' > "$dir/tuning.txt"
 printf '0.2 tap btn_guide\n0.4 tap guide_next\n' > "$dir/guide.txt"
+echo "0.2 tap btn_settings" > "$dir/settings.txt"
 { cat "$dir/win.txt"; echo "6.0 tap pause"; } > "$dir/pause.txt"
 # A player on a free bike (Original 1), and one a championship win away from level 2.
 "$bin" run --scene MenuGame --player 1:0 --store "$dir/own.db" --frames 1 >/dev/null
@@ -39,6 +40,8 @@ shot shot_race_finish 2k win.txt 10.02
 shot shot_race_result 2k lose.txt 15             # WINNER's numbers, the player's own time under
 shot shot_race_champion 2k win.txt 10.5 --store "$dir/champ.db"
 shot shot_race_portrait 2k win.txt 6.9 --size 540x1170
+shot shot_settings MenuGame settings.txt 1
+shot shot_race_mirrored 2k lose.txt 0.3 --mirrored --mph --feet   # the prompt at the throttle, left
 for c in "0 open" "1 original" "2 twostroke"; do
   read -r cls name <<<"$c"
   "$bin" shot --closeup "$cls:0" --out "docs/shot_bike_$name.png" >/dev/null
