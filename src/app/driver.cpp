@@ -30,6 +30,7 @@
 #include "race/DenTinhHieu.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "race/TimeSlip.h"
 #include "scenes/scenes.h"
 #include "sound/offline.h"
 
@@ -130,7 +131,7 @@ class DriverSink : public engine::TraceSink {
   void Emit(std::string_view event, std::initializer_list<engine::TraceField> fields,
             std::string_view category) override {
     if (event == "contact") Remember(fields);
-    if (!print_ || (category == "mixer" && !printMixer_)) return;
+    if (!print_ || ((category == "mixer" || category == "pos") && !printMixer_)) return;
     JsonLine line(event);
     for (const auto& f : fields) {
       switch (f.kind) {
@@ -193,6 +194,10 @@ struct ResultSnapshot {
   float playerSpeed = 0, aiSpeed = 0, playerBonus = 0;
   int playerGear = 0, aiGear = 0;
   double goAt = -1;
+  struct Slip {
+    SlipCard player, opponent;
+  };
+  std::optional<Slip> slip;  // null when the scene has no time slip
 };
 
 // `gct`: the scene's race controller, null when it has none.
@@ -230,6 +235,7 @@ ResultSnapshot Snapshot(const GameConTroller* gct, const DriverSink& sink) {
     r.aiSpeed = ai->TocDoHienTai;
     r.aiGear = ai->CapSoHienTai;
   }
+  if (const TimeSlip* slip = gct->timeSlip) r.slip = {slip->player(), slip->opponent()};
   return r;
 }
 
@@ -345,7 +351,8 @@ void PrintRunUsage(std::FILE* out) {
       "  --tail SECONDS        run on after the result (default 1.5)\n"
       "  --limit SECONDS       give up without a result after this (default 300)\n"
       "  --trace               JSON line per speed step and event\n"
-      "  --trace-all           also the engine-sound mixer writes\n"
+      "  --trace-all           also the engine-sound mixer writes and each bike's\n"
+      "                        distance past the start line every tick (\"pos\")\n"
       "  --dump-store          print the whole store at the end\n"
       "  --record FILE         record the race for dragbike replay\n"
       "  --wav FILE            render the run's sound to FILE (48 kHz WAV)\n",
@@ -572,6 +579,30 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
   return r;
 }
 
+// The time slip's fields, null for marks not reached.
+std::string SlipCardJson(const SlipCard& c) {
+  std::string s = "{";
+  auto field = [&](const char* key, const std::optional<double>& v) {
+    if (s.size() > 1) s += ',';
+    AppendEscaped(s, key);
+    s += ':';
+    if (v)
+      AppendNumber(s, *v);
+    else
+      s += "null";
+  };
+  field("reaction_s", c.reaction_s);
+  field("t60ft_s", c.t60ft_s);
+  field("t330ft_s", c.t330ft_s);
+  field("eighth_et_s", c.eighth_et_s);
+  field("eighth_trap_kmh", c.eighth_trap_kmh);
+  field("t1000ft_s", c.t1000ft_s);
+  field("quarter_et_s", c.quarter_et_s);
+  field("quarter_trap_kmh", c.quarter_trap_kmh);
+  s += c.falseStart ? ",\"false_start\":true}" : ",\"false_start\":false}";
+  return s;
+}
+
 void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed, const Bot* bot,
                  std::FILE* out) {
   const ResultSnapshot& last = loop.last;
@@ -603,9 +634,13 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
       .Int("scene_loads", game.sceneLoads())
       .Int("ticks", loop.ticks)
       .Num("game_time", game.time().time())
-      .Num("seconds", game.time().unscaledTime())
-      .Raw("options", player_flags::Json(game.playerOptions()))
-      .UInt("seed", seed);
+      .Num("seconds", game.time().unscaledTime());
+  if (last.slip)
+    result.Raw("slip", "{\"player\":" + SlipCardJson(last.slip->player) +
+                           ",\"opponent\":" + SlipCardJson(last.slip->opponent) + "}");
+  else
+    result.Null("slip");
+  result.Raw("options", player_flags::Json(game.playerOptions())).UInt("seed", seed);
   if (bot) result.Num("bot_reaction", bot->reaction()).Num("bot_launch_revs", bot->launchRevs());
   result.Print(out);
   std::fflush(out);

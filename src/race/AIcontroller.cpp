@@ -19,6 +19,7 @@
 #include "presentation/KhoiController.h"
 #include "race/GameConTroller.h"
 #include "race/SpeedStep.h"
+#include "race/TimeSlip.h"
 
 namespace {
 std::size_t Idx(int g) { return static_cast<std::size_t>(g); }
@@ -136,6 +137,8 @@ void AIcontroller::DeBa() {
     danHoi->BatDeBa(Xoc / 100);
     danHoi->TatGaAnti();
   }
+  if (gct) gct->Resolve();
+  if (gct && gct->timeSlip) gct->timeSlip->NoteOpponentLaunch(time().time());
   if (auto* tr = trace())
     tr->Emit("launch",
              {engine::TraceField::Num("t", time().time()), engine::TraceField::Str("bike", "ai"),

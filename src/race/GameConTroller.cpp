@@ -14,6 +14,7 @@
 #include "race/AIcontroller.h"
 #include "race/DenTinhHieu.h"
 #include "race/PlayerController.h"
+#include "race/TimeSlip.h"
 #include "startup/InterstitialAD.h"
 
 namespace {
@@ -53,6 +54,7 @@ void GameConTroller::Resolve() {
   if (TimeText && !timeText) timeText = TimeText->GetComponent<engine::Text>();
   if (DenTinhHieu && !denTinhHieu) denTinhHieu = DenTinhHieu->GetComponent<::DenTinhHieu>();
   if (ADinGame && !adingame) adingame = ADinGame->GetComponent<InterstitialAD>();
+  if (!timeSlip) timeSlip = gameObject().GetComponent<TimeSlip>();
 }
 
 void GameConTroller::PlayerReady() {
@@ -82,6 +84,7 @@ engine::Routine GameConTroller::DemNguoc() {
     ShowLights(0);
     BatDauDem = true;
     ThoiGianBatDauDem = static_cast<float>(time().time());
+    if (timeSlip) timeSlip->NoteGo(time().time());
     if (store().GetInt(Keys::SingleMode) != 1 && AI_ctl) AI_ctl->DeBa();
     co_return;
   }

@@ -13,6 +13,7 @@ class PlayerController;
 class AIcontroller;
 class DenTinhHieu;
 class InterstitialAD;
+class TimeSlip;
 
 class GameConTroller : public engine::Component {
  public:
@@ -45,6 +46,7 @@ class GameConTroller : public engine::Component {
   InterstitialAD* adingame = nullptr;
   PlayerController* Player1_ctl = nullptr;
   AIcontroller* AI_ctl = nullptr;
+  TimeSlip* timeSlip = nullptr;  // on this object; told of the go lamp
   bool BatDauDemNguoc = false;    // countdown started
   int ThoiGianDemNguoc = 0;       // countdown steps still to show
   float ThoiGianBatDauDem = 0;    // game clock at the go lamp: zero of the race clock
@@ -62,6 +64,7 @@ class GameConTroller : public engine::Component {
   void Awake() override;
   void Start() override;
 
+  void Resolve();  // the looked-up references, for hooks that can run before Start
   void PlayerReady();
   void VeDich();
   void AIVeDich();
@@ -74,7 +77,6 @@ class GameConTroller : public engine::Component {
   bool PlayerBiggerAI();
 
  private:
-  void Resolve();
   engine::Routine DemNguoc();
   void ShowLights(int value);
   bool AdvertLoaded() const;

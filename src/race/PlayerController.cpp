@@ -22,6 +22,7 @@
 #include "race/GameConTroller.h"
 #include "race/ShiftWindow.h"
 #include "race/SpeedStep.h"
+#include "race/TimeSlip.h"
 
 namespace {
 
@@ -216,6 +217,7 @@ void PlayerController::DeBa() {
   InvokeRepeating<&PlayerController::TangTocDo>("TangTocDo", 0.1f, 0.1f);
   if (khoiControl) khoiControl->Chay();
   if (CharHienTai) CharHienTai->DeBa();
+  if (auto* slip = Slip()) slip->NotePlayerLaunch(time().time(), Xoc, delayDeBa);
   if (auto* tr = trace())
     tr->Emit(
         "launch",
@@ -262,6 +264,7 @@ void PlayerController::DaSo() {
   // The new gear has come no way yet: a second release before its first speed
   // step must not be judged again on the old gear's figure.
   PhanTramTocDoHienTai = 0;
+  if (auto* slip = Slip()) slip->NoteShift(from, CapSoHienTai, p, result, time().time());
   if (danHoi) danHoi->daSo();
   if (CharHienTai) {
     if (CapSoHienTai >= 3)
@@ -278,6 +281,13 @@ void PlayerController::DaSo() {
              res, engine::TraceField::Num("progress", p), engine::TraceField::Num("bonus", TocDoAo),
              engine::TraceField::Int("streak", PerfectCount)});
   }
+}
+
+// The clutch can go in a scene's first tick, before Start has looked anything up.
+TimeSlip* PlayerController::Slip() {
+  if (!gct && GameControlObject) gct = GameControlObject->GetComponent<GameConTroller>();
+  if (gct) gct->Resolve();
+  return gct ? gct->timeSlip : nullptr;
 }
 
 void PlayerController::BocDau(float HeSoBocDau) {

@@ -15,6 +15,7 @@ class StartusBar;
 class DanHoi;
 class KhoiController;
 class Character;
+class TimeSlip;
 
 class PlayerController : public engine::Component {
  public:
@@ -80,4 +81,7 @@ class PlayerController : public engine::Component {
   // Highest gear this bike can reach: SoCapSo - 1, kept inside the record's
   // arrays so an edited store cannot index past them.
   int TopGear() const;
+
+ private:
+  TimeSlip* Slip();
 };

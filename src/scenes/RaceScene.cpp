@@ -20,6 +20,7 @@
 #include "race/DenTinhHieu.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "race/TimeSlip.h"
 #include "race/btnCon_GamePlay.h"
 #include "race/btnDaSo_GamePlay.h"
 #include "race/btnGa_GamePlay.h"
@@ -247,6 +248,15 @@ void BuildRaceScene(engine::Scene& scene) {
   ac.gameController = &control;
   ac.ShowOject = ai.model;
   ac.DiemHuong = ai.aim;
+
+  // Added after both bikes' controllers, so it measures where they moved to this tick.
+  auto& slip = control.AddComponent<TimeSlip>();
+  slip.Player1 = player.root;
+  slip.AI = ai.root;
+  slip.StartLine = &startLine;
+  slip.NearLine = &finish;
+  slip.FarLine = &farMark;
+  slip.gct = &gct;
 
   GameObject& camera =
       Obj(scene, "Main Camera", nullptr,
