@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/input_script.h"
 #include "data/Keys.h"
 #include "engine/log.h"
 #include "engine/ranged_settings_store.h"
 #include "engine/replay.h"
+#include "engine/save_backup.h"
 #include "engine/settings_store.h"
 #include "engine/sqlite_settings_store.h"
 #include "engine/text_safety.h"
@@ -158,6 +161,37 @@ std::string ReplayFile(std::string_view bytes) {
   engine::Replay back;
   if (!engine::DecodeReplay(again, back, error)) return "a written replay does not read: " + error;
   if (!Same(r, back)) return "a replay changed on its way through the file";
+  return "";
+}
+
+std::string SaveBackupFile(std::string_view bytes) {
+  std::vector<engine::StoredValue> values(1);
+  std::string error;
+  if (!engine::ReadSaveBackup(bytes, Keys::All(), values, error)) {
+    if (values.size() != 1 || !values[0].key.empty()) return "a refused file handed out values";
+    if (error.rfind("line ", 0) != 0) return "the error names no line: " + engine::Printable(error);
+    if (error.find('\n') != std::string::npos) return "the error spans lines";
+    return "";
+  }
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    const engine::StoredValue& v = values[n];
+    if (n > 0 && !(values[n - 1].key < v.key)) return "keys not sorted or given twice";
+    const Keys::KeyInfo* rule = Keys::Find(v.key.c_str());
+    if (!rule) return "a key that is not the game's: " + engine::Printable(v.key);
+    if (rule->kind != v.kind) return "a value of the wrong kind: " + v.key;
+    const double x = v.kind == engine::StoredValue::Kind::Int ? v.i : static_cast<double>(v.f);
+    if (!(x >= rule->lo && x <= rule->hi)) return "a value out of range: " + v.key;
+  }
+  const engine::SaveBackup again = engine::WriteSaveBackup(values, Keys::All());
+  std::vector<engine::StoredValue> back;
+  if (!engine::ReadSaveBackup(again.text, Keys::All(), back, error))
+    return "a read file does not read back once written: " + error;
+  if (!again.adjusted.empty() || back.size() != values.size()) return "values lost on the way";
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    if (back[n].key != values[n].key || back[n].i != values[n].i ||
+        std::memcmp(&back[n].f, &values[n].f, sizeof(float)) != 0)
+      return "a value changed on the way: " + values[n].key;
+  }
   return "";
 }
 

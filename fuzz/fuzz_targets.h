@@ -24,4 +24,9 @@ std::string StoreFile(std::string_view bytes);
 // A decoded replay encodes again and decodes to the same replay.
 std::string ReplayFile(std::string_view bytes);
 
+// The save backup reader: a file is read or refused with one line naming a
+// line, handing nothing out; what it reads is inside the key rules, once per
+// key, and writes back to a file that reads the same.
+std::string SaveBackupFile(std::string_view bytes);
+
 }  // namespace fuzz_targets

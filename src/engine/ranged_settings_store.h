@@ -42,6 +42,9 @@ class RangedSettingsStore : public SettingsStore {
   void DeleteAll() override { inner_.DeleteAll(); }
   std::vector<StoredValue> Entries() const override { return inner_.Entries(); }
   const StoredValue* Find(std::string_view key) const override { return inner_.Find(key); }
+  bool ReplaceAll(const std::vector<StoredValue>& values, std::string* why) override {
+    return inner_.ReplaceAll(values, why);
+  }
   void Flush() override { inner_.Flush(); }
   void FlushNow() override { inner_.FlushNow(); }
   std::uint64_t Revision() const override { return inner_.Revision(); }

@@ -1,15 +1,12 @@
 #include "engine/replay.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "engine/file_write.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -391,28 +388,7 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
 bool SaveReplay(const std::string& path, const Replay& replay, std::string& error) {
   std::string bytes;
   if (!EncodeReplay(replay, bytes, error)) return false;
-  const std::string temp = path + ".part";
-  // Owner-only, like the store whose values it carries.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-  if (!f) {
-    if (fd >= 0) ::close(fd);
-    error = "cannot write '" + temp + "': " + std::strerror(errno);
-    return false;
-  }
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!wrote || !closed) {
-    error = "cannot write '" + temp + "' (disk full?)";
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot rename '" + temp + "' to '" + path + "': " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileWhole(path, bytes, error);
 }
 
 bool LoadReplay(const std::string& path, Replay& out, std::string& error) {

@@ -121,6 +121,18 @@ void MemorySettingsStore::Load(const StoredValue& v) {
   ++revision_;
 }
 
+bool SettingsStore::ReplaceAll(const std::vector<StoredValue>& values, std::string*) {
+  DeleteAll();
+  for (const StoredValue& v : values) {
+    if (v.kind == StoredValue::Kind::Int)
+      SetInt(v.key, v.i);
+    else
+      SetFloat(v.key, v.f);
+  }
+  Flush();
+  return true;
+}
+
 bool MakeOwnerOnlyFolders(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -154,6 +166,24 @@ std::string DefaultDataFolder(std::string_view game) {
   MakeOwnerOnlyFolders(folder.string());  // a failure shows up when the store opens
   std::string out = folder.string();
   if (out.empty() || out.back() != '/') out.push_back('/');
+  return out;
+}
+
+std::string SdlPreferenceFolder(std::string_view org, std::string_view app) {
+  std::string base;
+  const char* append = "/";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) {
+    base = xdg;  // relative or empty too: SDL takes it as it is
+  } else if (const char* home = std::getenv("HOME")) {
+    base = home;
+    append = "/.local/share/";
+  } else {
+    return {};
+  }
+  if (!base.empty() && base.back() == '/') ++append;
+  std::string out = base + append;
+  if (!org.empty()) out.append(org).push_back('/');
+  out.append(app).push_back('/');
   return out;
 }
 

@@ -47,6 +47,11 @@ class SettingsStore {
   // write held back after a failure is tried now, as there may be no later.
   virtual void FlushNow() { Flush(); }
 
+  // Everything stored replaced by `values` (one per key) in one write-back:
+  // all of them or, when that write fails, none, the store keeping what it
+  // held. False with `why` when nothing was replaced.
+  virtual bool ReplaceAll(const std::vector<StoredValue>& values, std::string* why);
+
   // Goes up with every real change of what is stored (writing the value a key
   // already holds is none), so a reader that remembers it knows when nothing
   // has moved since. 0: this store does not keep count.
@@ -121,5 +126,11 @@ bool MakeOwnerOnlyFolders(const std::string& folder);
 // The per-user data folder used until the front end passes its own path:
 // $XDG_DATA_HOME/<game>/ or ~/.local/share/<game>/ (created when missing).
 std::string DefaultDataFolder(std::string_view game);
+
+// The folder SDL_GetPrefPath(org, app) gives on Linux, built by SDL's rule:
+// $XDG_DATA_HOME/org/app/ when that is set, else $HOME/.local/share/org/app/;
+// empty when neither is. For tools that reach the window's files without
+// SDL. Creates nothing.
+std::string SdlPreferenceFolder(std::string_view org, std::string_view app);
 
 }  // namespace engine

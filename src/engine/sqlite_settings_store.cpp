@@ -431,21 +431,25 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
   return OpenResult::Ok;
 }
 
-bool SqliteSettingsStore::LoadReadOnly(std::string* note) {
+bool SqliteSettingsStore::LoadReadOnly(std::string* note, std::string* why, bool untouched) {
   const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
   auto attempt = [&](const std::string& name, int flags) {
     sqlite3* db = nullptr;
     bool fresh = false;
-    std::string why;
-    bool ok = sqlite3_open_v2(name.c_str(), &db, flags, vfs) == SQLITE_OK;
+    std::string failed;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, vfs);
+    bool ok = rc == SQLITE_OK;
     if (ok) {
       Harden(db, this);
-      ok = Read(db, &fresh, &why) == OpenResult::Ok;
+      ok = Read(db, &fresh, &failed) == OpenResult::Ok;
+    } else {
+      failed = db ? Errmsg(db) : Short(sqlite3_errstr(rc));
     }
+    if (!ok && why && why->empty()) *why = failed;
     sqlite3_close(db);  // also frees a handle whose open failed
     return ok;
   };
-  if (attempt(path_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW)) return true;
+  if (!untouched && attempt(path_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW)) return true;
   // WAL needs its shared-memory file, which a read-only folder cannot get.
   // Read as immutable instead: exact when the write-ahead log is empty.
   std::error_code ec;
@@ -483,29 +487,26 @@ void SqliteSettingsStore::Checkpoint() {
   }
 }
 
-bool SqliteSettingsStore::WriteBack(std::string* why) {
+bool SqliteSettingsStore::Upsert(const StoredValue& v) {
+  const bool isFloat = v.kind == StoredValue::Kind::Float;
+  sqlite3_reset(upsert_);
+  sqlite3_bind_text(upsert_, 1, v.key.data(), static_cast<int>(v.key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, isFloat ? 1 : 0);
+  if (isFloat) {
+    sqlite3_bind_int64(upsert_, 3, BitCast<std::uint32_t>(v.f));
+    sqlite3_bind_double(upsert_, 4, static_cast<double>(v.f));
+  } else {
+    sqlite3_bind_int(upsert_, 3, v.i);
+    sqlite3_bind_null(upsert_, 4);
+  }
+  return sqlite3_step(upsert_) == SQLITE_DONE;
+}
+
+template <class Body>
+bool SqliteSettingsStore::Transaction(Body body, std::string* why) {
   stepsLeft_ = options_.readSteps / kStepsPerCall;
   bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (ok && cache_.ErasedAll()) {
-    ok = sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  for (const std::string& key : cache_.ChangedKeys()) {
-    if (!ok) break;
-    const StoredValue* v = cache_.Find(key);
-    if (!v) continue;
-    const bool isFloat = v->kind == StoredValue::Kind::Float;
-    sqlite3_reset(upsert_);
-    sqlite3_bind_text(upsert_, 1, v->key.data(), static_cast<int>(v->key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert_, 2, isFloat ? 1 : 0);
-    if (isFloat) {
-      sqlite3_bind_int64(upsert_, 3, BitCast<std::uint32_t>(v->f));
-      sqlite3_bind_double(upsert_, 4, static_cast<double>(v->f));
-    } else {
-      sqlite3_bind_int(upsert_, 3, v->i);
-      sqlite3_bind_null(upsert_, 4);
-    }
-    ok = sqlite3_step(upsert_) == SQLITE_DONE;
-  }
+  if (ok) ok = body();
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
   if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -513,6 +514,58 @@ bool SqliteSettingsStore::WriteBack(std::string* why) {
   *why = Errmsg(db_);
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
+}
+
+bool SqliteSettingsStore::WriteBack(std::string* why) {
+  return Transaction(
+      [&] {
+        if (cache_.ErasedAll() &&
+            sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr) != SQLITE_OK)
+          return false;
+        for (const std::string& key : cache_.ChangedKeys()) {
+          const StoredValue* v = cache_.Find(key);
+          if (v && !Upsert(*v)) return false;
+        }
+        return true;
+      },
+      why);
+}
+
+bool SqliteSettingsStore::ReplaceAll(const std::vector<StoredValue>& values, std::string* why) {
+  if (!db_) {
+    *why = "the store cannot be written this run";
+    return false;
+  }
+  auto write = [&] {
+    if (sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return false;
+    for (const StoredValue& v : values)
+      if (!Upsert(v)) return false;
+    return true;
+  };
+  bool ok = Transaction(write, why);
+  if (!ok && wal_) {
+    Checkpoint();  // a full disk: the -wal may hold the room this write needs
+    ok = Transaction(write, why);
+  }
+  if (!ok) return false;
+  ++commits_;
+  // The cache holds what the file now holds; changes it still owed are
+  // replaced with the rest. Its revision moves, so readers see the change.
+  cache_.DeleteAll();
+  for (const StoredValue& v : values) {
+    if (v.kind == StoredValue::Kind::Int)
+      cache_.SetInt(v.key, v.i);
+    else
+      cache_.SetFloat(v.key, v.f);
+  }
+  cache_.ClearChanged();
+  ignored_.clear();
+  retryIn_ = 0;
+  writeFailed_ = false;
+  Checkpoint();
+  if (options_.afterWrite) options_.afterWrite();
+  return true;
 }
 
 void SqliteSettingsStore::FlushNow() {
@@ -556,6 +609,33 @@ void SqliteSettingsStore::Flush() {
               "); changes are kept in memory and retried");
     writeFailed_ = true;
   }
+}
+
+bool ReadSqliteSettingsFile(const std::string& path, std::vector<StoredValue>& out,
+                            std::string* why) {
+  struct Quiet : Log {
+    void Line(std::string_view) override {}
+  } quiet;
+  SqliteSettingsStore store(path, quiet);
+  std::string note;
+  why->clear();
+  if (!LooksLikeSqlite(path)) {
+    *why = ::access(path.c_str(), R_OK) != 0 ? Short(std::strerror(errno)) : "not a database";
+    return false;
+  }
+  // Without a journal beside it (no game has it open, none crashed in a
+  // write) the file alone is the store: read as immutable, which creates no
+  // -wal or -shm beside it.
+  std::error_code ec;
+  const bool alone = !fs::exists(path + "-wal", ec) && !fs::exists(path + "-journal", ec);
+  if (!store.LoadReadOnly(&note, why, alone)) return false;
+  if (!note.empty()) {
+    *why = note.substr(2);  // "; its newest changes ..."
+    return false;
+  }
+  out = store.cache_.Entries();
+  store.cache_ = MemorySettingsStore{};  // nothing for the destructor to write
+  return true;
 }
 
 std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log,

@@ -12,6 +12,12 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+// Every value of a store file in the game's format, read without writing
+// anything (no journal set up, a bad file left where it is). False with `why`
+// when the file cannot be read whole.
+bool ReadSqliteSettingsFile(const std::string& path, std::vector<StoredValue>& out,
+                            std::string* why);
+
 class SqliteSettingsStore : public SettingsStore {
  public:
   // Use OpenSqliteSettingsStore; it handles bad files and unwritable folders.
@@ -29,11 +35,14 @@ class SqliteSettingsStore : public SettingsStore {
   const StoredValue* Find(std::string_view key) const override { return cache_.Find(key); }
   void Flush() override;
   void FlushNow() override;
+  // One transaction that empties the table (rows not in the game's format
+  // too) and writes `values`; on failure the file and the cache stay as they were.
+  bool ReplaceAll(const std::vector<StoredValue>& values, std::string* why) override;
   std::uint64_t Revision() const override { return cache_.Revision(); }
 
   // False when the run keeps its settings in memory only.
   bool Persistent() const { return db_ != nullptr; }
-  // Transactions committed by Flush since open.
+  // Write-back transactions committed since open (Flush and ReplaceAll).
   int Commits() const { return commits_; }
   // True when the next Flush will write (changes held, no retry pause).
   bool WritePending() const { return db_ && cache_.Changed() && retryIn_ == 0; }
@@ -45,13 +54,19 @@ class SqliteSettingsStore : public SettingsStore {
  private:
   friend std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string&, Log&,
                                                                 const SqliteStoreOptions&);
+  friend bool ReadSqliteSettingsFile(const std::string&, std::vector<StoredValue>&, std::string*);
   enum class OpenResult { Ok, BadFile, CannotWrite };
 
   OpenResult Open(std::string* why);
   // Reads a store it may not write; false when nothing could be read.
-  bool LoadReadOnly(std::string* note);
+  // `untouched`: straight to the immutable read, which leaves no file beside it.
+  bool LoadReadOnly(std::string* note, std::string* why = nullptr, bool untouched = false);
   OpenResult Read(sqlite3* db, bool* fresh, std::string* why);
   bool WriteBack(std::string* why);
+  bool Upsert(const StoredValue& v);
+  // BEGIN, `body`, COMMIT; rolled back with `why` when any step fails.
+  template <class Body>
+  bool Transaction(Body body, std::string* why);
   void Checkpoint();
   void Close();
   std::string SetAside();

@@ -408,6 +408,73 @@ TEST(StoreFullDisk, AWriteBackThatFailsAtTheCloseSaysTheChangesAreLost) {
   }
 }
 
+// A backup's import replaces everything in one write; on a disk without room
+// that write fails whole, and neither the file nor the game's view moves.
+TEST(StoreFullDisk, AReplacementThatCannotBeWrittenChangesNothing) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  {
+    CaptureLog quiet;
+    auto s = OpenStore(file, quiet);
+    s->SetInt("PlayerLevel", 2);
+    s->SetFloat("DragTool1", 0.25f);
+  }
+  const std::string before = store_files::ReadBytes(file);
+  CaptureLog log;
+  auto s = OpenOnAShimDisk(file, log);
+  ASSERT_TRUE(Sql(*s).Persistent());
+  const std::uint64_t revision = s->Revision();
+  std::vector<engine::StoredValue> values;
+  for (int k = 0; k < 300; ++k) {  // far more pages than the quota leaves
+    engine::StoredValue v;
+    v.key = "key number " + std::to_string(k) + std::string(200, 'x');
+    v.i = k;
+    values.push_back(v);
+  }
+  shim_vfs::SetQuota(shim_vfs::UsedBytes() + 4096);
+  std::string why;
+  EXPECT_FALSE(s->ReplaceAll(values, &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(Sql(*s).Commits(), 0);
+  EXPECT_EQ(s->Revision(), revision);
+  EXPECT_EQ(s->Entries().size(), 2u);
+  EXPECT_EQ(s->GetInt("PlayerLevel"), 2);
+  shim_vfs::SetQuota(-1);
+  s.reset();  // nothing held back for the close to write
+  EXPECT_EQ(store_files::ReadBytes(file), before);
+  CaptureLog again;
+  auto back = OpenStore(file, again);
+  EXPECT_EQ(back->Entries().size(), 2u);
+  EXPECT_EQ(back->GetFloat("DragTool1"), 0.25f);
+}
+
+// The export reads a store without writing anything beside it, and refuses
+// one it cannot read whole instead of setting it aside.
+TEST(StoreReadOnly, AStoreIsReadForABackupWithoutATouch) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  {
+    CaptureLog quiet;
+    OpenStore(file, quiet)->SetInt("PlayerLevel", 5);
+  }
+  const std::string before = store_files::ReadBytes(file);
+  std::vector<engine::StoredValue> values;
+  std::string why;
+  ASSERT_TRUE(engine::ReadSqliteSettingsFile(file.string(), values, &why)) << why;
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].i, 5);
+  EXPECT_EQ(store_files::ReadBytes(file), before);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1) << "a -wal or -shm was left beside the store";
+
+  store_files::WriteBytes(file, "not a database at all");
+  EXPECT_FALSE(engine::ReadSqliteSettingsFile(file.string(), values, &why));
+  EXPECT_NE(why.find("not a database"), std::string::npos) << why;
+  EXPECT_FALSE(AnySetAside(dir.path()));
+  EXPECT_EQ(store_files::ReadBytes(file), "not a database at all");
+}
+
 // ---- hostile schemas and rows ---------------------------------------------------------
 
 constexpr const char* kOurTable =
@@ -538,6 +605,38 @@ TEST(StoreHostileRows, RowsNotInOurFormatReadAsNeverWrittenAndStayInTheFile) {
   EXPECT_EQ(QueryText(file, "SELECT ivalue FROM settings WHERE key = 'HePlayer'"), "2");
   EXPECT_EQ(QueryText(file, "SELECT quote(ivalue) FROM settings WHERE key = 'HeAI'"), "X'0102'");
   EXPECT_EQ(QueryText(file, "SELECT count(*) FROM settings"), "10");
+}
+
+// A replacement is one transaction that leaves the table holding exactly the
+// new values, rows the game could not read and unsaved changes included.
+TEST(StoreHostileRows, AReplacementLeavesExactlyItsValues) {
+  TempDir dir;
+  const fs::path file = dir.path() / "settings.db";
+  RunSql(file, kOurTable);
+  RunSql(file,
+         "PRAGMA ignore_check_constraints = ON;"
+         "INSERT INTO settings VALUES('HePlayer', 0, 'two', NULL), ('RaceLevel', 0, 3, NULL);");
+  CaptureLog log;
+  auto s = OpenStore(file, log);
+  s->SetInt("ADcount", 4);  // not written back yet
+  const std::uint64_t revision = s->Revision();
+  engine::StoredValue tool;
+  tool.key = "DragTool1";
+  tool.kind = engine::StoredValue::Kind::Float;
+  tool.f = -0.0f;
+  engine::StoredValue level;
+  level.key = "PlayerLevel";
+  level.i = 7;
+  std::string why;
+  ASSERT_TRUE(s->ReplaceAll({tool, level}, &why)) << why;
+  EXPECT_EQ(Sql(*s).Commits(), 1);
+  EXPECT_GT(s->Revision(), revision);
+  EXPECT_FALSE(Sql(*s).WritePending());
+  ASSERT_EQ(s->Entries().size(), 2u);
+  EXPECT_TRUE(std::signbit(s->GetFloat("DragTool1")));
+  s.reset();
+  EXPECT_EQ(QueryText(file, "SELECT group_concat(key || '=' || ivalue, ',') FROM settings"),
+            "DragTool1=2147483648,PlayerLevel=7");
 }
 
 TEST(StoreMessages, AFailedIntegrityCheckIsReportedOnOneLine) {

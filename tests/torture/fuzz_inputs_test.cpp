@@ -34,5 +34,8 @@ int RunAll(const std::string& target, const std::function<std::string(std::strin
 TEST(FuzzInputs, InputScript) { EXPECT_GT(RunAll("inputscript", fuzz_targets::InputScript), 0); }
 TEST(FuzzInputs, StoreFile) { EXPECT_GT(RunAll("storefile", fuzz_targets::StoreFile), 0); }
 TEST(FuzzInputs, ReplayFile) { EXPECT_GT(RunAll("replayfile", fuzz_targets::ReplayFile), 0); }
+TEST(FuzzInputs, SaveBackupFile) {
+  EXPECT_GT(RunAll("savebackupfile", fuzz_targets::SaveBackupFile), 0);
+}
 
 }  // namespace

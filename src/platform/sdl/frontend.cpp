@@ -22,6 +22,7 @@
 #include "platform/sdl/prefs.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/replay_keeper.h"
+#include "platform/sdl/save_backup_action.h"
 #include "platform/sdl/text.h"
 #include "platform/sdl/tick_clock.h"
 #include "scenes/scenes.h"
@@ -146,8 +147,8 @@ int Session::Start() {
 
   std::string storePath = s.options.storePath;
   if (storePath.empty()) {
-    if (char* pref = SDL_GetPrefPath("dragbike", "dragbike")) {
-      storePath = std::string(pref) + "settings.db";
+    if (char* pref = SDL_GetPrefPath(kPrefOrg, kPrefApp)) {
+      storePath = std::string(pref) + kStoreFileName;
       SDL_free(pref);
     } else {
       std::fprintf(stderr, "dragbike: no per-user folder (%s); settings live in memory only\n",
@@ -215,6 +216,10 @@ int Session::Start() {
 #endif
   s.keptOptions = ReadPlayerOptions(*s.prefs);
   s.game->playerOptions() = s.keptOptions;
+  if (!storePath.empty())
+    s.game->SetSaveBackup(MakeSaveBackupAction(
+        *s.game, (std::filesystem::path(storePath).parent_path() / kBackupFileName).string(),
+        s.options.onFolderWritten));
   s.guide = std::make_unique<FirstStartGuide>(*s.prefs);
   if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
