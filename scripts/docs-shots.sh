@@ -19,6 +19,8 @@ echo "0.2 tap btn_settings" > "$dir/settings.txt"
 # A player on a free bike (Original 1), and one a championship win away from level 2.
 "$bin" run --scene MenuGame --player 1:0 --store "$dir/own.db" --frames 1 >/dev/null
 "$bin" run --mode championship --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
+# The far strip against a quick opponent: every column of the time slip filled.
+"$bin" run --distance far --difficulty 2 --store "$dir/far.db" --frames 1 >/dev/null
 
 shot() {  # out scene script seconds [more shot options]
   local out=$1 scene=$2 script=$3 at=$4
@@ -39,6 +41,7 @@ shot shot_race_pause 2k pause.txt 6.3
 shot shot_race_finish 2k win.txt 10.02
 shot shot_race_result 2k lose.txt 15             # WINNER's numbers, the player's own time under
 shot shot_race_champion 2k win.txt 10.5 --store "$dir/champ.db"
+shot shot_race_slip 2k win.txt 16 --store "$dir/far.db"  # both riders' slips, the shift chart
 shot shot_race_portrait 2k win.txt 6.9 --size 540x1170
 shot shot_settings MenuGame settings.txt 1
 shot shot_race_mirrored 2k lose.txt 0.3 --mirrored --mph --feet   # the prompt at the throttle, left

@@ -27,6 +27,7 @@
 #include "scenes/RaceSceneParts.h"
 #include "scenes/SceneKit.h"
 #include "scenes/SettingsScreen.h"
+#include "scenes/TimeSlipUI.h"
 #include "startup/InterstitialAD.h"
 
 namespace {
@@ -444,6 +445,9 @@ void BuildRaceScene(engine::Scene& scene) {
 
   // The HUD comes with the presentation; the bike tells it its shifts.
   if (auto* hud = scene.FindComponent<StartusBar>()) pc.Statusbar = &hud->gameObject();
+
+  AddTimeSlipPanel(scene, menu, gct);
+
   if (GameObject* caption = scene.Find("SpeedCaption_Text"))
     if (auto* t = caption->GetComponent<engine::Text>()) units.AddSpeedCaption(*t);
 

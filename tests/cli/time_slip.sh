@@ -7,20 +7,8 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cat > "$tmp/race.txt" <<'SCRIPT'
-0.2     press    clutch
-0.3     press    throttle
-3.6     release  throttle
-4.30    release  clutch
-4.31    press    shift
-4.45    release  shift
-4.47    press    shift
-5.15    release  shift
-5.17    press    shift
-6.25    release  shift
-6.27    press    shift
-7.80    release  shift
-SCRIPT
+# A win with every shift in the window (the docs' race).
+cp "$2/scripts/inputs/race_win.txt" "$tmp/race.txt"
 
 # Recomputes a run's slip from its "pos", "lights" and "launch" lines and
 # compares it with the result's. Argument 2: near or far.
@@ -69,7 +57,7 @@ python3 -c "
 import json, sys
 p = json.loads(sys.argv[1])
 assert p['eighth_et_s'] and 3 < p['eighth_et_s'] < 7 and p['eighth_trap_kmh'] > 150, p
-assert 0.19 < p['reaction_s'] < 0.21 and not p['false_start'], p" "$near" || fail "near: $near"
+assert 0 < p['reaction_s'] < 0.1 and not p['false_start'], p" "$near" || fail "near: $near"
 
 # Far line, with a tail long enough for the opponent to finish too.
 "$bin" run --player 0:19 --opponent 0:19 --difficulty 2 --distance far --seed 5 \
@@ -107,7 +95,7 @@ assert not any(l["event"] == "pos" and l["bike"] == "ai" for l in lines), "a sol
 PY
 
 # Stopped short of the line: what was not reached is null.
-"$bin" run --player 0:19 --inputs "$tmp/race.txt" --frames 660 > "$tmp/short.jsonl"
+"$bin" run --player 0:19 --inputs "$tmp/race.txt" --frames 640 > "$tmp/short.jsonl"
 python3 - "$tmp/short.jsonl" <<'PY' || fail "short slip: $(tail -n 1 "$tmp/short.jsonl")"
 import json, sys
 p = json.loads(open(sys.argv[1]).read().splitlines()[-1])["slip"]["player"]

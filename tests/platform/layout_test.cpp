@@ -121,6 +121,47 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
   }
 }
 
+// The time slip's parts (table, chart, "NEW BEST" wherever it would show,
+// the toggle) cover none of the result's own labels and controls.
+void CheckSlipClear(const engine::Scene& scene, const std::string& what) {
+  static sdlfront::TextCache fonts;
+  static bool opened = [] {
+    std::string err;
+    return fonts.Open(err);
+  }();
+  ASSERT_TRUE(opened);
+  const GameObject* slip = scene.Find("TimeSlipPanel");
+  ASSERT_NE(slip, nullptr);
+  const char* parts[] = {"SlipTable", "ShiftChart", "SlipNewBest", "slip_toggle"};
+  for (const Aspect& a : kAspects) {
+    const float w = static_cast<float>(a.w), h = static_cast<float>(a.h);
+    std::vector<std::pair<const GameObject*, Rect>> result;
+    sdlfront::ForEachShown(scene, [&](GameObject& o, int) {
+      if (&o == slip || Inside(o, slip)) return;
+      auto* rt = o.GetComponent<engine::RectTransform>();
+      auto* t = o.GetComponent<engine::Text>();
+      if (!rt || rt->stretch || !(IsControl(o) || (t && !t->text.empty()))) return;
+      Rect r = engine::LayoutRect(o, w, h);
+      if (!IsControl(o) && !o.GetComponent<engine::Image>()) r = InkBox(fonts, *t, r, w, h);
+      result.emplace_back(&o, r);
+    });
+    ASSERT_FALSE(result.empty());
+    for (const char* name : parts) {
+      const GameObject* part = scene.Find(name);
+      ASSERT_NE(part, nullptr) << name;
+      const Rect pr = engine::LayoutRect(*part, w, h);
+      const Rect screen = engine::ScreenRect(w, h);
+      EXPECT_TRUE(pr.x >= screen.x - 0.5f && pr.y >= screen.y - 0.5f &&
+                  pr.x + pr.w <= screen.x + screen.w + 0.5f &&
+                  pr.y + pr.h <= screen.y + screen.h + 0.5f)
+          << what << " at " << a.w << "x" << a.h << ": " << Describe(*part, pr) << " is off screen";
+      for (const auto& [o, r] : result)
+        EXPECT_FALSE(Overlap(pr, r)) << what << " at " << a.w << "x" << a.h << ": "
+                                     << Describe(*part, pr) << " covers " << Describe(*o, r);
+    }
+  }
+}
+
 class platformLayout : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -217,6 +258,10 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
     }
     h.Ticks(2);
     CheckScreen(h.scene(), std::string("result, ") + c.name);
+    CheckSlipClear(h.scene(), std::string("result, ") + c.name);
+    Tap("slip_toggle");
+    ASSERT_FALSE(h.scene().Find("SlipContent")->activeSelf());
+    CheckScreen(h.scene(), std::string("result, slip closed, ") + c.name);
   }
 }
 

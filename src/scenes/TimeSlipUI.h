@@ -1,0 +1,11 @@
+// The result overlay's time slip and shift chart, built after everything else
+// in the race scene so the objects replays address keep their places.
+#pragma once
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+class GameConTroller;
+
+void AddTimeSlipPanel(engine::Scene& scene, engine::GameObject& menu, GameConTroller& gct);
