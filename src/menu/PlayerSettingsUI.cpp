@@ -5,6 +5,17 @@
 #include "engine/text_safety.h"
 #include "engine/ui.h"
 
+namespace {
+// An import's answer on its way to the menu its reload builds: the game and
+// the load it was given in (the reload is built before its load is counted).
+struct Carried {
+  const engine::Game* game = nullptr;
+  int loads = -1;
+  std::string answer;
+};
+thread_local Carried carried;
+}  // namespace
+
 bool PlayerSettingsUI::IsSecond(const engine::PlayerOptions& o, Choice c) {
   switch (c) {
     case kSpeed: return o.mph;
@@ -49,13 +60,23 @@ void PlayerSettingsUI::Pick(Choice choice, bool second) {
 
 void PlayerSettingsUI::Backup(bool importing) {
   const engine::SaveBackupAction& action = game().saveBackup();
+  const int loads = game().sceneLoads();
   std::string answer = action ? action(importing) : std::string(kNoBackups);
-  if (action && importing) imported_ = true;
   // One line on the screen: breaks and tabs read as spaces, anything else
   // unprintable is shown as its code.
   for (char& c : answer)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  if (Status) Status->text = engine::Printable(answer);
+  answer = engine::Printable(answer);
+  if (importing) carried = {&game(), loads, answer};
+  if (Status) Status->text = std::move(answer);
+}
+
+void PlayerSettingsUI::ReopenAfterImport() {
+  if (carried.game != &game() || carried.loads != game().sceneLoads()) return;
+  std::string answer = std::move(carried.answer);
+  carried = {};
+  Open();
+  if (Status) Status->text = std::move(answer);
 }
 
 void PlayerSettingsUI::Open() {
@@ -66,7 +87,6 @@ void PlayerSettingsUI::Open() {
       hidden_.push_back(o);
       o->SetActive(false);
     }
-  imported_ = false;
   if (Status) Status->text = game().saveBackup() ? "" : kNoBackups;
   Refresh();
   if (Panel) Panel->SetActive(true);
@@ -74,13 +94,10 @@ void PlayerSettingsUI::Open() {
 
 void PlayerSettingsUI::Close() {
   if (!isOpen()) return;
+  carried = {};  // an answer that brought no reload stays with this visit
   if (Panel) Panel->SetActive(false);
   for (engine::GameObject* o : hidden_) o->SetActive(true);
   hidden_.clear();
-  if (imported_ && AfterImport) {
-    imported_ = false;
-    AfterImport();
-  }
 }
 
 bool PlayerSettingsUI::isOpen() const { return Panel && Panel->activeSelf(); }

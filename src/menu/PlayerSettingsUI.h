@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,6 @@ class PlayerSettingsUI : public engine::Component {
   // What the screen stands in for while it is open (the menu's buttons, the
   // pause screen): hidden on opening, the ones that were shown back on closing.
   std::vector<engine::GameObject*> Covers;
-  // Leaving after an import: what else must start again from the store.
-  std::function<void()> AfterImport;
 
   static constexpr const char* kNoBackups = "Backups are not available here.";
 
@@ -40,7 +37,12 @@ class PlayerSettingsUI : public engine::Component {
   // A toggle of `choice` went on: `second` says which of the pair.
   void Pick(Choice choice, bool second);
   // EXPORT (false) or IMPORT (true): asks the front end and shows its answer.
+  // A good import reloads the menu (the front end does): the answer is then
+  // handed to the menu being built, which opens its settings with it.
   void Backup(bool importing);
+  // For the menu's builder: opens the screen with the answer an import left
+  // for this load, if it left one.
+  void ReopenAfterImport();
   // Lights the toggles the options say.
   void Refresh();
 
@@ -49,5 +51,4 @@ class PlayerSettingsUI : public engine::Component {
 
  private:
   std::vector<engine::GameObject*> hidden_;  // covered objects that were shown
-  bool imported_ = false;
 };

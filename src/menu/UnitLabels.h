@@ -12,7 +12,7 @@
 
 namespace engine {
 class Text;
-struct Visual;
+class Visual;
 }  // namespace engine
 
 class UnitLabels : public engine::Component {

@@ -825,11 +825,11 @@ void BuildMenuScene(Scene& scene) {
   guidePanel.SetActive(false);
   menuButton("btn_guide", "HOW TO PLAY", 262, [&guide] { guide.Open(); });
 
-  // The player's settings stand in for the menu's buttons, as the guide does.
-  // An import changes the whole store: every screen starts again from it.
+  // The player's settings stand in for the menu's buttons, as the guide does;
+  // after an import has reloaded the menu they are open on its answer.
   auto& settings = BuildSettingsScreen(s, mainMenu, {0, 80}, false, &snd);
   settings.Covers = {&menuButtons, &menuShowBase};
-  settings.AfterImport = [&s] { s.game().LoadScene("MenuGame"); };
+  settings.ReopenAfterImport();
   menuButton("btn_settings", "SETTINGS", 367, [&settings] { settings.Open(); });
 
   // Desktop only: a window can close itself, a browser page cannot.

@@ -101,30 +101,47 @@ TEST_F(menuSettings, BackupWithoutAFrontEndSaysItIsNotAvailable) {
   EXPECT_EQ(g.game.sceneLoads(), loads) << "nothing was imported: the menu stays";
 }
 
+// The front end's answer goes on the status line. A good import reloads the
+// menu (the window's action does, every screen then starts from the restored
+// store): the reloaded menu opens its settings on that answer. A refused one
+// reloads nothing, and its answer stays with that visit.
 TEST_F(menuSettings, BackupAsksTheFrontEndAndShowsItsAnswer) {
   std::vector<bool> asked;
+  bool refuse = false;
   g.game.SetSaveBackup([&](bool importing) {
     asked.push_back(importing);
-    return std::string(importing ? "Restored\nfrom backup.cfg" : "Saved to backup.cfg");
+    if (!importing) return std::string("Saved to backup.cfg");
+    if (refuse) return std::string("Backup refused, nothing changed");
+    g.store.SetInt(Keys::PlayerLevel, 4);
+    g.game.LoadScene("MenuGame");
+    return std::string("Restored\nfrom backup.cfg");
   });
   Tap("btn_settings");
   EXPECT_EQ(TextOf("settings_status"), "") << "nothing to say before a tap";
   Tap("settings_export");
   EXPECT_EQ(TextOf("settings_status"), "Saved to backup.cfg");
   const int loads = g.game.sceneLoads();
-  Tap("settings_back");
-  EXPECT_EQ(g.game.sceneLoads(), loads) << "an export changes nothing the menu shows";
-
-  Tap("btn_settings");
   Tap("settings_import");
+  EXPECT_EQ(g.game.sceneLoads(), loads + 1) << "the import reloaded the menu";
+  EXPECT_TRUE(Shown("settings")) << "reopened on the answer";
+  EXPECT_FALSE(Shown("menu_buttons"));
   EXPECT_EQ(TextOf("settings_status"), "Restored from backup.cfg") << "one line on screen";
   EXPECT_EQ(asked, (std::vector<bool>{false, true}));
-  // The store may hold another player's progress now: the menu starts again from it.
-  g.store.SetInt(Keys::PlayerLevel, 4);
   Tap("settings_back");
+  EXPECT_TRUE(Shown("menu_buttons"));
+  EXPECT_EQ(TextOf("menu_level"), "5") << "the menu shows the restored store";
+
+  refuse = true;
+  Tap("btn_settings");
+  Tap("settings_import");
+  EXPECT_EQ(TextOf("settings_status"), "Backup refused, nothing changed");
   EXPECT_EQ(g.game.sceneLoads(), loads + 1);
+  Tap("settings_back");
+  Tap("btn_reset");
+  Tap("reset_yes");
   g.Ticks(1);
-  EXPECT_EQ(TextOf("menu_level"), "5");
+  EXPECT_EQ(g.game.sceneLoads(), loads + 2);
+  EXPECT_FALSE(Shown("settings")) << "a later reload does not bring the old answer back";
   EXPECT_TRUE(Shown("menu_buttons"));
 }
 
