@@ -5,6 +5,8 @@
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
 // survives a reload, a copy to IndexedDB that aborts and a session that could
 // not read the saved settings; a sound switch just before a reload is kept;
+// the backup is offered as a download and a picked one restored, a damaged
+// one refused;
 // with the server gone the service worker still starts the game, after a
 // browser restart too, with the setting kept; a new build
 // replaces the worker's copy with its own files even where the server lets
@@ -302,6 +304,72 @@ async function main() {
     const syncsSound = await page.eval('Module.dragbikeSyncs || 0');
     await tap('sound_on', 21);
     await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsSound}`, 5000, 'the sound put back');
+
+    // The settings screen's backup: EXPORT saves the store as a download,
+    // IMPORT restores a file the player picks (and reopens the menu), and a
+    // damaged file is refused with its line named and nothing changed.
+    await page.eval(`(function () {
+      window.dragbikeDownloads = [];
+      HTMLAnchorElement.prototype.click = function () {
+        const a = this;
+        fetch(a.href).then((r) => r.text()).then((text) => window.dragbikeDownloads.push({ name: a.download, text }));
+      };
+      return 1;
+    })()`);
+    const backupCall = (importing) => page.send('Runtime.evaluate', {
+      expression: `Module.ccall('dragbike_save_backup', 'string', ['number'], [${importing}])`,
+      userGesture: true, returnByValue: true }).then((r) => r.result.value);
+    const exported = await backupCall(0);
+    const download = await page.waitFor('window.dragbikeDownloads[0]', 5000, 'the backup download');
+    const farCode = farAfter === 1 ? 1 : 0;
+    check(/^Saved \d+ values: dragbike-save.txt downloaded$/.test(exported) && download.name === 'dragbike-save.txt' &&
+      download.text.startsWith('dragbike save 1\n') && download.text.includes(`\nint DuongChay ${farCode}\n`),
+      'EXPORT offers the store as a download', `${exported}; ${download.name}: ${JSON.stringify(download.text.slice(0, 60))}`);
+    const backupFile = path.join(outDir, 'dragbike-save.txt');
+    fs.writeFileSync(backupFile, download.text);
+    const damagedFile = path.join(outDir, 'damaged-save.txt');
+    fs.writeFileSync(damagedFile, 'dragbike save 1\nint DuongChay 0\nint HePlayer 9\nend 2\n');
+    const syncsMoved = await page.eval('Module.dragbikeSyncs || 0');
+    await tap('btn_race', 23);
+    await waitShown('dist_far', 5000);
+    await tap(otherDistance(farAfter), 24);
+    const farMoved = (await inspect('dist_far')).value;
+    await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsMoved}`, 5000, 'the moved distance copied');
+    await tap('btn_back', 25);
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    let chooser = null;
+    page.onEvent((m) => { if (m.method === 'Page.fileChooserOpened') chooser = m.params; });
+    const pick = async (file) => {
+      chooser = null;
+      await page.eval(`(document.getElementById('note').textContent = '', 1)`);
+      const asked = await backupCall(1);
+      for (let n = 0; n < 50 && !chooser; n++) await sleep(100);
+      if (!chooser) return { asked, note: 'no file chooser' };
+      await page.send('DOM.setFileInputFiles', { files: [file], backendNodeId: chooser.backendNodeId });
+      const note = await page.waitFor(`document.getElementById('note').textContent`, 5000, 'the import answer')
+        .catch(() => 'no answer');
+      return { asked, note };
+    };
+    const bad = await pick(damagedFile);
+    await waitMenu('the menu after the damaged file');
+    await tap('btn_race', 26);
+    const farAfterBad = (await waitShown('dist_far', 5000)).value;
+    check(bad.asked === 'Pick the backup file to restore' &&
+      bad.note === 'Backup refused, nothing changed: line 3: HePlayer 9 is outside its range 0 .. 3' &&
+      farAfterBad === farMoved, 'IMPORT of a damaged file names its line and changes nothing',
+      `${bad.asked}; ${bad.note}; dist_far ${farMoved} -> ${farAfterBad}`);
+    await tap('btn_back', 27);
+    const syncsImport = await page.eval('Module.dragbikeSyncs || 0');
+    const good = await pick(backupFile);
+    await waitMenu('the menu after the import');
+    await tap('btn_race', 28);
+    const farRestored = (await waitShown('dist_far', 5000)).value;
+    const copied = await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsImport}`, 5000, 'the import copied')
+      .then(() => true, () => false);
+    check(/^Restored \d+ values from dragbike-save.txt$/.test(good.note) && farMoved !== farAfter && farRestored === farAfter && copied,
+      'IMPORT of a picked backup restores the store and keeps it', `${good.note}; dist_far ${farMoved} -> ${farRestored}, copied ${copied}`);
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
+    await tap('btn_back', 29);
     await tap('btn_race', 22);
 
     // A hidden tab with the garage open: the browsed class is put back before

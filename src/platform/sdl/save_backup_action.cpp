@@ -12,27 +12,60 @@
 
 namespace sdlfront {
 
+namespace {
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+}  // namespace
+
+BackupAnswer ExportSaveBackup(engine::Game& game, const std::string& path) {
+  BackupAnswer a;
+  const engine::SaveBackup b = engine::WriteSaveBackup(game.store().Entries(), Keys::All());
+  std::string why;
+  if (!engine::WriteFileWhole(path, b.text, why)) {
+    a.text = "Backup not saved: " + why;
+    return a;
+  }
+  a.ok = true;
+  a.values = b.values;
+  a.text = "Saved " + std::to_string(b.values) + " values to " + FileName(path);
+  return a;
+}
+
+BackupAnswer ImportSaveBackup(engine::Game& game, const std::string& path,
+                              const std::string& shown) {
+  BackupAnswer a;
+  std::string bytes, why;
+  bool missing = false;
+  if (!engine::ReadSaveBackupFile(path, bytes, why, &missing)) {
+    a.text = missing ? "No backup yet: EXPORT writes " + shown : "Backup not read: " + why;
+    return a;
+  }
+  std::vector<engine::StoredValue> values;
+  if (!engine::ReadSaveBackup(bytes, Keys::All(), values, why)) {
+    a.text = "Backup refused, nothing changed: " + why;
+    return a;
+  }
+  if (!game.store().ReplaceAll(values, &why)) {
+    a.text = "Backup not restored, nothing changed: " + why;
+    return a;
+  }
+  game.LoadScene("MenuGame");  // every screen starts again from the restored store
+  a.ok = true;
+  a.values = static_cast<int>(values.size());
+  a.text = "Restored " + std::to_string(a.values) + " values from " + shown;
+  return a;
+}
+
 engine::SaveBackupAction MakeSaveBackupAction(engine::Game& game, std::string backupPath,
                                               std::function<void()> afterWrite) {
-  const std::string name = std::filesystem::path(backupPath).filename().string();
-  return [&game, path = std::move(backupPath), name, after = std::move(afterWrite)](bool importing) {
-    std::string why;
-    if (!importing) {
-      const engine::SaveBackup b = engine::WriteSaveBackup(game.store().Entries(), Keys::All());
-      if (!engine::WriteFileWhole(path, b.text, why)) return "Backup not saved: " + why;
-      if (after) after();
-      return "Saved " + std::to_string(b.values) + " values to " + name;
-    }
-    std::string bytes;
-    bool missing = false;
-    if (!engine::ReadSaveBackupFile(path, bytes, why, &missing))
-      return missing ? "No backup yet: EXPORT writes " + name : "Backup not read: " + why;
-    std::vector<engine::StoredValue> values;
-    if (!engine::ReadSaveBackup(bytes, Keys::All(), values, why))
-      return "Backup refused, nothing changed: " + why;
-    if (!game.store().ReplaceAll(values, &why)) return "Backup not restored, nothing changed: " + why;
-    game.LoadScene("MenuGame");  // every screen starts again from the restored store
-    return "Restored " + std::to_string(values.size()) + " values from " + name;
+  return [&game, path = std::move(backupPath), after = std::move(afterWrite)](bool importing) {
+    if (importing) return ImportSaveBackup(game, path, FileName(path)).text;
+    BackupAnswer a = ExportSaveBackup(game, path);
+    if (a.ok && after) after();
+    return a.text;
   };
 }
 

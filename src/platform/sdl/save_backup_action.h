@@ -13,11 +13,22 @@ class Game;
 
 namespace sdlfront {
 
-// Export writes `backupPath` through a temp file and a rename (then calls
-// `afterWrite`, where the folder is copied elsewhere); import checks the
-// whole file, replaces the store's values in one write and reloads the menu
-// so every screen starts from the restored progress. A faulty file or a
-// failed write changes nothing.
+struct BackupAnswer {
+  bool ok = false;
+  int values = 0;    // values written or restored
+  std::string text;  // one line for the settings screen
+};
+
+// The store into `path`, through a temp file and a rename.
+BackupAnswer ExportSaveBackup(engine::Game& game, const std::string& path);
+// `path` checked whole, then the store's values replaced in one write and
+// the menu reloaded, so every screen starts from the restored progress. A
+// faulty file or a failed write changes nothing. `shown` names the file.
+BackupAnswer ImportSaveBackup(engine::Game& game, const std::string& path,
+                              const std::string& shown);
+
+// Both on one file beside the store; `afterWrite` runs after an export is
+// written (where the folder is copied elsewhere whole).
 engine::SaveBackupAction MakeSaveBackupAction(engine::Game& game, std::string backupPath,
                                               std::function<void()> afterWrite = {});
 

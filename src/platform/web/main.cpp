@@ -13,17 +13,39 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "platform/sdl/frontend.h"
+#include "platform/sdl/save_backup_action.h"
 
 // The page's side (pre.js, the page script).
 EM_JS(void, PageSyncStore, (), { Module.dragbikeSyncStore(); });
 EM_JS(void, PageFailed, (int status), { if (Module.dragbikeFailed) Module.dragbikeFailed(status); });
 EM_JS(void, PageStopped, (), { if (Module.dragbikeStopped) Module.dragbikeStopped(); });
 EM_JS(void, PageFirstFrame, (), { if (Module.dragbikeFirstFrame) Module.dragbikeFirstFrame(); });
+EM_JS(void, PageOfferBackup, (const char* path, const char* name),
+      { Module.dragbikeOfferBackup(UTF8ToString(path), UTF8ToString(name)); });
+EM_JS(void, PagePickBackup, (), { Module.dragbikePickBackup(); });
 
 namespace {
 
 sdlfront::Session* session = nullptr;
 bool drawn = false;
+const std::string kBackupPath = std::string("/store/") + sdlfront::kBackupFileName;
+
+// A page cannot hand the player a file in its folder: the export is also
+// offered as a download, and the import reads a file the player picks (the
+// page calls dragbike_import_backup with it), since the folder's own copy
+// lives in this browser only.
+std::string PageBackup(engine::Game& game, bool importing) {
+  if (importing) {
+    PagePickBackup();
+    return "Pick the backup file to restore";
+  }
+  const sdlfront::BackupAnswer a = sdlfront::ExportSaveBackup(game, kBackupPath);
+  if (!a.ok) return a.text;
+  PageSyncStore();
+  PageOfferBackup(kBackupPath.c_str(), sdlfront::kBackupFileName);
+  return "Saved " + std::to_string(a.values) + " values: " + sdlfront::kBackupFileName +
+         " downloaded";
+}
 
 void Frame(void*) {
   if (session->Frame()) {
@@ -77,6 +99,23 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
   out += "}";
   return out.c_str();
 }
+
+// The file the player picked, copied into the page's memory by the page: the
+// settings screen's import. The answer goes to the page, which shows it.
+EMSCRIPTEN_KEEPALIVE const char* dragbike_import_backup(const char* path, const char* name) {
+  static std::string answer;
+  engine::Game* game = session ? session->game() : nullptr;
+  answer = game ? sdlfront::ImportSaveBackup(*game, path, name).text : "The game is not running";
+  return answer.c_str();
+}
+
+// For the browser test: what the settings screen's EXPORT (0) and IMPORT (1) do.
+EMSCRIPTEN_KEEPALIVE const char* dragbike_save_backup(int importing) {
+  static std::string answer;
+  engine::Game* game = session ? session->game() : nullptr;
+  answer = game && game->saveBackup() ? game->saveBackup()(importing != 0) : "";
+  return answer.c_str();
+}
 }
 
 int main() {
@@ -95,6 +134,8 @@ int main() {
   // session would stop: but a page may stay (a cancelled unload, the back /
   // forward cache), and pagehide already writes the store back.
   SDL_EventState(SDL_APP_TERMINATING, SDL_IGNORE);
+  engine::Game& game = *s.game();
+  game.SetSaveBackup([&game](bool importing) { return PageBackup(game, importing); });
   // 0 frames a second: the browser's display rate.
   emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
   return 0;

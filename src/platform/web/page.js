@@ -69,6 +69,8 @@
       },
       dragbikeFailed: function (code) { fail('The game could not start (status ' + code + ').'); },
       dragbikeStopped: function () { fail('The game has stopped. Reload the page to play again.'); },
+      dragbikeDownload: offerFile,
+      dragbikePickBackup: function () { picker.value = ''; picker.click(); },
       onAbort: function (what) { fail('The game stopped: ' + what); }
     };
     var s = document.createElement('script');
@@ -76,6 +78,36 @@
     s.onerror = function () { fail('dragbike.js could not be loaded.'); };
     document.body.appendChild(s);
   }
+
+  // The settings screen's backup: the export saved as a download, the import
+  // from a file the player picks, its answer shown over the game a moment.
+  function offerFile(bytes, name) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: 'text/plain' }));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+  var picker = document.getElementById('picker');
+  var note = document.getElementById('note');
+  var noteTimer = 0;
+  function showNote(text) {
+    note.textContent = text;
+    note.style.display = 'block';
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(function () { note.style.display = 'none'; }, 5000);
+  }
+  picker.addEventListener('change', function () {
+    var file = picker.files && picker.files[0];
+    if (!file) return;
+    // A byte past the longest backup is enough to refuse a larger file.
+    file.slice(0, 65537).arrayBuffer().then(function (buf) {
+      showNote(Module.dragbikeImportBytes(new Uint8Array(buf), file.name));
+    }, function (e) { showNote('The file could not be read: ' + e.message); });
+  });
 
   download().then(startGame, function (e) { fail('Download failed: ' + e.message + '. Reload to try again.'); });
 

@@ -54,3 +54,19 @@ Module.preRun.push(function () {
     });
   };
 })();
+
+// The settings screen's backup, on the file system's side: the exported file
+// handed to the page as bytes, and a picked file's bytes put where the game's
+// import reads them (then removed: the folder's own backup stays as it was).
+Module.dragbikeOfferBackup = function (path, name) {
+  if (Module.dragbikeDownload) Module.dragbikeDownload(FS.readFile(path), name);
+};
+Module.dragbikeImportBytes = function (bytes, name) {
+  var path = '/tmp/dragbike-picked-save.txt';
+  FS.writeFile(path, bytes);
+  try {
+    return Module.ccall('dragbike_import_backup', 'string', ['string', 'string'], [path, name]);
+  } finally {
+    FS.unlink(path);
+  }
+};
