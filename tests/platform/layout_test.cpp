@@ -59,7 +59,10 @@ std::string Describe(const GameObject& o, const Rect& r) {
 Rect InkBox(sdlfront::TextCache& fonts, const engine::Text& t, Rect r, float sw, float sh) {
   int tw = 0, th = 0;
   int px = static_cast<int>(t.fontSize * engine::UiScale(sw, sh) + 0.5f);
-  if (!fonts.Measure(t.text, px, t.bold, tw, th)) return r;
+  if (!fonts.Measure(t.text, px, t.bold, tw, th)) {
+    ADD_FAILURE() << "cannot measure '" << t.text << "': its whole rectangle stands in";
+    return r;
+  }
   float w = std::min(static_cast<float>(tw), r.w), ht = static_cast<float>(th);
   if (static_cast<float>(tw) > r.w) ht *= r.w / static_cast<float>(tw);
   float x = r.x;
@@ -77,6 +80,9 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
   }();
   ASSERT_TRUE(opened) << "fonts-dejavu-core is needed to measure labels";
   for (const Aspect& a : kAspects) {
+    // Each aspect is a frame to the cache: it keeps what one frame uses, and
+    // with no frame ever ending it would run out of room to measure.
+    fonts.EndFrame();
     const float w = static_cast<float>(a.w), h = static_cast<float>(a.h);
     struct Shown {
       GameObject* o;
@@ -134,6 +140,9 @@ void CheckSlipClear(const engine::Scene& scene, const std::string& what) {
   ASSERT_NE(slip, nullptr);
   const char* parts[] = {"SlipTable", "ShiftChart", "SlipNewBest", "slip_toggle"};
   for (const Aspect& a : kAspects) {
+    // Each aspect is a frame to the cache: it keeps what one frame uses, and
+    // with no frame ever ending it would run out of room to measure.
+    fonts.EndFrame();
     const float w = static_cast<float>(a.w), h = static_cast<float>(a.h);
     std::vector<std::pair<const GameObject*, Rect>> result;
     sdlfront::ForEachShown(scene, [&](GameObject& o, int) {
@@ -236,14 +245,19 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
     const char* name;
     int mode, level;
     bool playerFirst, falseStart;
+    bool imperial = false;  // the far strip in mph and feet: the slip's longest labels
   } cases[] = {{"win", 0, 0, true, false},
                {"loss", 0, 0, false, false},
                {"championship win", 2, 6, true, false},
                {"false start", 0, 0, true, true},
-               {"false start, loss", 0, 0, false, true}};
+               {"false start, loss", 0, 0, false, true},
+               {"far win in mph and feet", 0, 0, true, false, true},
+               {"far loss in mph and feet", 0, 0, false, false, true}};
   for (const Case& c : cases) {
     h.store.SetInt(Keys::SingleMode, c.mode);
     h.store.SetInt(Keys::PlayerLevel, c.level);
+    h.store.SetInt(Keys::DuongChay, c.imperial ? 1 : 0);
+    h.game.playerOptions().mph = h.game.playerOptions().feet = c.imperial;
     h.game.LoadScene("2k");
     h.Ticks(2);
     auto* gct = h.scene().FindComponent<GameConTroller>();

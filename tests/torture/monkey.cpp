@@ -134,6 +134,8 @@ std::size_t FieldOf(std::string_view name) {
       {"tuning_gear_label", 1},
       {"dist_far", 4},  // "1319 ft"
       {"Sprite402m", 4},
+      {"SlipHead_1000", 4},  // "1000 ft"
+      {"SlipHead_quarter", 4},  // "1319 ft"
   };
   auto it = kFields.find(name);
   return it == kFields.end() ? 3 : it->second;
