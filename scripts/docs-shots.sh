@@ -16,6 +16,11 @@ printf '0.2 tap btn_tuning\n0.5 set tuning_slider 0.8\n' > "$dir/tuning.txt"
 printf '0.2 tap btn_guide\n0.4 tap guide_next\n' > "$dir/guide.txt"
 echo "0.2 tap btn_settings" > "$dir/settings.txt"
 { cat "$dir/win.txt"; echo "6.0 tap pause"; } > "$dir/pause.txt"
+# The win as the best to beat, and a run a little later off the line and
+# through first gear: the best's ghost rides just ahead.
+"$bin" run --inputs "$dir/win.txt" --record "$dir/best.replay" >/dev/null
+printf '0.2 press clutch\n0.4 press throttle\n3.3 release throttle\n4.22 release clutch\n5.06 tap shift\n' \
+  > "$dir/late.txt"
 # A player on a free bike (Original 1), and one a championship win away from level 2.
 "$bin" run --scene MenuGame --player 1:0 --store "$dir/own.db" --frames 1 >/dev/null
 "$bin" run --mode championship --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
@@ -38,6 +43,7 @@ shot shot_race_go 2k lose.txt 4.5                # RELEASE! on the go lamp
 shot shot_race_midrun 2k win.txt 6.4             # the shift light lit in the window
 shot shot_race_shift 2k win.txt 6.9              # PERFECT and SPEED UP
 shot shot_race_pause 2k pause.txt 6.3
+shot shot_race_ghost 2k late.txt 4.8 --ghost "$dir/best.replay"  # the best's ghost, see-through
 shot shot_race_finish 2k win.txt 10.02
 shot shot_race_result 2k lose.txt 15             # WINNER's numbers, the player's own time under
 shot shot_race_champion 2k win.txt 10.5 --store "$dir/champ.db"

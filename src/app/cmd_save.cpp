@@ -194,6 +194,11 @@ int Import(const SaveOptions& o) {
 int RunSaveCommand(int argc, char** argv) {
   SaveOptions o;
   if (const int r = ParseSaveOptions(argc, argv, o)) return r == 1 ? 0 : r;
+  struct stat st {};
+  if (::stat(o.store.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "dragbike save: the store %s is not a file\n", Which(o).c_str());
+    return 2;
+  }
   return o.importing ? Import(o) : Export(o);
 }
 

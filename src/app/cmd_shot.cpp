@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "data/Pelnox.h"
 #include "engine/animator.h"
 #include "presentation/Character.h"
+#include "presentation/TimeSlipPanel.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -31,6 +33,7 @@
 #include "engine/settings_store.h"
 #include "platform/png/png_writer.h"
 #include "platform/sdl/offscreen.h"
+#include "scenes/GhostRun.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -51,6 +54,7 @@ struct ShotOptions {
   std::string pose = "ride";
   float angle = 70;  // degrees round from the bike's nose, towards its right side
   std::string driver;  // an SDL renderer to draw with instead of the software one
+  std::string ghost;   // a recorded race whose rider rides along as the ghost
   engine::PlayerOptions player;  // units, handedness, ghost
 };
 
@@ -68,6 +72,8 @@ void Usage(std::FILE* f) {
                "  --size     image size in pixels (default 1280x720)\n"
                "  --store    settings file to use (default: a fresh store in memory)\n"
                "  --overlay  draw the immediate overlay (frame-time label)\n"
+               "  --ghost    a recorded race (dragbike run --record) whose rider rides as the ghost,\n"
+               "             its slip the best the result compares with\n"
                "  --bench    draw N more frames, ticking on, and print the mean draw time\n"
                "  --closeup CLASS:BIKE[:RIDER[:POSE]]  one bike in the showroom, side on (class 0 open,\n"
                "             1 original, 2 two-stroke; a rider index seats a rider, POSE one of\n"
@@ -103,6 +109,9 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
     } else if (a == "--inputs") {
       if (!value(v)) return false;
       o.inputs = v;
+    } else if (a == "--ghost") {
+      if (!value(v)) return false;
+      o.ghost = v;
     } else if (a == "--out") {
       if (!value(v)) return false;
       o.out = v;
@@ -280,6 +289,15 @@ int RunShotCommand(int argc, char** argv) {
     events = std::move(parsed.events);
   }
 
+  std::optional<GhostRun> ghost;
+  if (!o.ghost.empty()) {
+    if (!LoadGhost(o.ghost, ghost.emplace(), err)) {
+      std::fprintf(stderr, "dragbike shot: --ghost: %s: %s\n", cli::Shown(o.ghost).c_str(),
+                   cli::Shown(err).c_str());
+      return 2;
+    }
+  }
+
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
   if (o.store.empty()) store = std::make_unique<engine::MemorySettingsStore>();
@@ -325,6 +343,13 @@ int RunShotCommand(int argc, char** argv) {
   }
 
   game.LoadScene(o.scene);
+  if (ghost && game.scene()) {
+    if (!RideGhost(*game.scene(), std::move(ghost->track)))
+      std::fprintf(stderr, "dragbike shot: --ghost: scene '%s' has no ghost to ride\n",
+                   cli::Shown(o.scene).c_str());
+    // The ghost is the best: the slip panel compares with it, as in the window.
+    if (auto* panel = game.scene()->FindComponent<TimeSlipPanel>()) panel->SetBest(ghost->slip);
+  }
   input_script::Player player(std::move(events));
   player.onApply = [&](const input_script::Event& e, bool found, double now) {
     if (!found)

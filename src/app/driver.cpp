@@ -31,6 +31,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "race/TimeSlip.h"
+#include "scenes/GhostRun.h"
 #include "scenes/scenes.h"
 #include "sound/offline.h"
 
@@ -355,6 +356,7 @@ void PrintRunUsage(std::FILE* out) {
       "                        distance past the start line every tick (\"pos\")\n"
       "  --dump-store          print the whole store at the end\n"
       "  --record FILE         record the race for dragbike replay\n"
+      "  --ghost FILE          a recorded race whose rider rides along as the ghost\n"
       "  --wav FILE            render the run's sound to FILE (48 kHz WAV)\n",
       out);
   std::fputs(player_flags::kUsage, out);
@@ -466,6 +468,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       if (!need()) return false;
       if (value.empty()) return bad("a file path");
       o.recordPath = std::string(value);
+    } else if (arg == "--ghost") {
+      if (!need()) return false;
+      if (value.empty()) return bad("a file path");
+      o.ghostPath = std::string(value);
     } else if (arg == "--wav") {
       if (!need()) return false;
       if (value.empty()) return bad("a file path");
@@ -689,6 +695,17 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     sound.emplace();
   }
 
+  // The ghost is played back before the race, in a game of its own.
+  std::optional<GhostRun> ghost;
+  if (!o.ghostPath.empty()) {
+    std::string why;
+    if (!LoadGhost(o.ghostPath, ghost.emplace(), why)) {
+      std::fprintf(err, "dragbike run: --ghost: %s: %s\n", cli::Shown(o.ghostPath).c_str(),
+                   cli::Shown(why).c_str());
+      return 2;
+    }
+  }
+
   engine::StderrLog log;
   {
     // Asked of a game on a memory store: an unknown scene must not touch the store file.
@@ -735,6 +752,9 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (o.botSkill >= 0) bot.emplace(o.botSkill, o.seed);
 
   game.LoadScene(o.scene);
+  if (ghost && game.scene() && !RideGhost(*game.scene(), std::move(ghost->track)))
+    std::fprintf(err, "dragbike run: --ghost: scene '%s' has no ghost to ride\n",
+                 cli::Shown(o.scene).c_str());
   LoopOutcome loop = RunLoop(
       game, sink, {o.frames, o.tail, o.limit}, [&] { return inputs.Done(); },
       [&](engine::Game& g) {

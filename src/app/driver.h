@@ -42,6 +42,7 @@ struct RunOptions {
   bool traceAll = false;  // also the many mixer writes
   bool dumpStore = false;
   std::string recordPath;  // empty: no recording
+  std::string ghostPath;   // a recording whose rider rides along as the ghost; empty: none
   std::string wavPath;     // the run's sound, 48 kHz float stereo; empty: none
   engine::PlayerOptions player;  // units, handedness, ghost, as the settings screen sets them
   bool help = false;

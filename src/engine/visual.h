@@ -24,6 +24,7 @@ class Visual : public Component {
   int variant = 0;
   int shade = 0;
   std::string label;
+  float opacity = 1;  // under 1: drawn see-through, as the ghost of a best run is
 };
 
 class Camera : public Component {

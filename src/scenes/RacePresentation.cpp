@@ -23,6 +23,7 @@
 #include "presentation/DanHoi.h"
 #include "presentation/DanhSachDanHoi.h"
 #include "presentation/FPSdisplay.h"
+#include "presentation/GhostRider.h"
 #include "presentation/HudFlash.h"
 #include "presentation/Khoi.h"
 #include "presentation/KhoiController.h"
@@ -616,6 +617,54 @@ void ShowPickedBike(GameObject* model, engine::SettingsStore& store, const char*
   look->color = engine::Visual{}.color;
 }
 
+// ---- ghost -----------------------------------------------------------------
+
+constexpr float kGhostOpacity = 0.42f;
+constexpr Color kGhostTint{150, 220, 255, 255};  // the bike's own paint, cooled
+
+// In every race scene, hidden until the front end gives it a best run to
+// ride: the object list is the same with or without one, as recordings need.
+// Made last, so that it reads the bikes after they moved this tick and the
+// objects made before it keep their places.
+void AddGhost(Scene& s, RaceSceneParts& parts) {
+  GameObject& root = Obj(s, "Ghost", nullptr);
+  GameObject& bike = Obj(s, "GhostBike", &root);
+  engine::Visual& look = Look(bike, "bike", kGhostTint, {0.8f, 1.2f, 2.0f});
+  if (auto* shown = parts.playerModel ? parts.playerModel->GetComponent<engine::Visual>() : nullptr) {
+    look.variant = shown->variant;
+    look.shade = shown->shade;
+  }
+  look.opacity = kGhostOpacity;
+  GameObject& rider = Obj(s, "GhostRiderModel", &bike, {0, 0.55f, -0.1f});
+  engine::Visual& riderLook = Look(rider, "rider", kGhostTint);
+  riderLook.opacity = kGhostOpacity;
+  riderLook.variant = s.game().store().GetInt(Keys::CharDangChon);
+  // Tucked in and riding all the way: a ghost has no launch of its own to show.
+  auto& pose = Character::DeclareParameters(rider.AddComponent<engine::Animator>());
+  pose.SetBool("SanSang", true);
+  pose.SetBool("DeBa", true);
+  pose.SetBool("QuaSo", true);
+
+  // Top middle, between the bars and the shift light; over the result too,
+  // so the last mark's gap is still read as the overlay comes up.
+  GameObject& gap = Obj(s, "GhostGap", parts.canvas);
+  Rect(gap, {0.5f, 0}, {0.5f, 0}, {-10, 60}, {480, 64});
+  gap.AddComponent<engine::Image>().color = kHudBack;
+  GameObject& gapText = Obj(s, "GhostGap_Text", &gap);
+  Rect(gapText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 64});
+  Label(gapText, "", 46, {255, 255, 255, 255});
+
+  auto& g = root.AddComponent<GhostRider>();
+  g.Player1 = parts.player;
+  g.StartLine = parts.startLine;
+  g.NearLine = parts.finishLine;
+  g.FarLine = parts.farDistance;
+  g.Bike = &bike;
+  g.GapText = &gap;
+  g.GapLabel = &gapText;
+  g.gct = parts.gameController ? parts.gameController->GetComponent<GameConTroller>() : nullptr;
+}
+
 }  // namespace
 
 void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
@@ -635,4 +684,5 @@ void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
   AddScenery(scene, parts);
   GameObject& fps = scene.CreateObject("FPSdisplay");
   fps.AddComponent<FPSdisplay>();
+  AddGhost(scene, parts);
 }

@@ -168,6 +168,8 @@ refused "cannot write '$tmp/nowhere/x.txt'" export "$tmp/nowhere/x.txt" --store 
 refused "cannot write '$tmp/folder'" export "$tmp/folder" --store "$tmp/s.db"
 refused "is the store itself" export "$tmp/s.db" --store "$tmp/s.db"
 refused "no store at '$tmp/new.db', nothing to back up" export "$tmp/x.txt" --store "$tmp/new.db"
+refused "the store '$tmp/folder' is not a file" export "$tmp/x.txt" --store "$tmp/folder"
+refused "the store '$tmp/folder' is not a file" import "$tmp/good.txt" --store "$tmp/folder"
 [ -e "$tmp/x.txt" ] && fail "an export without a store wrote its file"
 [ -e "$tmp/folder/x.txt.part" ] && fail "the write check left a file"
 
@@ -200,14 +202,35 @@ grep -qx "int HePlayer 3" "$tmp/odd.txt" || fail "an out-of-range value not writ
 grep -q "DragTool1\|NotAKey" "$tmp/odd.txt" && fail "NaN or a foreign key written"
 "$bin" save import "$tmp/odd.txt" --store "$tmp/odd2.db" > /dev/null || fail "the odd export cannot be imported"
 
-# A store that cannot be written: refused, the file as it was.
-cp "$tmp/s.db" "$tmp/ro.db" && chmod 400 "$tmp/ro.db"
-if [ ! -w "$tmp/ro.db" ]; then  # root writes anything
-  "$bin" save import "$tmp/good.txt" --store "$tmp/ro.db" > /dev/null 2> "$tmp/err"; rc=$?
-  [ "$rc" = 1 ] || fail "import into a read-only store: exit $rc"
-  grep -qF "it keeps its old values" "$tmp/err" || fail "read-only store: $(cat "$tmp/err")"
-  cmp -s "$tmp/ro.db" "$tmp/s.db" || fail "the read-only store changed"
+# A store that cannot be written: refused, the file as it was. Root writes
+# anything, so as root the import runs as an ordinary user.
+mkdir "$tmp/ro" && cp "$tmp/s.db" "$tmp/good.txt" "$tmp/ro/" && chmod 644 "$tmp/ro/"* && chmod 555 "$tmp/ro"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chmod 711 "$tmp"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
+# The binary may sit where that user cannot reach (a checkout in root's home).
+if "${as_user[@]}" "$bin" help > /dev/null 2>&1; then
+  "${as_user[@]}" "$bin" save import "$tmp/ro/good.txt" --store "$tmp/ro/s.db" > /dev/null 2> "$tmp/err"
+  rc=$?
+  [ "$rc" = 1 ] || fail "import into a store that cannot be written: exit $rc ($(cat "$tmp/err"))"
+  grep -qF "cannot write the store '$tmp/ro/s.db'" "$tmp/err" && grep -qF "it keeps its old values" "$tmp/err" \
+    || fail "unwritable store: $(cat "$tmp/err")"
+  cmp -s "$tmp/ro/s.db" "$tmp/s.db" || fail "the store that cannot be written changed"
+  [ "$(ls "$tmp/ro" | wc -l)" = 2 ] || fail "files appeared beside the unwritable store: $(ls "$tmp/ro")"
+else
+  echo "note: no binary an ordinary user can run here; the unwritable-store check is skipped"
+fi
+chmod 755 "$tmp/ro"
+
+# A damaged store: set aside as at any start, and the backup goes into a fresh one.
+echo "not a database" > "$tmp/broken.db"
+"$bin" save import "$tmp/good.txt" --store "$tmp/broken.db" > /dev/null 2> "$tmp/err" \
+  || fail "import over a damaged store exited $? ($(cat "$tmp/err"))"
+grep -qF "moved it to" "$tmp/err" || fail "the damaged store was not set aside: $(cat "$tmp/err")"
+[ "$(cat "$tmp"/broken.db.corrupt-*)" = "not a database" ] || fail "the damaged store was not kept"
+[ "$(rows "$tmp/broken.db" | wc -l)" = 4 ] || fail "the backup is not in the fresh store"
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "save: ok ($case_n damaged files refused)"

@@ -8,7 +8,9 @@
 
 #include "common/heap_counter.h"
 #include "engine/gui.h"
+#include "presentation/GhostRider.h"
 #include "race/race_rig.h"
+#include "scenes/GhostRun.h"
 
 using race_rig::RaceSetup;
 using race_rig::Rig;
@@ -128,6 +130,33 @@ TEST(raceAllocation, NoneInAnyTickOfAWholeRaceAfterTheFirst) {
     EXPECT_EQ(r.allocations, 0) << "over " << r.ticks << " ticks";
     EXPECT_GT(r.sink.events, 100);
   }
+}
+
+// A best run riding along as the ghost: its track is given at the load, and
+// the race past it, the gap labels at each mark included, asks for nothing.
+TEST(raceAllocation, NoneWithAGhostRiding) {
+  GhostTrack ghost;
+  {
+    Rig best;
+    GhostRun run;
+    std::string error;
+    ASSERT_TRUE(ReplayGhost(race_rig::RecordRace(best, RaceSetup{}, 0.1), run, error)) << error;
+    ghost = std::move(run.track);
+  }
+  CountedRace r(RaceSetup{});
+  ASSERT_TRUE(RideGhost(r.rig.scene(), ghost));
+  const GhostRider& g = *r.rig.scene().FindComponent<GhostRider>();
+  r.rig.AutoShift(86);
+  r.rig.GoodLaunch(false, 0.3);  // its ticks are the rig's: not counted
+  const long long before = r.allocations;
+  const int from = r.ticks;
+  while (!GameConTroller::DaCoKetQua && r.ticks < from + 60 * 120) {
+    r.rig.each();
+    r.Tick();
+  }
+  for (int i = 0; i < 3 * 120; ++i) r.Tick();
+  EXPECT_TRUE(g.gap(GhostRider::k60ft) && g.gap(GhostRider::kEighth)) << "the labels were shown";
+  EXPECT_EQ(r.allocations - before, 0) << "over " << r.ticks - from << " ticks";
 }
 
 // The frame-time overlay is drawn every frame of the race.

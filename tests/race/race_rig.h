@@ -18,6 +18,7 @@
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/replay.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "engine/trace.h"
@@ -197,8 +198,8 @@ class Rig {
 
   // The launch the trade-off rewards: throttle held to build the
   // charge, revs let down to zero, then the clutch goes. With `early` the
-  // clutch goes before the go lamp (a false start), else 0.15 s after it.
-  void GoodLaunch(bool early) {
+  // clutch goes before the go lamp (a false start), else `after` s after it.
+  void GoodLaunch(bool early, double after = 0.15) {
     Press("clutch");
     Tick();
     Press("throttle");
@@ -207,7 +208,7 @@ class Rig {
     RunUntil([&] { return player().Xoc <= 0; }, 2);
     if (!early) {
       ASSERT_TRUE(RunUntil([] { return GameConTroller::BatDauDem; }, 6));
-      Run(0.15);
+      Run(after);
     }
     Release("clutch");
     Tick();
@@ -251,5 +252,25 @@ class Rig {
  private:
   int shiftedFrom_ = 0;
 };
+
+// A whole race recorded as the window records it: a good launch `after` s
+// after the go lamp, every shift at `shiftAt` percent, run on `tail` s past
+// the result. The rig is left on the finished race.
+inline engine::Replay RecordRace(Rig& rig, const RaceSetup& s, double after = 0.15,
+                                 float shiftAt = 86, double tail = 2) {
+  engine::Recorder recorder("2k");
+  engine::Replay made;
+  recorder.onFinished = [&made](const engine::Replay& r) { made = r; };
+  rig.game.SetRecorder(&recorder);
+  rig.Start(s);
+  rig.AutoShift(shiftAt);
+  rig.GoodLaunch(false, after);
+  EXPECT_TRUE(rig.RunUntil([] { return GameConTroller::DaCoKetQua; }, 60));
+  rig.Run(tail);
+  recorder.Finish(rig.game);
+  rig.game.SetRecorder(nullptr);
+  rig.each = nullptr;
+  return made;
+}
 
 }  // namespace race_rig

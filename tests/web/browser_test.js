@@ -359,6 +359,29 @@ async function main() {
       farAfterBad === farMoved, 'IMPORT of a damaged file names its line and changes nothing',
       `${bad.asked}; ${bad.note}; dist_far ${farMoved} -> ${farAfterBad}`);
     await tap('btn_back', 27);
+    // Floats whose decimals are hardest to read back (the desktop build wrote
+    // these forms): the browser's own export after the import gives them back.
+    const tricky = ['float DragTool1 0.1', 'float DragTool2 1e-45', 'float DragTool3 0.12345679',
+      'float TocDoDeBa 399.99997', 'float TocDoDeBaAI -0', `int DuongChay ${farCode}`];
+    const trickyFile = path.join(outDir, 'tricky-save.txt');
+    fs.writeFileSync(trickyFile, `dragbike save 1\n${tricky.join('\n')}\nend ${tricky.length}\n`);
+    // Exported again at once, before a frame of the reopened menu writes its own bike's numbers.
+    await page.eval(`(function () {
+      const read = Module.dragbikeImportBytes;
+      Module.dragbikeImportBytes = function (bytes, name) {
+        const answer = read(bytes, name);
+        Module.ccall('dragbike_save_backup', 'string', ['number'], [0]);
+        return answer;
+      };
+      return 1;
+    })()`);
+    const picked = await pick(trickyFile);
+    const again = await page.waitFor('window.dragbikeDownloads[1]', 5000, 'the export after the import');
+    const lines = again.text.split('\n').filter((l) => l && !l.startsWith('#') && !l.startsWith('dragbike') && !l.startsWith('end'));
+    check(picked.note === `Restored ${tricky.length} values from tricky-save.txt` &&
+      JSON.stringify(lines.slice().sort()) === JSON.stringify(tricky.slice().sort()),
+      'floats read from a backup are written back exactly as they came', `${picked.note}; ${JSON.stringify(lines)}`);
+    await waitMenu('the menu after the tricky import');
     const syncsImport = await page.eval('Module.dragbikeSyncs || 0');
     const good = await pick(backupFile);
     await waitMenu('the menu after the import');
@@ -366,8 +389,11 @@ async function main() {
     const farRestored = (await waitShown('dist_far', 5000)).value;
     const copied = await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsImport}`, 5000, 'the import copied')
       .then(() => true, () => false);
-    check(/^Restored \d+ values from dragbike-save.txt$/.test(good.note) && farMoved !== farAfter && farRestored === farAfter && copied,
-      'IMPORT of a picked backup restores the store and keeps it', `${good.note}; dist_far ${farMoved} -> ${farRestored}, copied ${copied}`);
+    const third = await page.waitFor('window.dragbikeDownloads[2]', 5000, 'the export after the restore');
+    check(/^Restored \d+ values from dragbike-save.txt$/.test(good.note) && farMoved !== farAfter &&
+      farRestored === farAfter && copied && third.text === download.text,
+      'IMPORT of a picked backup restores the whole store and keeps it',
+      `${good.note}; dist_far ${farMoved} -> ${farRestored}, copied ${copied}, exported again the same: ${third.text === download.text}`);
     await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
     await tap('btn_back', 29);
     await tap('btn_race', 22);

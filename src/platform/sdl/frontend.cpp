@@ -16,10 +16,12 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/bests.h"
 #include "platform/sdl/first_start.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/player_prefs.h"
 #include "platform/sdl/prefs.h"
+#include "platform/sdl/race_bests.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/replay_keeper.h"
 #include "platform/sdl/save_backup_action.h"
@@ -83,6 +85,8 @@ struct Session::State {
   std::unique_ptr<AudioDevice> audio;
   engine::LocalAdverts adverts;
   std::unique_ptr<ReplayKeeper> replays;  // records every race; outlives the game
+  std::unique_ptr<Bests> bests;            // personal bests and their ghosts; outlive the game
+  std::unique_ptr<RaceBests> raceBests;
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<Renderer> renderer;
@@ -210,6 +214,18 @@ int Session::Start() {
 
   std::uint64_t seed = s.options.seedGiven ? s.options.seed : SDL_GetPerformanceCounter();
   s.replays = std::make_unique<ReplayKeeper>(ReplayKeeper::FolderBeside(storePath));
+  s.bests = std::make_unique<Bests>(Bests::FolderBeside(storePath), &s.log);
+  if (s.options.onFolderWritten) s.bests->SetOnSaved(s.options.onFolderWritten);
+  s.raceBests = std::make_unique<RaceBests>(*s.bests, s.log);
+  if (s.replays->active()) {
+    // A new best keeps its own copy of its race's recording.
+    engine::Recorder& recorder = s.replays->recorder();
+    recorder.onFinished = [keep = recorder.onFinished, best = s.raceBests.get()](
+                              const engine::Replay& r) {
+      keep(r);
+      best->Recorded(r);
+    };
+  }
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
@@ -249,7 +265,10 @@ bool Session::Frame() {
   s.frameTime += (real - s.frameTime) * 0.1;
   game.time().setRealFrameTime(real);
   s.clock->SetTick(game.time().tick());
-  for (int n = s.clock->Advance(real); n > 0; --n) game.Tick();
+  for (int n = s.clock->Advance(real); n > 0; --n) {
+    game.Tick();
+    s.raceBests->AfterTick(game);
+  }
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.guide->Frame(game);
 

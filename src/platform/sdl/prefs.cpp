@@ -16,7 +16,7 @@
 namespace sdlfront {
 namespace {
 
-constexpr long kMaxFileBytes = 64 * 1024;  // a preferences file is a few lines
+constexpr std::size_t kMaxFileBytes = 64 * 1024;  // a preferences file is a few lines
 
 bool ValidKey(std::string_view k) {
   if (k.empty() || k.size() > 64) return false;
@@ -60,6 +60,33 @@ bool WriteAll(int fd, const std::string& data) {
 
 }  // namespace
 
+int ReplaceFile(const std::string& path, const std::string& data) {
+  errno = 0;
+  const std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno ? errno : EIO;
+  int err = 0;
+  if (!WriteAll(fd, data) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+  if (::close(fd) != 0 && !err) err = errno ? errno : EIO;
+  if (!err && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno ? errno : EIO;
+  if (err) ::unlink(tmp.c_str());
+  return err;
+}
+
+int ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return errno ? errno : EIO;
+  out.clear();
+  char buf[4096];
+  std::size_t n;
+  errno = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && out.size() <= maxBytes) out.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  const int err = failed ? (errno ? errno : EIO) : out.size() > maxBytes ? EFBIG : 0;
+  std::fclose(f);
+  return err;
+}
+
 Prefs::Prefs(std::string path, engine::Log* log) : path_(std::move(path)), log_(log) {
   if (!path_.empty()) Load();
 }
@@ -69,28 +96,15 @@ void Prefs::Report(const std::string& line) {
 }
 
 void Prefs::Load() {
-  std::FILE* f = std::fopen(path_.c_str(), "rb");
-  if (!f) {
-    if (errno != ENOENT) {
-      Report("prefs: cannot read " + path_ + " (" + std::strerror(errno) +
-             "); using defaults and leaving the file alone");
+  std::string data;
+  if (const int err = ReadSmallFile(path_, kMaxFileBytes, data)) {
+    if (err != ENOENT) {
+      Report("prefs: " + path_ +
+             (err == EFBIG ? std::string(" is too large")
+                           : " could not be read (" + std::string(std::strerror(err)) + ")") +
+             "; using defaults and leaving the file alone");
       writable_ = false;
     }
-    return;
-  }
-  std::string data;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    data.append(buf, n);
-    if (data.size() > static_cast<size_t>(kMaxFileBytes)) break;
-  }
-  bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError || data.size() > static_cast<size_t>(kMaxFileBytes)) {
-    Report("prefs: " + path_ + (readError ? " could not be read" : " is too large") +
-           "; using defaults and leaving the file alone");
-    writable_ = false;
     return;
   }
   int bad = 0, firstBad = 0, lineNo = 0;
@@ -160,20 +174,10 @@ bool Prefs::Save() {
   std::string data;
   for (auto& [k, v] : values_) data += k + "=" + v + "\n";
   for (auto& line : foreign_) data += line + "\n";
-  const std::string tmp = path_ + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  int err = ok ? 0 : errno;
-  if (ok) {
-    ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-    if (!ok) err = errno;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(tmp.c_str(), path_.c_str()) != 0) ok = false, err = errno;
-    if (!ok) ::unlink(tmp.c_str());
-  }
-  if (!ok) {
+  const int err = ReplaceFile(path_, data);
+  if (err != 0) {
     if (!reportedFailure_)
-      Report("prefs: cannot write " + path_ + " (" + std::strerror(err ? err : EIO) +
+      Report("prefs: cannot write " + path_ + " (" + std::strerror(err) +
              "); preferences kept for this session only");
     reportedFailure_ = true;
     failedSinceChange_ = true;

@@ -250,7 +250,7 @@ void Renderer::Emit(CamV* in, int n, Color c, Layer layer, float depthBias, cons
   it.count = static_cast<std::uint16_t>(na);
   it.layer = layer;
   it.kind = ink ? kInk : kFill;
-  it.color = c;
+  it.color = SeenThrough(c);
   if (ink) it.ink = *ink;
   items_.push_back(it);
 }
@@ -273,7 +273,7 @@ void Renderer::PushBlob(Vec2 c, Vec2 ax, Vec2 ay, float depth, Color col, Soft p
   it.layer = layer;
   it.kind = kSoft;
   it.soft = profile;
-  it.color = col;
+  it.color = SeenThrough(col);
   items_.push_back(it);
 }
 
@@ -770,7 +770,9 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
       if (v->kind != "lamp" || o->activeSelf() || !o->parent() || !o->parent()->activeInHierarchy())
         continue;
     }
+    opacity_ = std::clamp(v->opacity, 0.0f, 1.0f);
     DrawObject(*o, *v, shown, t);
+    opacity_ = 1;
   }
   if (showroom_) DrawReflections(scene);
   DrawStreaks(scene);

@@ -219,6 +219,11 @@ class Renderer {
   bool hull_ = false;
   engine::Color hullColour_{};
   bool mirror_ = false;  // drawing reflections: world y mirrored in the floor
+  float opacity_ = 1;    // the object being drawn is see-through below 1 (a ghost)
+  engine::Color SeenThrough(engine::Color c) const {
+    if (opacity_ < 1) c.a = static_cast<std::uint8_t>(std::lround(static_cast<float>(c.a) * opacity_));
+    return c;
+  }
   std::vector<engine::Vec2> pts_, uvs_;
   std::vector<Item> items_;
   std::vector<std::uint64_t> keys_;

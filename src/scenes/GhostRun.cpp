@@ -1,0 +1,98 @@
+#include "scenes/GhostRun.h"
+
+#include <string_view>
+
+#include "engine/adverts.h"
+#include "engine/game.h"
+#include "engine/log.h"
+#include "engine/replay.h"
+#include "engine/scene.h"
+#include "engine/settings_store.h"
+#include "race/GameConTroller.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+// The race flags are one per thread: the race on screen owns them while its
+// best is played back beside it.
+struct RaceFlagsKept {
+  bool launched = GameConTroller::BatDauChay, counting = GameConTroller::BatDauDem,
+       decided = GameConTroller::DaCoKetQua;
+  ~RaceFlagsKept() {
+    GameConTroller::BatDauChay = launched;
+    GameConTroller::BatDauDem = counting;
+    GameConTroller::DaCoKetQua = decided;
+  }
+};
+
+// What the played-back game would say is nobody's business but its own.
+class QuietLog : public engine::Log {
+ public:
+  void Line(std::string_view) override {}
+};
+
+constexpr double kRunOut = 1.5;  // s of race clock kept past the finish
+
+}  // namespace
+
+bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error) {
+  RaceFlagsKept keep;
+  QuietLog log;
+  engine::MemorySettingsStore store;
+  engine::NoAdverts adverts;
+  engine::Game game(store, log, adverts, replay.seed);
+  RegisterGameScenes(game);
+  if (!game.HasScene(replay.scene)) {
+    error = "this build has no scene named '" + replay.scene + "'";
+    return false;
+  }
+  engine::ReplayPlayer player(replay);
+  engine::ReplayPlayer::Restore(replay, game);
+  game.LoadScene(replay.scene);
+  const int loads = game.sceneLoads();
+  GhostRider* rider = game.scene() ? game.scene()->FindComponent<GhostRider>() : nullptr;
+  if (!rider) {
+    error = "the recording is not of a race";
+    return false;
+  }
+  const TimeSlip* slip = game.scene()->FindComponent<TimeSlip>();
+  GhostRun run;
+  run.track.t.reserve(static_cast<std::size_t>(replay.ticks) + 1);
+  run.track.d.reserve(static_cast<std::size_t>(replay.ticks) + 1);
+  rider->Record(run.track);
+  double finish = -1;
+  const double finishD = rider->raceDistance();
+  for (std::int64_t i = 0; i < replay.ticks && game.sceneLoads() == loads; ++i) {
+    if (!player.Before(game, error)) {
+      game.Shutdown();
+      return false;
+    }
+    game.Tick();
+    if (game.sceneLoads() != loads) break;  // restarted: the slip is this run's
+    if (slip) {
+      run.slip = slip->player();
+      run.far = slip->far();
+    }
+    if (finish < 0 && !run.track.empty() && run.track.d.back() >= finishD)
+      finish = *run.track.TimeAt(finishD);
+    if (finish >= 0 && run.track.t.back() >= finish + kRunOut) break;
+  }
+  game.Shutdown();
+  if (finish < 0) {
+    error = "its rider never reaches the finish";
+    return false;
+  }
+  run.finishT = finish;
+  out = std::move(run);
+  return true;
+}
+
+bool LoadGhost(const std::string& path, GhostRun& out, std::string& error) {
+  engine::Replay replay;
+  return engine::LoadReplay(path, replay, error) && ReplayGhost(replay, out, error);
+}
+
+bool RideGhost(engine::Scene& scene, GhostTrack track) {
+  auto* rider = scene.FindComponent<GhostRider>();
+  return rider && rider->Ride(std::move(track));
+}
