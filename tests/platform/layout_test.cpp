@@ -273,6 +273,15 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
     h.Ticks(2);
     CheckScreen(h.scene(), std::string("result, ") + c.name);
     CheckSlipClear(h.scene(), std::string("result, ") + c.name);
+    // The ghost's last gap stays up a while over the top of the result.
+    GameObject* gap = h.scene().Find("GhostGap");
+    ASSERT_NE(gap, nullptr);
+    h.scene().Find("GhostGap_Text")->GetComponent<engine::Text>()->text = "1/4 MILE -3.837";
+    gap->SetActive(true);
+    h.Ticks(1);
+    CheckScreen(h.scene(), std::string("result with the ghost's gap, ") + c.name);
+    gap->SetActive(false);
+    h.Ticks(1);
     Tap("slip_toggle");
     ASSERT_FALSE(h.scene().Find("SlipContent")->activeSelf());
     CheckScreen(h.scene(), std::string("result, slip closed, ") + c.name);
