@@ -14,6 +14,7 @@ cp scripts/inputs/race_lose.txt "$dir/lose.txt"
 echo "0.2 tap btn_garage" > "$dir/garage.txt"
 printf '0.2 tap btn_tuning\n0.5 set tuning_slider 0.8\n' > "$dir/tuning.txt"
 printf '0.2 tap btn_guide\n0.4 tap guide_next\n' > "$dir/guide.txt"
+echo "0.2 tap btn_settings" > "$dir/settings.txt"
 { cat "$dir/win.txt"; echo "6.0 tap pause"; } > "$dir/pause.txt"
 # The win as the best to beat, and a run a little later off the line and
 # through first gear: the best's ghost rides just ahead.
@@ -23,8 +24,10 @@ printf '0.2 press clutch\n0.4 press throttle\n3.3 release throttle\n4.22 release
 # A player on a free bike (Original 1), and one a championship win away from level 2.
 "$bin" run --scene MenuGame --player 1:0 --store "$dir/own.db" --frames 1 >/dev/null
 "$bin" run --mode championship --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
-# The far strip against a quick opponent: every column of the time slip filled.
+# The far strip against a quick opponent: every column of the time slip filled,
+# against a slower best (its ghost hands the slip the best's figures).
 "$bin" run --distance far --difficulty 2 --store "$dir/far.db" --frames 1 >/dev/null
+"$bin" run --distance far --mode solo --inputs "$dir/lose.txt" --record "$dir/far-best.replay" >/dev/null
 
 shot() {  # out scene script seconds [more shot options]
   local out=$1 scene=$2 script=$3 at=$4
@@ -46,8 +49,10 @@ shot shot_race_ghost 2k late.txt 4.8 --ghost "$dir/best.replay"  # the best's gh
 shot shot_race_finish 2k win.txt 10.02
 shot shot_race_result 2k lose.txt 15             # WINNER's numbers, the player's own time under
 shot shot_race_champion 2k win.txt 10.5 --store "$dir/champ.db"
-shot shot_race_slip 2k win.txt 16 --store "$dir/far.db"  # both riders' slips, the shift chart
+shot shot_race_slip 2k win.txt 17 --store "$dir/far.db" --ghost "$dir/far-best.replay"  # slips, gaps, chart
 shot shot_race_portrait 2k win.txt 6.9 --size 540x1170
+shot shot_settings MenuGame settings.txt 1
+shot shot_race_mirrored 2k lose.txt 0.3 --mirrored --mph --feet   # the prompt at the throttle, left
 for c in "0 open" "1 original" "2 twostroke"; do
   read -r cls name <<<"$c"
   "$bin" shot --closeup "$cls:0" --out "docs/shot_bike_$name.png" >/dev/null

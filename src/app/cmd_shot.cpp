@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "app/input_script.h"
 #include "app/numbers.h"
+#include "app/player_flags.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/animator.h"
@@ -54,6 +55,7 @@ struct ShotOptions {
   float angle = 70;  // degrees round from the bike's nose, towards its right side
   std::string driver;  // an SDL renderer to draw with instead of the software one
   std::string ghost;   // a recorded race whose rider rides along as the ghost
+  engine::PlayerOptions player;  // units, handedness, ghost
 };
 
 constexpr const char* kCloseupScene = "CloseUp";
@@ -63,6 +65,7 @@ void Usage(std::FILE* f) {
   std::fprintf(f,
                "usage: dragbike shot --out FILE.png [--scene NAME] [--inputs FILE] [--at SECONDS]\n"
                "                     [--size WxH] [--store FILE] [--seed N] [--overlay] [--bench N]\n"
+               "                     [--mph] [--feet] [--mirrored] [--no-ghost]\n"
                "  --scene    scene to load (default %s; the menu is MenuGame, the race 2k)\n"
                "  --inputs   control script, one \"<seconds> press|release|tap|set <control> [v]\" a line\n"
                "  --at       game seconds (unscaled) to run before the frame is drawn (default 0)\n"
@@ -79,6 +82,7 @@ void Usage(std::FILE* f) {
                "  --renderer draw with this SDL renderer (opengl, opengles2) on a hidden window of\n"
                "             SDL's offscreen video driver, to time a hardware renderer\n",
                kStartupScene);
+  std::fputs(player_flags::kUsage, f);
 }
 
 bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
@@ -98,6 +102,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
       std::exit(0);
     } else if (a == "--overlay") {
       o.overlay = true;
+    } else if (player_flags::Take(a, o.player)) {
     } else if (a == "--scene") {
       if (!value(v)) return false;
       o.scene = v;
@@ -301,6 +306,7 @@ int RunShotCommand(int argc, char** argv) {
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   game.SetCanQuit(true);  // drawn as the desktop window draws it
+  game.playerOptions() = o.player;
   RegisterGameScenes(game);
   if (o.closeup) game.RegisterScene(kCloseupScene, [&o](engine::Scene& s) { BuildCloseup(s, o); });
   if (!game.HasScene(o.scene)) {

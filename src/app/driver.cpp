@@ -13,6 +13,7 @@
 #include "app/input_script.h"
 #include "app/numbers.h"
 #include "app/options.h"
+#include "app/player_flags.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/adverts.h"
@@ -358,6 +359,7 @@ void PrintRunUsage(std::FILE* out) {
       "  --ghost FILE          a recorded race whose rider rides along as the ghost\n"
       "  --wav FILE            render the run's sound to FILE (48 kHz WAV)\n",
       out);
+  std::fputs(player_flags::kUsage, out);
 }
 
 bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
@@ -397,6 +399,11 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
       o.trace = true;
     } else if (arg == "--dump-store") {
       if (!flag(o.dumpStore)) return false;
+    } else if (player_flags::Take(arg, o.player)) {
+      if (hasValue) {
+        error = std::string(arg) + " takes no value";
+        return false;
+      }
     } else if (arg == "--scene") {
       if (!need()) return false;
       if (value.empty()) return bad("a scene name");
@@ -639,7 +646,7 @@ void PrintResult(engine::Game& game, const LoopOutcome& loop, std::uint64_t seed
                            ",\"opponent\":" + SlipCardJson(last.slip->opponent) + "}");
   else
     result.Null("slip");
-  result.UInt("seed", seed);
+  result.Raw("options", player_flags::Json(game.playerOptions())).UInt("seed", seed);
   if (bot) result.Num("bot_reaction", bot->reaction()).Num("bot_launch_revs", bot->launchRevs());
   result.Print(out);
   std::fflush(out);
@@ -720,6 +727,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   engine::NoAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   game.time().setTick(o.tick);
+  game.playerOptions() = o.player;
   RegisterHeadlessScenes(game);
   Preset(*store, o);
 

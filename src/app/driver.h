@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player_options.h"
 #include "engine/random.h"
 #include "engine/time.h"
 
@@ -43,6 +44,7 @@ struct RunOptions {
   std::string recordPath;  // empty: no recording
   std::string ghostPath;   // a recording whose rider rides along as the ghost; empty: none
   std::string wavPath;     // the run's sound, 48 kHz float stereo; empty: none
+  engine::PlayerOptions player;  // units, handedness, ghost, as the settings screen sets them
   bool help = false;
 };
 

@@ -57,15 +57,18 @@ void StartusBar::Update() {
   const int gear = pct->CapSoHienTai;
   const float speed = pct->TocDoHienTai + pct->TocDoAo;
   const char separator = numberFormat().decimalSeparator;
+  const engine::PlayerOptions& units = game().playerOptions();
   const bool fresh = !labelsShown_;
   if (soHienTai && (fresh || gear != shownGear_)) soHienTai->text = std::to_string(gear);
   // Equal floats print the same (0 and -0 alike); a NaN is never equal, so
   // it is simply formatted again.
-  if (tocDoHienTai && (fresh || !(speed == shownSpeed_) || separator != shownSeparator_))
-    tocDoHienTai->text = engine::FormatF0(speed, numberFormat());
+  if (tocDoHienTai && (fresh || !(speed == shownSpeed_) || separator != shownSeparator_ ||
+                       units.mph != shownMph_))
+    tocDoHienTai->text = engine::FormatF0(engine::ShownSpeed(speed, units), numberFormat());
   shownGear_ = gear;
   shownSpeed_ = speed;
   shownSeparator_ = separator;
+  shownMph_ = units.mph;
   labelsShown_ = true;
 
   ShowShiftWindow(GameConTroller::BatDauChay, pct->PhanTramTocDoHienTai);

@@ -80,6 +80,7 @@ class StartusBar : public engine::Component {
   int shownGear_ = 0;
   float shownSpeed_ = 0;
   char shownSeparator_ = 0;
+  bool shownMph_ = false;
   bool labelsShown_ = false;
   int nhayId_ = -1;  // the bar animator's "Nhay", looked up at Start
 };

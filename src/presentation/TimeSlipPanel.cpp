@@ -98,6 +98,9 @@ void TimeSlipPanel::Update() {
   if (!slip) return;
   const bool compact = LevelBoard && LevelBoard->activeInHierarchy();
   if (!laidOut_ || compact != compact_) Layout(compact);
+  const bool topFree = !(TopTaken && TopTaken->activeInHierarchy());
+  Show(compact_ ? Table : Chart, topFree);
+  Show(compact_ ? Chart : Table, true);
   const engine::PlayerOptions& o = game().playerOptions();
   const char sep = numberFormat().decimalSeparator;
   if (dirty_ || !(slip->player() == shownPlayer_) || !(slip->opponent() == shownOpponent_) ||

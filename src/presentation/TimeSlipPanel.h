@@ -48,6 +48,9 @@ class TimeSlipPanel : public engine::Component {
   engine::GameObject* Chart = nullptr;         // the shift chart
   engine::GameObject* LevelBoard = nullptr;    // when shown, the table keeps below it
   engine::GameObject* NewBest = nullptr;       // "NEW BEST" label
+  // Shown a while over the top of the result (the ghost's last gap): the part
+  // of the slip up there waits until it has gone.
+  engine::GameObject* TopTaken = nullptr;
   std::array<Cell, kColumns> headers{};
   std::array<Cell, kRows> rowCaptions{};
   std::array<std::array<Cell, kColumns>, kRows> cells{};

@@ -32,8 +32,11 @@
 #include "menu/SoundOnClick.h"
 #include "menu/SoundOnStart.h"
 #include "menu/ToolOptionController.h"
+#include "menu/PlayerSettingsUI.h"
 #include "menu/UIControllers.h"
+#include "menu/UnitLabels.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsScreen.h"
 
 namespace {
 
@@ -554,6 +557,12 @@ void BuildMenuScene(Scene& scene) {
   hard.onValueChanged.push_back([&lvl](bool) { lvl.enableHardToggle(); });
   for (auto* t : {&near, &far, &easy, &medium, &hard})
     t->onValueChanged.push_back(WhenOn([&snd] { snd.ChosePlay(); }));
+  // The distances in the player's units wherever the menu names them.
+  auto& units = s.CreateObject("UnitLabels").AddComponent<UnitLabels>();
+  units.AddDistance(*near.gameObject().GetComponent<engine::Text>(), 201);
+  units.AddDistance(*far.gameObject().GetComponent<engine::Text>(), 402);
+  units.AddDistance(*badge201.GetComponent<engine::Text>(), 201);
+  units.AddDistance(*badge402.GetComponent<engine::Text>(), 402);
   ButtonAt(s, "btn_start_race", &raceSet, kBottom, {-180, -40}, {320, 100}, "RACE", [&ui, &snd] {
     snd.StartRacePlay();
     ui.btn_StartRace();
@@ -815,6 +824,13 @@ void BuildMenuScene(Scene& scene) {
                           .GetComponent<engine::Text>();
   guidePanel.SetActive(false);
   menuButton("btn_guide", "HOW TO PLAY", 262, [&guide] { guide.Open(); });
+
+  // The player's settings stand in for the menu's buttons, as the guide does;
+  // after an import has reloaded the menu they are open on its answer.
+  auto& settings = BuildSettingsScreen(s, mainMenu, {0, 80}, false, &snd);
+  settings.Covers = {&menuButtons, &menuShowBase};
+  settings.ReopenAfterImport();
+  menuButton("btn_settings", "SETTINGS", 367, [&settings] { settings.Open(); });
 
   // Desktop only: a window can close itself, a browser page cannot.
   if (s.game().canQuit()) {

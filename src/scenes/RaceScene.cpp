@@ -11,7 +11,10 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "menu/LevelBoard.h"
+#include "menu/PlayerSettingsUI.h"
+#include "menu/UnitLabels.h"
 #include "menu/UnlockedBikes.h"
+#include "presentation/MirroredControls.h"
 #include "presentation/StartusBar.h"
 #include "race/AIcontroller.h"
 #include "race/DenTinhHieu.h"
@@ -23,6 +26,7 @@
 #include "race/btnGa_GamePlay.h"
 #include "scenes/RaceSceneParts.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SettingsScreen.h"
 #include "scenes/TimeSlipUI.h"
 #include "startup/InterstitialAD.h"
 
@@ -180,24 +184,26 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& farMark = Obj(scene, "FarDistanceObject", nullptr, {0, 0, farZ});
   Look(farMark, "line", {160, 160, 170, 255}, {d.stripWidth, 0.02f, d.lineBox.z * 4});
 
+  // The boards speak the player's units (on the controller's object: the
+  // scene's objects keep their places, which replays address).
+  auto& units = control.AddComponent<UnitLabels>();
   // Counted in whole markers: a float loop counter drifts, and a spacing of 0 would never end.
   const int markers =
       d.markerEveryM > 0 ? static_cast<int>((d.farDistanceM + 1) / d.markerEveryM) : 0;
   for (int i = 1; i <= markers; ++i) {
     const float m = static_cast<float>(i) * d.markerEveryM;
     const float z = d.startLineZ + m * d.unitsPerMetre;
-    const std::string text = std::to_string(static_cast<int>(m)) + " m";
-    Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, z}), "marker", kWhite, {1.6f, 1.2f, 0.1f})
-        .label = text;
-    Look(Obj(scene, "Marker", nullptr, {d.markerX, 0, z}), "marker", kWhite, {1.6f, 1.2f, 0.1f})
-        .label = text;
+    for (float x : {-d.markerX, d.markerX})
+      units.AddDistance(
+          Look(Obj(scene, "Marker", nullptr, {x, 0, z}), "marker", kWhite, {1.6f, 1.2f, 0.1f}),
+          m);
   }
-  Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, nearZ}), "marker", {255, 220, 60, 255},
-       {2.0f, 1.4f, 0.1f})
-      .label = "201 m";
-  Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, farZ}), "marker", {255, 220, 60, 255},
-       {2.0f, 1.4f, 0.1f})
-      .label = "402 m";
+  units.AddDistance(Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, nearZ}), "marker",
+                         {255, 220, 60, 255}, {2.0f, 1.4f, 0.1f}),
+                    d.nearDistanceM);
+  units.AddDistance(Look(Obj(scene, "Marker", nullptr, {-d.markerX, 0, farZ}), "marker",
+                         {255, 220, 60, 255}, {2.0f, 1.4f, 0.1f}),
+                    d.farDistanceM);
 
   // Start lights: a post with five lamps, top to bottom 4+, 3, 2, 1, go.
   GameObject& tree = Obj(scene, "DenTinhHieu", nullptr, d.treePos);
@@ -441,4 +447,23 @@ void BuildRaceScene(engine::Scene& scene) {
   if (auto* hud = scene.FindComponent<StartusBar>()) pc.Statusbar = &hud->gameObject();
 
   AddTimeSlipPanel(scene, menu, gct);
+
+  if (GameObject* caption = scene.Find("SpeedCaption_Text"))
+    if (auto* t = caption->GetComponent<engine::Text>()) units.AddSpeedCaption(*t);
+
+  // Left-handed play swaps the race controls and the prompts pointing at them.
+  auto& mirror = gameplay.AddComponent<MirroredControls>();
+  mirror.Objects = {&clutch, &throttle, &shift};
+  for (const char* prompt : {"PromptHoldClutch", "PromptRevThrottle", "PromptRelease"})
+    for (const char* part : {"_Plate", "_Arrow"})
+      if (GameObject* o = scene.Find(std::string(prompt) + part)) mirror.Objects.push_back(o);
+
+  // The settings, from the pause screen; built last, after every object that
+  // replays address by its place.
+  auto& settingsBtn = Control(scene, "pause_settings", &pauseShade, {0.5f, 0.5f}, {0.5f, 0.5f},
+                              {0, 335}, {400, 110}, "SETTINGS", kButton, "panel");
+  auto& settings = BuildSettingsScreen(scene, canvas, {0, 0}, true, nullptr);
+  settings.Covers = {&resume, &pauseShade, &pauseRestartBtn.gameObject(),
+                     &pauseMenuBtn.gameObject()};
+  settingsBtn.onRelease.push_back([&settings] { settings.Open(); });
 }

@@ -131,6 +131,7 @@ void AddTimeSlipPanel(engine::Scene& scene, GameObject& menu, GameConTroller& gc
   Label(best, "NEW BEST", 64, d.gold);
   best.SetActive(false);
   panel.NewBest = &best;
+  panel.TopTaken = scene.Find("GhostGap");
 
   // Opens and closes the slip; the result's own controls stay as they are.
   GameObject& toggle = Obj(scene, "slip_toggle", &holder);

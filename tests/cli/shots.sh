@@ -26,6 +26,7 @@ cat > "$OUT/tuning.txt" <<'S'
 S
 cp "$SRC/scripts/inputs/race_lose.txt" "$OUT/race.txt"
 printf '0.2 tap btn_guide\n' > "$OUT/guide.txt"
+printf '0.2 tap btn_settings\n' > "$OUT/settings.txt"
 { cat "$OUT/race.txt"; echo "6.0 tap pause"; } > "$OUT/pause.txt"
 
 shot() {  # name scene seconds inputs [more shot options]
@@ -98,6 +99,8 @@ shot race_result 2k 15.0 race.txt
 shot guide MenuGame 1.0 guide.txt
 shot race_pause 2k 6.5 pause.txt
 shot race_portrait 2k 7.0 race.txt --size 540x1170
+shot settings MenuGame 1.0 settings.txt
+shot race_mirrored 2k 7.0 race.txt --mirrored --mph --feet
 shot bike_closeup 2k 0 menu.txt --closeup 1:3:2:lie
 
 # Bad input is refused with a clear message and no file.

@@ -221,6 +221,41 @@ TEST_F(platformInput, EscapeGoesBackOnMenuScreens) {
   EXPECT_EQ(game.store().GetInt(Keys::PlayerLevel), 3) << "and keeps the progress";
 }
 
+// Escape leaves the settings screen for where it was opened from: the main
+// menu's buttons (not the quit question), the pause screen (still paused).
+TEST_F(platformInput, EscapeLeavesTheSettingsScreen) {
+  game.SetCanQuit(true);
+  game.LoadScene("MenuGame");
+  Frame();
+  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_settings"));
+  Frame();
+  ASSERT_TRUE(Shown("settings"));
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  EXPECT_FALSE(Shown("settings"));
+  EXPECT_TRUE(Shown("menu_buttons"));
+  EXPECT_FALSE(Shown("quit_confirm"));
+
+  game.LoadScene("2k");
+  Frame(30);
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  ASSERT_TRUE(Shown("pause_settings"));
+  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("pause_settings"));
+  Frame();
+  ASSERT_TRUE(Shown("settings"));
+  EXPECT_FALSE(Shown("resume")) << "the settings stand in for the pause screen";
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  EXPECT_FALSE(Shown("settings"));
+  EXPECT_TRUE(Shown("resume"));
+  EXPECT_EQ(game.time().timeScale(), 0.0f) << "still paused";
+  Send(Key(SDL_SCANCODE_ESCAPE, true));
+  Frame();
+  EXPECT_FALSE(Shown("resume"));
+  EXPECT_EQ(game.time().timeScale(), 1.0f);
+}
+
 // Escape closes the guide, and on the desktop's main menu asks whether to quit.
 TEST_F(platformInput, EscapeSkipsTheGuideAndOnTheMainMenuAsksToQuit) {
   game.SetCanQuit(true);

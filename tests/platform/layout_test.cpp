@@ -59,7 +59,10 @@ std::string Describe(const GameObject& o, const Rect& r) {
 Rect InkBox(sdlfront::TextCache& fonts, const engine::Text& t, Rect r, float sw, float sh) {
   int tw = 0, th = 0;
   int px = static_cast<int>(t.fontSize * engine::UiScale(sw, sh) + 0.5f);
-  if (!fonts.Measure(t.text, px, t.bold, tw, th)) return r;
+  if (!fonts.Measure(t.text, px, t.bold, tw, th)) {
+    ADD_FAILURE() << "cannot measure '" << t.text << "': its whole rectangle stands in";
+    return r;
+  }
   float w = std::min(static_cast<float>(tw), r.w), ht = static_cast<float>(th);
   if (static_cast<float>(tw) > r.w) ht *= r.w / static_cast<float>(tw);
   float x = r.x;
@@ -77,6 +80,9 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
   }();
   ASSERT_TRUE(opened) << "fonts-dejavu-core is needed to measure labels";
   for (const Aspect& a : kAspects) {
+    // Each aspect is a frame to the cache: it keeps what one frame uses, and
+    // with no frame ever ending it would run out of room to measure.
+    fonts.EndFrame();
     const float w = static_cast<float>(a.w), h = static_cast<float>(a.h);
     struct Shown {
       GameObject* o;
@@ -134,6 +140,9 @@ void CheckSlipClear(const engine::Scene& scene, const std::string& what) {
   ASSERT_NE(slip, nullptr);
   const char* parts[] = {"SlipTable", "ShiftChart", "SlipNewBest", "slip_toggle"};
   for (const Aspect& a : kAspects) {
+    // Each aspect is a frame to the cache: it keeps what one frame uses, and
+    // with no frame ever ending it would run out of room to measure.
+    fonts.EndFrame();
     const float w = static_cast<float>(a.w), h = static_cast<float>(a.h);
     std::vector<std::pair<const GameObject*, Rect>> result;
     sdlfront::ForEachShown(scene, [&](GameObject& o, int) {
@@ -181,43 +190,52 @@ class platformLayout : public ::testing::Test {
 
 }  // namespace
 
+// Right- and left-handed, in either units.
 TEST_F(platformLayout, RaceScreensFitEveryAspect) {
-  h.game.LoadScene("2k");
-  h.Seconds(0.3);
-  CheckScreen(h.scene(), "race, clutch only");
-  GameObject* clutch = h.scene().Find("clutch");
-  ASSERT_NE(clutch, nullptr);
-  h.game.PressControl(*clutch);
-  h.Seconds(0.5);
-  CheckScreen(h.scene(), "race, clutch held");
-  GameObject* throttle = h.scene().Find("throttle");
-  h.game.PressControl(*throttle);
-  h.Seconds(0.5);
-  CheckScreen(h.scene(), "race, revving");
-  while (!GameConTroller::BatDauDem) h.Ticks(1);
-  h.Ticks(1);
-  CheckScreen(h.scene(), "race, go lamp");
-  h.game.ReleaseControl(*throttle);
-  h.game.ReleaseControl(*clutch);
-  h.Seconds(0.5);
-  CheckScreen(h.scene(), "race, launched");
-  // A shift's result and notice, the shift light lit.
-  auto* hud = h.scene().FindComponent<StartusBar>();
-  auto* pc = h.scene().FindComponent<PlayerController>();
-  ASSERT_TRUE(hud && pc);
-  hud->SetDasoResult("PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255});
-  hud->ThongBaoTangSpeedUp();
-  pc->PhanTramTocDoHienTai = 90;
-  h.Ticks(2);
-  ASSERT_TRUE(hud->shiftLightLit);
-  CheckScreen(h.scene(), "race, PERFECT shift");
-  hud->SetDasoResult("late", {255, 0, 0, 255}, {255, 0, 0, 0});
-  hud->ThongBaoGiamSpeedUp();
-  h.Ticks(2);
-  CheckScreen(h.scene(), "race, late shift");
-  Tap("pause");
-  CheckScreen(h.scene(), "race, paused");
-  Tap("resume");
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "mirrored, mph and feet" : "right-handed, km/h and metres");
+    h.game.playerOptions().mirrored = h.game.playerOptions().mph = h.game.playerOptions().feet =
+        mirrored;
+    h.game.LoadScene("2k");
+    h.Seconds(0.3);
+    CheckScreen(h.scene(), "race, clutch only");
+    GameObject* clutch = h.scene().Find("clutch");
+    ASSERT_NE(clutch, nullptr);
+    h.game.PressControl(*clutch);
+    h.Seconds(0.5);
+    CheckScreen(h.scene(), "race, clutch held");
+    GameObject* throttle = h.scene().Find("throttle");
+    h.game.PressControl(*throttle);
+    h.Seconds(0.5);
+    CheckScreen(h.scene(), "race, revving");
+    while (!GameConTroller::BatDauDem) h.Ticks(1);
+    h.Ticks(1);
+    CheckScreen(h.scene(), "race, go lamp");
+    h.game.ReleaseControl(*throttle);
+    h.game.ReleaseControl(*clutch);
+    h.Seconds(0.5);
+    CheckScreen(h.scene(), "race, launched");
+    // A shift's result and notice, the shift light lit.
+    auto* hud = h.scene().FindComponent<StartusBar>();
+    auto* pc = h.scene().FindComponent<PlayerController>();
+    ASSERT_TRUE(hud && pc);
+    hud->SetDasoResult("PERFECT", {0, 253, 221, 255}, {184, 255, 0, 255});
+    hud->ThongBaoTangSpeedUp();
+    pc->PhanTramTocDoHienTai = 90;
+    h.Ticks(2);
+    ASSERT_TRUE(hud->shiftLightLit);
+    CheckScreen(h.scene(), "race, PERFECT shift");
+    hud->SetDasoResult("late", {255, 0, 0, 255}, {255, 0, 0, 0});
+    hud->ThongBaoGiamSpeedUp();
+    h.Ticks(2);
+    CheckScreen(h.scene(), "race, late shift");
+    Tap("pause");
+    CheckScreen(h.scene(), "race, paused");
+    Tap("pause_settings");
+    CheckScreen(h.scene(), "race, paused, settings");
+    Tap("settings_back");
+    Tap("resume");
+  }
 }
 
 // The result in every form: a win, a loss with the player's own time, a
@@ -227,14 +245,19 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
     const char* name;
     int mode, level;
     bool playerFirst, falseStart;
+    bool imperial = false;  // the far strip in mph and feet: the slip's longest labels
   } cases[] = {{"win", 0, 0, true, false},
                {"loss", 0, 0, false, false},
                {"championship win", 2, 6, true, false},
                {"false start", 0, 0, true, true},
-               {"false start, loss", 0, 0, false, true}};
+               {"false start, loss", 0, 0, false, true},
+               {"far win in mph and feet", 0, 0, true, false, true},
+               {"far loss in mph and feet", 0, 0, false, false, true}};
   for (const Case& c : cases) {
     h.store.SetInt(Keys::SingleMode, c.mode);
     h.store.SetInt(Keys::PlayerLevel, c.level);
+    h.store.SetInt(Keys::DuongChay, c.imperial ? 1 : 0);
+    h.game.playerOptions().mph = h.game.playerOptions().feet = c.imperial;
     h.game.LoadScene("2k");
     h.Ticks(2);
     auto* gct = h.scene().FindComponent<GameConTroller>();
@@ -250,6 +273,15 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
     h.Ticks(2);
     CheckScreen(h.scene(), std::string("result, ") + c.name);
     CheckSlipClear(h.scene(), std::string("result, ") + c.name);
+    // The ghost's last gap stays up a while over the top of the result.
+    GameObject* gap = h.scene().Find("GhostGap");
+    ASSERT_NE(gap, nullptr);
+    h.scene().Find("GhostGap_Text")->GetComponent<engine::Text>()->text = "1/4 MILE -3.837";
+    gap->SetActive(true);
+    h.Ticks(1);
+    CheckScreen(h.scene(), std::string("result with the ghost's gap, ") + c.name);
+    gap->SetActive(false);
+    h.Ticks(1);
     Tap("slip_toggle");
     ASSERT_FALSE(h.scene().Find("SlipContent")->activeSelf());
     CheckScreen(h.scene(), std::string("result, slip closed, ") + c.name);
@@ -278,6 +310,10 @@ TEST_F(platformLayout, MenuScreensFitEveryAspect) {
       {"guide, card 3", {"btn_guide", "guide_next", "guide_next"}},
       {"erase question", {"btn_reset"}},
       {"quit question", {"btn_quit"}},
+      {"settings", {"btn_settings"}},
+      {"settings, every second choice",
+       {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
+        "settings_export"}},
   };
   h.store.SetInt(Keys::HePlayer, 1);
   for (const Screen& sc : screens) {

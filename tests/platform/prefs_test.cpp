@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "platform/sdl/player_prefs.h"
 
 namespace fs = std::filesystem;
 using sdlfront::Prefs;
@@ -122,5 +123,31 @@ TEST(platformPrefs, AFailedWriteIsRetriedOnTheNextChangeNotEveryFrame) {
   Prefs again(t.File());
   EXPECT_EQ(again.GetInt("sound", 1), 0) << "the change that failed is written with the later one";
   EXPECT_FLOAT_EQ(again.GetFloat("volume", 1.f), 0.5f);
+}
+
+// The player's settings read back as written; a value that is not 0 or 1
+// (a hand-edited file) leaves that one setting at its default.
+TEST(platformPrefs, PlayerSettingsComeBackAndBadValuesReadAsTheDefault) {
+  TempDir t;
+  const engine::PlayerOptions changed{true, true, true, false};
+  {
+    Prefs p(t.File());
+    EXPECT_EQ(sdlfront::ReadPlayerOptions(p), engine::PlayerOptions{}) << "fresh: defaults";
+    sdlfront::WritePlayerOptions(p, changed);
+    ASSERT_TRUE(p.Save());
+  }
+  EXPECT_EQ(sdlfront::ReadPlayerOptions(Prefs(t.File())), changed);
+  struct Case {
+    const char* file;
+    engine::PlayerOptions read;
+  } cases[] = {
+      {"mph=2\nfeet=yes\nmirrored=1\nghost=0\n", {false, false, true, false}},
+      {"mph=1\nfeet=-1\nghost=1.0\n", {true, false, false, true}},
+      {"mirrored=\nghost=\n", {}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(t.File(), std::ios::trunc) << c.file;
+    EXPECT_EQ(sdlfront::ReadPlayerOptions(Prefs(t.File())), c.read) << c.file;
+  }
 }
 #endif

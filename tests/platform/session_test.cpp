@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -135,6 +136,47 @@ TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
     EXPECT_EQ(s.Stop(), 0);
   }
   EXPECT_NE(PrefsFile().find("sound=0"), std::string::npos) << PrefsFile();
+}
+
+// The player's settings, changed on the settings screen, are in the
+// preferences when the session ends and in the game when the next one starts.
+TEST_F(platformSession, PlayerSettingsAreKeptInThePreferences) {
+  PastTheGuide();
+  const engine::PlayerOptions changed{true, false, true, false};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "second session" : "first session");
+    sdlfront::Session s(options);
+    ASSERT_EQ(s.Start(), 0);
+    engine::Game& game = *s.game();
+    EXPECT_EQ(game.playerOptions(), round ? changed : engine::PlayerOptions{});
+    game.LoadScene("MenuGame");
+    ASSERT_TRUE(s.Frame());
+    // Taps land in the next tick; a frame runs the ticks that are due.
+    auto tap = [&](const char* name, const std::function<bool()>& done) {
+      engine::GameObject* o = game.scene()->Find(name);
+      ASSERT_NE(o, nullptr) << name;
+      game.PressControl(*o);
+      game.ReleaseControl(*o);
+      ASSERT_TRUE(FramesUntil(s, done)) << name;
+    };
+    tap("btn_settings", [&] { return game.scene()->Find("settings")->activeInHierarchy(); });
+    if (round == 0) {
+      tap("settings_mph", [&] { return game.playerOptions().mph; });
+      tap("settings_left", [&] { return game.playerOptions().mirrored; });
+      tap("settings_ghost_off", [&] { return !game.playerOptions().ghost; });
+      ASSERT_EQ(game.playerOptions(), changed);
+      ASSERT_TRUE(s.Frame());
+      EXPECT_NE(PrefsFile().find("ghost=0"), std::string::npos)
+          << "written in the frame after the change: " << PrefsFile();
+    } else {
+      EXPECT_TRUE(game.scene()->Find("settings_mph")->GetComponent<engine::Toggle>()->isOn());
+      EXPECT_TRUE(game.scene()->Find("settings_left")->GetComponent<engine::Toggle>()->isOn());
+    }
+    EXPECT_EQ(s.Stop(), 0);
+  }
+  const std::string file = PrefsFile();
+  for (const char* line : {"mph=1", "feet=0", "mirrored=1", "ghost=0"})
+    EXPECT_NE(file.find(line), std::string::npos) << line << " in " << file;
 }
 
 // A page can be reloaded or closed at any moment, and what it copies while

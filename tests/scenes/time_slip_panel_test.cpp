@@ -247,3 +247,19 @@ TEST(timeSlipPanel, ShiftChartTellsTheVerdictsApart) {
   EXPECT_EQ(rig.TextOf("ShiftChartCharge"),
             "charge " + engine::FormatF0(slip.launch().charge * 100) + "%");
 }
+
+// The ghost's last gap stays up over the top of the result a while: the
+// part of the slip up there (the chart; the table beside a level board)
+// waits for it, and the rest of the slip shows at once.
+TEST(timeSlipPanel, WaitsForTheGhostsGapAtTheTop) {
+  Race r;
+  engine::GameObject& gap = r.rig.Obj("GhostGap");
+  gap.SetActive(true);
+  r.rig.Tick();
+  EXPECT_FALSE(r.rig.Shown("ShiftChart"));
+  EXPECT_TRUE(r.rig.Shown("SlipTable"));
+  gap.SetActive(false);
+  r.rig.Tick();
+  EXPECT_TRUE(r.rig.Shown("ShiftChart"));
+  EXPECT_TRUE(r.rig.Shown("SlipTable"));
+}

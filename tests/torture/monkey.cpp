@@ -132,6 +132,10 @@ std::size_t FieldOf(std::string_view name) {
       {"garage_lock_level", 2},
       {"perf_gears", 1},
       {"tuning_gear_label", 1},
+      {"dist_far", 4},  // "1319 ft"
+      {"Sprite402m", 4},
+      {"SlipHead_1000", 4},  // "1000 ft"
+      {"SlipHead_quarter", 4},  // "1319 ft"
   };
   auto it = kFields.find(name);
   return it == kFields.end() ? 3 : it->second;

@@ -19,6 +19,7 @@
 #include "platform/sdl/bests.h"
 #include "platform/sdl/first_start.h"
 #include "platform/sdl/input_mapper.h"
+#include "platform/sdl/player_prefs.h"
 #include "platform/sdl/prefs.h"
 #include "platform/sdl/race_bests.h"
 #include "platform/sdl/renderer.h"
@@ -49,11 +50,19 @@ struct Session::State {
     prefs->SetFloat(kPrefVolume, sound.volume());
     soundChangedAt = -1;
   }
+  // The settings screen changed the player's choices: into the preferences
+  // (written at the end of the frame, like a sound switch).
+  void KeepOptions() {
+    if (!prefs || !game || game->playerOptions() == keptOptions) return;
+    keptOptions = game->playerOptions();
+    WritePlayerOptions(*prefs, keptOptions);
+  }
   // No frame may follow (a hidden tab, a page going away): a sound change
   // still settling and the preferences go to their file now.
   void WriteBack() {
     if (!prefs) return;
     if (soundChangedAt >= 0) KeepSound();
+    KeepOptions();
     prefs->Save();
   }
   void UpdateScreen() {
@@ -83,6 +92,7 @@ struct Session::State {
   std::unique_ptr<Renderer> renderer;
   sound::AudioBridge bridge;
   sound::SoundSetting sound;
+  engine::PlayerOptions keptOptions;  // as the preferences have them
   double soundChangedAt = -1;  // real seconds; the preferences get it once it settles
   double realTime = 0;
   std::vector<SDL_GameController*> pads;
@@ -220,6 +230,8 @@ int Session::Start() {
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
 #endif
+  s.keptOptions = ReadPlayerOptions(*s.prefs);
+  s.game->playerOptions() = s.keptOptions;
   if (!storePath.empty())
     s.game->SetSaveBackup(MakeSaveBackupAction(
         *s.game, (std::filesystem::path(storePath).parent_path() / kBackupFileName).string(),
@@ -271,6 +283,7 @@ bool Session::Frame() {
       s.soundChangedAt = s.realTime;
   }
   if (s.soundChangedAt >= 0 && s.realTime - s.soundChangedAt > 0.5) s.KeepSound();
+  s.KeepOptions();
   if (s.audio) {
     s.audio->SetVolume(s.sound.gain());
     s.bridge.Collect(game, s.audio->NextBlock());
@@ -299,6 +312,7 @@ int Session::Stop() {
   s.audio.reset();
   if (s.game) s.game->Shutdown();
   if (s.prefs && s.soundChangedAt >= 0) s.KeepSound();
+  s.KeepOptions();
   if (s.prefs && s.game) s.prefs->Save();
   s.renderer.reset();
   s.input.reset();

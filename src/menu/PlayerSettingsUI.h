@@ -1,0 +1,54 @@
+// The player's settings screen: speed and distance units, which side the race
+// controls stand on, the ghost, and the backup controls. Each choice is a pair
+// of toggles with one of them lit; a tap changes game().playerOptions(), which
+// the front end keeps in its own preferences (outside the game's keys).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/player_options.h"
+
+namespace engine {
+class GameObject;
+class Text;
+class Toggle;
+}  // namespace engine
+
+class PlayerSettingsUI : public engine::Component {
+ public:
+  enum Choice { kSpeed, kDistance, kHand, kGhost, kChoices };
+  // Per choice: the toggle of the first way (km/h, metres, right-handed,
+  // ghost on) and of the other.
+  std::array<engine::Toggle*, kChoices> First{}, Second{};
+  engine::Text* Status = nullptr;
+  engine::GameObject* Panel = nullptr;
+  // What the screen stands in for while it is open (the menu's buttons, the
+  // pause screen): hidden on opening, the ones that were shown back on closing.
+  std::vector<engine::GameObject*> Covers;
+
+  static constexpr const char* kNoBackups = "Backups are not available here.";
+
+  void Open();
+  void Close();
+  bool isOpen() const;
+  // A toggle of `choice` went on: `second` says which of the pair.
+  void Pick(Choice choice, bool second);
+  // EXPORT (false) or IMPORT (true): asks the front end and shows its answer.
+  // A good import reloads the menu (the front end does): the answer is then
+  // handed to the menu being built, which opens its settings with it.
+  void Backup(bool importing);
+  // For the menu's builder: opens the screen with the answer an import left
+  // for this load, if it left one.
+  void ReopenAfterImport();
+  // Lights the toggles the options say.
+  void Refresh();
+
+  static bool IsSecond(const engine::PlayerOptions& o, Choice c);
+  static void SetSecond(engine::PlayerOptions& o, Choice c, bool second);
+
+ private:
+  std::vector<engine::GameObject*> hidden_;  // covered objects that were shown
+};
