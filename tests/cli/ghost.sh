@@ -50,5 +50,10 @@ S
   "$bin" shot --scene 2k --inputs "$tmp/late.txt" --at 5 --size 320x180 --ghost "$tmp/best.replay" \
     --out "$tmp/ghost.png" > /dev/null
   ! cmp -s "$tmp/plain.png" "$tmp/ghost.png" || fail "the shot with a ghost shows no ghost"
+  # The setting off: no ghost drawn, and a word that it was not ridden.
+  "$bin" shot --scene 2k --inputs "$tmp/late.txt" --at 5 --size 320x180 --ghost "$tmp/best.replay" \
+    --no-ghost --out "$tmp/off.png" > /dev/null 2> "$tmp/off.err"
+  cmp -s "$tmp/plain.png" "$tmp/off.png" || fail "the ghost was drawn with the setting off"
+  grep -q "not ridden" "$tmp/off.err" || fail "no word that the ghost was off: $(cat "$tmp/off.err")"
 fi
 echo "ghost: ok"
