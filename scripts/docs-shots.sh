@@ -52,7 +52,7 @@ shot shot_race_champion 2k win.txt 10.5 --store "$dir/champ.db"
 shot shot_race_slip 2k win.txt 17 --store "$dir/far.db" --ghost "$dir/far-best.replay"  # slips, gaps, chart
 shot shot_race_portrait 2k win.txt 6.9 --size 540x1170
 shot shot_settings MenuGame settings.txt 1
-shot shot_race_mirrored 2k lose.txt 0.3 --mirrored --mph --feet   # the prompt at the throttle, left
+shot shot_race_mirrored 2k win.txt 6.4 --mirrored --mph --feet   # shift on the left, mph, a board in feet
 for c in "0 open" "1 original" "2 twostroke"; do
   read -r cls name <<<"$c"
   "$bin" shot --closeup "$cls:0" --out "docs/shot_bike_$name.png" >/dev/null
