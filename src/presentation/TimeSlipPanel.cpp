@@ -261,9 +261,11 @@ void TimeSlipPanel::FillBestRow(const SlipCard& run) {
     const double a = mine.value_or(0), b = theirs.value_or(0);
     const double gap = trap ? engine::ShownSpeed(a, o) - engine::ShownSpeed(b, o) : a - b;
     std::string s = engine::FormatFixed(gap, trap ? 1 : 3, numberFormat());
-    if (s[0] != '-' && gap != 0) s.insert(s.begin(), '+');
+    // Level is what reads level: a gap under the last digit shown has no sign.
+    const bool level = s.find_first_not_of("0.,") == std::string::npos;
+    if (s[0] != '-' && !level) s.insert(s.begin(), '+');
     const bool ahead = trap ? gap > 0 : gap < 0;
-    Set(cells[kBestRow][c].text, s, gap == 0 ? kValue : ahead ? kAhead : kRed);
+    Set(cells[kBestRow][c].text, s, level ? kValue : ahead ? kAhead : kRed);
   }
 }
 

@@ -15,12 +15,18 @@ std::optional<double> RaceEt(const SlipCard& card, bool far) {
   return far ? card.quarter_et_s : card.eighth_et_s;
 }
 
+double ShownThousandths(double seconds) {
+  return std::copysign(std::round(std::fabs(seconds) * 1000), seconds);  // as FormatF3 rounds
+}
+
 bool IsNewBest(const SlipCard& run, bool far, const SlipCard* best) {
   const std::optional<double> et = RaceEt(run, far);
   if (run.falseStart || !et) return false;
   if (!best) return true;
   const std::optional<double> bestEt = RaceEt(*best, far);
-  return !bestEt || *et < *bestEt;
+  // Quicker as the result shows it, to the thousandth: a run that reads the
+  // same time is no new best.
+  return !bestEt || ShownThousandths(*et) < ShownThousandths(*bestEt);
 }
 
 namespace {

@@ -26,8 +26,12 @@ struct SlipCard {  // one rider's slip; nullopt = mark not reached
 
 // The one rule for a new personal best, used by the panel and the front end
 // alike: the player finished the race's distance without a false start and
-// beat `best` (or there is none).
+// beat `best` (or there is none) by at least the thousandth the slip shows.
 bool IsNewBest(const SlipCard& run, bool far, const SlipCard* best);
+
+// A time in whole thousandths as the slip and the result round it for
+// showing (half away from zero).
+double ShownThousandths(double seconds);
 
 // The elapsed time of the race's distance: the quarter on the far line, the
 // eighth otherwise.

@@ -83,7 +83,9 @@ TEST(platformRaceBests, ARunThatBeatsTheBestBecomesIt) {
   ASSERT_EQ(RaceBests::KeyOf(s.rig.store).bikeClass, 0);
 
   // The first finished run is the first best; it has nothing to race yet.
-  s.Race(setup, 0.3);
+  // Its late shifts leave room for a quicker run (a launch alone moves the
+  // elapsed time by less than the thousandth a best needs).
+  s.Race(setup, 0.3, 95);
   EXPECT_FALSE(s.Ghost().riding());
   EXPECT_FALSE(s.Panel().best());
   EXPECT_TRUE(s.Panel().showsNewBest());
@@ -95,8 +97,8 @@ TEST(platformRaceBests, ARunThatBeatsTheBestBecomesIt) {
   s.Leave();
   ASSERT_FALSE(s.bests->Find(kKey)->replay.empty());
 
-  // Quicker off the line: the panel has the old best, the ghost rides it, and
-  // the run takes its place.
+  // Quicker shifts and off the line: the panel has the old best, the ghost
+  // rides it, and the run takes its place.
   s.Race(setup, 0.1);
   ASSERT_TRUE(s.Panel().best());
   EXPECT_EQ(*s.Panel().best(), first);
@@ -105,7 +107,7 @@ TEST(platformRaceBests, ARunThatBeatsTheBestBecomesIt) {
   EXPECT_LT(*s.Ghost().gap(GhostRider::kEighth), 0) << "ahead of the old best";
   EXPECT_TRUE(s.Panel().showsNewBest());
   const SlipCard second = s.Run();
-  ASSERT_LT(*second.eighth_et_s, *first.eighth_et_s);
+  ASSERT_LT(*second.eighth_et_s, *first.eighth_et_s - 0.001);
   EXPECT_EQ(s.bests->Find(kKey)->slip, second);
   s.Leave();
   const std::string secondRecording = s.bests->Find(kKey)->replay;
@@ -114,7 +116,7 @@ TEST(platformRaceBests, ARunThatBeatsTheBestBecomesIt) {
   // Slower, and then a false start: neither is a best; the best stays.
   for (double after : {0.45, -1.0}) {
     SCOPED_TRACE(after < 0 ? "false start" : "slower");
-    s.Race(setup, after);
+    s.Race(setup, after, 95);
     EXPECT_EQ(*s.Panel().best(), second);
     EXPECT_FALSE(s.Panel().showsNewBest());
     s.Leave();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/game_fixture.h"
+#include "engine/format.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "race/TimeSlip.h"
@@ -322,7 +323,7 @@ TEST(timeSlip, NewBestRule) {
     c.falseStart = jumped;
     return c;
   };
-  const SlipCard best = card(7.0, 11.0), empty;
+  const SlipCard best = card(7.0, 11.0), shownLong = card(7.0004, std::nullopt), empty;
   struct Case {
     const char* what;
     SlipCard run;
@@ -340,6 +341,15 @@ TEST(timeSlip, NewBestRule) {
       {"far: quarter faster", card(7.2, 10.9), true, &best, true},
       {"far: stopped past the eighth", card(6.5, std::nullopt), true, nullptr, false},
       {"a best with no time is beaten", card(7.5, std::nullopt), false, &empty, true},
+      // The slip shows thousandths: a run reading the same time is no best.
+      {"a hair quicker, shown the same", card(7.0 - 1e-15, std::nullopt), false, &best, false},
+      {"0.0008 quicker, both show 7.000", card(6.9996, std::nullopt), false, &shownLong, false},
+      {"a shown thousandth quicker", card(6.9994, std::nullopt), false, &best, true},
+      {"far: the quarter to the thousandth", card(6.0, 10.9996), true, &best, false},
+      {"far: a shown thousandth quicker", card(7.0, 10.9994), true, &best, true},
   };
   for (const Case& c : cases) EXPECT_EQ(IsNewBest(c.run, c.far, c.best), c.want) << c.what;
+  // The premise of the rows above: those runs and bests read alike.
+  EXPECT_EQ(engine::FormatF3(6.9996), "7.000");
+  EXPECT_EQ(engine::FormatF3(7.0004), "7.000");
 }

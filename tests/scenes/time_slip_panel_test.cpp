@@ -95,6 +95,12 @@ TEST(timeSlipPanel, GapsToTheBestAndNewBest) {
   slower.t60ft_s = *run.t60ft_s + 0.01;
   slower.eighth_trap_kmh = *run.eighth_trap_kmh - 2;
   faster.eighth_et_s = *run.eighth_et_s - 0.125;
+  // Quicker than this run by less than the thousandth shown: it reads level.
+  SlipCard hair = run;
+  hair.eighth_et_s = *run.eighth_et_s + 1e-9;
+  hair.t60ft_s = *run.t60ft_s + 1e-9;
+  hair.eighth_trap_kmh = *run.eighth_trap_kmh - 1e-9;
+  ASSERT_EQ(r.F3(*hair.eighth_et_s), r.F3(*run.eighth_et_s));
   struct Case {
     const char* what;
     bool call;
@@ -106,6 +112,7 @@ TEST(timeSlipPanel, GapsToTheBestAndNewBest) {
       {"first run on this bike", true, std::nullopt, true, kDash, kDash, kDash},
       {"beat the best", true, slower, true, r.F3(-0.25), r.F3(-0.01), "+" + r.F1(2)},
       {"behind the best", true, faster, false, "+" + r.F3(0.125), r.F3(0), r.F1(0)},
+      {"a hair quicker, shown the same", true, hair, false, r.F3(0), r.F3(0), r.F1(0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,6 +125,11 @@ TEST(timeSlipPanel, GapsToTheBestAndNewBest) {
     EXPECT_EQ(fresh.Text("SlipBest_3"), c.et);
     EXPECT_EQ(fresh.Text("SlipBest_1"), c.t60);
     EXPECT_EQ(fresh.Text("SlipBest_4"), c.trap);
+    if (c.et == r.F3(0)) {
+      EXPECT_EQ(fresh.rig.Obj("SlipBest_3").GetComponent<engine::Text>()->color,
+                fresh.rig.Obj("SlipYou_3").GetComponent<engine::Text>()->color)
+          << "level reads in the plain colour";
+    }
   }
 }
 
