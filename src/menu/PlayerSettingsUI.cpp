@@ -14,6 +14,14 @@ struct Carried {
   std::string answer;
 };
 thread_local Carried carried;
+
+// One line on the screen: breaks and tabs read as spaces, anything else
+// unprintable is shown as its code.
+std::string OneLine(std::string answer) {
+  for (char& c : answer)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return engine::Printable(answer);
+}
 }  // namespace
 
 bool PlayerSettingsUI::IsSecond(const engine::PlayerOptions& o, Choice c) {
@@ -62,13 +70,26 @@ void PlayerSettingsUI::Backup(bool importing) {
   const engine::SaveBackupAction& action = game().saveBackup();
   const int loads = game().sceneLoads();
   std::string answer = action ? action(importing) : std::string(kNoBackups);
-  // One line on the screen: breaks and tabs read as spaces, anything else
-  // unprintable is shown as its code.
-  for (char& c : answer)
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  answer = engine::Printable(answer);
-  if (importing) carried = {&game(), loads, answer};
+  if (importing) carried = {&game(), loads, OneLine(answer)};
+  ShowAnswer(std::move(answer));
+}
+
+void PlayerSettingsUI::ShowAnswer(std::string answer) {
+  answer = OneLine(std::move(answer));
+  std::string more;
+  if (StatusMore && answer.size() > kStatusLine) {
+    // At the last space that leaves a full first line; else at a character's start.
+    std::size_t cut = answer.rfind(' ', kStatusLine);
+    if (cut == std::string::npos || cut == 0) {
+      cut = kStatusLine;
+      while (cut > 0 && (static_cast<unsigned char>(answer[cut]) & 0xC0) == 0x80) --cut;
+    }
+    more = answer.substr(cut);
+    answer.erase(cut);
+    if (!more.empty() && more.front() == ' ') more.erase(0, 1);
+  }
   if (Status) Status->text = std::move(answer);
+  if (StatusMore) StatusMore->text = std::move(more);
 }
 
 void PlayerSettingsUI::ReopenAfterImport() {
@@ -76,7 +97,7 @@ void PlayerSettingsUI::ReopenAfterImport() {
   std::string answer = std::move(carried.answer);
   carried = {};
   Open();
-  if (Status) Status->text = std::move(answer);
+  ShowAnswer(std::move(answer));
 }
 
 void PlayerSettingsUI::Open() {
@@ -87,7 +108,7 @@ void PlayerSettingsUI::Open() {
       hidden_.push_back(o);
       o->SetActive(false);
     }
-  if (Status) Status->text = game().saveBackup() ? "" : kNoBackups;
+  ShowAnswer(game().saveBackup() ? "" : kNoBackups);
   Refresh();
   if (Panel) Panel->SetActive(true);
 }

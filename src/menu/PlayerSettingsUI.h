@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,10 @@ class PlayerSettingsUI : public engine::Component {
   // Per choice: the toggle of the first way (km/h, metres, right-handed,
   // ghost on) and of the other.
   std::array<engine::Toggle*, kChoices> First{}, Second{};
+  // The backup's answer: one line, carried on to a second when it is long.
   engine::Text* Status = nullptr;
+  engine::Text* StatusMore = nullptr;
+  static constexpr std::size_t kStatusLine = 76;  // characters that fit a line at its size
   engine::GameObject* Panel = nullptr;
   // What the screen stands in for while it is open (the menu's buttons, the
   // pause screen): hidden on opening, the ones that were shown back on closing.
@@ -40,6 +44,9 @@ class PlayerSettingsUI : public engine::Component {
   // A good import reloads the menu (the front end does): the answer is then
   // handed to the menu being built, which opens its settings with it.
   void Backup(bool importing);
+  // An answer that comes later (the browser's import, once a file is picked):
+  // on the status lines.
+  void ShowAnswer(std::string answer);
   // For the menu's builder: opens the screen with the answer an import left
   // for this load, if it left one.
   void ReopenAfterImport();

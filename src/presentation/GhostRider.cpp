@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "data/Keys.h"
@@ -16,6 +17,8 @@
 #include "race/TimeSlip.h"
 
 namespace {
+
+constexpr double kUnitsPerMetre = 3.6;
 
 constexpr engine::Color kAhead{90, 255, 120, 255};
 constexpr engine::Color kBehind{255, 90, 70, 255};
@@ -105,10 +108,17 @@ void GhostRider::ShowGap(std::size_t mark, double gap) {
   gaps_[mark] = gap;
   if (!gapText_ || !GapText) return;
   // "60 FT  +0.042": the sign always shown, as a stopwatch split is read.
+  // In metres the mark is named by its distance, as the time slip names it.
   const std::string figure = engine::FormatF3(gap, numberFormat());
   const bool zero = figure.find_first_not_of("0.,") == std::string::npos;
   std::string& s = gapText_->text;
-  s.assign(MarkName(mark));
+  if (game().playerOptions().feet) {
+    s.assign(MarkName(mark));
+  } else {
+    char name[16];
+    std::snprintf(name, sizeof name, "%.0f M", markD_[mark] / kUnitsPerMetre);
+    s.assign(name);
+  }
   s.append("  ");
   if (!zero && gap > 0) s.push_back('+');
   s.append(figure);

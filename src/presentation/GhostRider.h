@@ -39,7 +39,8 @@ class GhostRider : public engine::Component {
  public:
   // The marks the HUD gap is shown at, in order along the strip.
   enum Mark : std::size_t { k60ft, k330ft, kEighth, k1000ft, kQuarter, kMarks };
-  static const char* MarkName(std::size_t mark);  // "60 FT", ..., "1/4 MILE"
+  // Its name in feet: "60 FT", ..., "1/4 MILE" (in metres the HUD names its distance).
+  static const char* MarkName(std::size_t mark);
 
   // Scene wiring (set by the builder).
   engine::GameObject* Player1 = nullptr;    // its lane, and the marks it passes

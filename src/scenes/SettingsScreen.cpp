@@ -124,9 +124,13 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
           ui.Backup(importing);
         });
   }
+  // Two lines: a refusal names the line of the file and what is wrong with it.
   GameObject& status = scene_kit::Obj(s, "settings_status", &panel);
-  Rect(status, kTopLeft, kTopLeft, {50, y + 105}, {1260, 60});
-  ui.Status = &scene_kit::Label(status, "", 34, kWhite, false);
+  Rect(status, kTopLeft, kTopLeft, {50, y + 97}, {1260, 42});
+  ui.Status = &scene_kit::Label(status, "", 30, kWhite, false);
+  GameObject& more = scene_kit::Obj(s, "settings_status_more", &panel);
+  Rect(more, kTopLeft, kTopLeft, {50, y + 139}, {1260, 42});
+  ui.StatusMore = &scene_kit::Label(more, "", 30, kWhite, false);
 
   root.SetActive(false);
   return ui;

@@ -8,6 +8,7 @@
 
 #include "data/Keys.h"
 #include "engine/game.h"
+#include "menu/PlayerSettingsUI.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -143,6 +144,33 @@ TEST_F(menuSettings, BackupAsksTheFrontEndAndShowsItsAnswer) {
   EXPECT_EQ(g.game.sceneLoads(), loads + 2);
   EXPECT_FALSE(Shown("settings")) << "a later reload does not bring the old answer back";
   EXPECT_TRUE(Shown("menu_buttons"));
+}
+
+// A long answer goes on two lines, cut where a word starts; a short one, or
+// a new answer after a long one, leaves the second line empty.
+TEST_F(menuSettings, ALongAnswerTakesTwoLines) {
+  struct Case {
+    std::string answer, first, more;
+  };
+  constexpr std::size_t kLine = PlayerSettingsUI::kStatusLine;
+  const std::string words(kLine - 5, 'a'), word(kLine + 14, 'x');
+  const Case cases[] = {
+      {"Saved 42 values to dragbike-save.txt", "Saved 42 values to dragbike-save.txt", ""},
+      {words + " bbbbbbbbbb cc", words, "bbbbbbbbbb cc"},
+      {"No room: " + word, "No room:", word},
+      {word, word.substr(0, kLine), word.substr(kLine)},
+      {"Restored\n42 values", "Restored 42 values", ""},
+  };
+  std::string answer;
+  g.game.SetSaveBackup([&](bool) { return answer; });
+  Tap("btn_settings");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    answer = c.answer;
+    Tap("settings_export");
+    EXPECT_EQ(TextOf("settings_status"), c.first);
+    EXPECT_EQ(TextOf("settings_status_more"), c.more);
+  }
 }
 
 TEST_F(menuSettings, AProgressResetKeepsTheSettings) {

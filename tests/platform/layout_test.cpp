@@ -171,6 +171,32 @@ void CheckSlipClear(const engine::Scene& scene, const std::string& what) {
   }
 }
 
+// How many times wider than its rectangle a label's text is at its font size,
+// the most at any aspect: the renderer shrinks text by this much to fit it.
+float Squeeze(const engine::Scene& scene, const char* name) {
+  static sdlfront::TextCache fonts;
+  static bool opened = [] {
+    std::string err;
+    return fonts.Open(err);
+  }();
+  const GameObject* o = scene.Find(name);
+  const auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+  if (!opened || !t) {
+    ADD_FAILURE() << name << ": no label or no fonts";
+    return 0;
+  }
+  float most = 0;
+  for (const Aspect& a : kAspects) {
+    fonts.EndFrame();
+    const float w = static_cast<float>(a.w), h = static_cast<float>(a.h);
+    int tw = 0, th = 0;
+    const int px = static_cast<int>(t->fontSize * engine::UiScale(w, h) + 0.5f);
+    EXPECT_TRUE(fonts.Measure(t->text, px, t->bold, tw, th)) << name;
+    most = std::max(most, static_cast<float>(tw) / engine::LayoutRect(*o, w, h).w);
+  }
+  return most;
+}
+
 class platformLayout : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -322,6 +348,19 @@ TEST_F(platformLayout, MenuScreensFitEveryAspect) {
     for (const char* t : sc.taps) Tap(t);
     CheckScreen(h.scene(), sc.name);
   }
+  // The longest answer a refused backup gets: a line quoted to its 40 characters.
+  h.game.SetSaveBackup([](bool) {
+    return std::string(
+        "Backup refused, nothing changed: line 1999: expected 'int KEY VALUE', 'float KEY "
+        "VALUE' or 'end COUNT', found 'integer HePlayer 2 # the Original class...'");
+  });
+  h.game.LoadScene("MenuGame");
+  h.Ticks(2);
+  Tap("btn_settings");
+  Tap("settings_import");
+  CheckScreen(h.scene(), "settings, the longest refusal");
+  for (const char* line : {"settings_status", "settings_status_more"})
+    EXPECT_LE(Squeeze(h.scene(), line), 1.25f) << line << " is squeezed too small to read";
 }
 
 #endif  // DRAGBIKE_HAVE_SDL

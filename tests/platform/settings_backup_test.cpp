@@ -5,6 +5,7 @@
 #ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,29 +26,41 @@
 
 namespace {
 
-TEST(platformSettingsBackup, ImportFromThePauseScreenRestoresAndOpensTheMenuOnItsAnswer) {
+// A game on a real SQLite store in a fresh folder, with a bike and progress.
+struct BackupGame {
   store_files::TempDir dir;
   engine::CaptureLog log;
-  auto store = engine::OpenSqliteSettingsStore((dir.path() / "settings.db").string(), log);
+  std::unique_ptr<engine::SettingsStore> store =
+      engine::OpenSqliteSettingsStore((dir.path() / "settings.db").string(), log);
   engine::NoAdverts adverts;
-  engine::Game game(*store, log, adverts, 3);
-  RegisterGameScenes(game);
-  game.SetSaveBackup(sdlfront::MakeSaveBackupAction(
-      game, (dir.path() / sdlfront::kBackupFileName).string()));
-  Pelnox::SetOpenDragBike(game.store(), 1, 0);
-  Pelnox::SetOpenDragBike(game.store(), 0, 0);
-  game.store().SetInt(Keys::PlayerLevel, 7);
-  auto tap = [&](const char* name) {
+  engine::Game game{*store, log, adverts, 3};
+  const std::string backup = (dir.path() / sdlfront::kBackupFileName).string();
+
+  BackupGame() {
+    RegisterGameScenes(game);
+    Pelnox::SetOpenDragBike(game.store(), 1, 0);
+    Pelnox::SetOpenDragBike(game.store(), 0, 0);
+    game.store().SetInt(Keys::PlayerLevel, 7);
+  }
+  void Tap(const char* name) {
     engine::GameObject* o = game.scene()->Find(name);
     ASSERT_TRUE(o && o->activeInHierarchy()) << name << " is not on screen";
     game.PressControl(*o);
     game.ReleaseControl(*o);
     game.Tick();
     game.Tick();
-  };
-  auto text = [&](const char* name) {
+  }
+  std::string Text(const char* name) {
     return game.scene()->Find(name)->GetComponent<engine::Text>()->text;
-  };
+  }
+};
+
+TEST(platformSettingsBackup, ImportFromThePauseScreenRestoresAndOpensTheMenuOnItsAnswer) {
+  BackupGame b;
+  engine::Game& game = b.game;
+  game.SetSaveBackup(sdlfront::MakeSaveBackupAction(game, b.backup));
+  auto tap = [&](const char* name) { b.Tap(name); };
+  auto text = [&](const char* name) { return b.Text(name); };
 
   game.LoadScene("2k");
   for (int i = 0; i < 30; ++i) game.Tick();
@@ -63,6 +76,39 @@ TEST(platformSettingsBackup, ImportFromThePauseScreenRestoresAndOpensTheMenuOnIt
   EXPECT_EQ(game.store().GetInt(Keys::PlayerLevel), 7);
   tap("settings_back");
   EXPECT_EQ(text("menu_level"), "8");
+}
+
+// The browser's IMPORT only opens a file picker; the import runs once a file
+// is picked. Its answer lands on the settings screen still up (a refusal) or
+// on the one the reload opens, not the "pick a file" line the tap left.
+TEST(platformSettingsBackup, APickedFilesAnswerIsShownOnTheSettingsScreen) {
+  BackupGame b;
+  engine::Game& game = b.game;
+  game.SetSaveBackup([](bool importing) {
+    return std::string(importing ? "Pick the backup file to restore" : "");
+  });
+  ASSERT_TRUE(sdlfront::ExportSaveBackup(game, b.backup).ok);
+  const std::string damaged = (b.dir.path() / "damaged.txt").string();
+  {
+    std::ofstream out(damaged);
+    out << "dragbike save 1\nint HePlayer 9\nend 1\n";
+  }
+  game.LoadScene("MenuGame");
+  b.Tap("btn_settings");
+  b.Tap("settings_import");
+  ASSERT_EQ(b.Text("settings_status"), "Pick the backup file to restore");
+
+  EXPECT_FALSE(sdlfront::ImportPickedBackup(game, damaged, "damaged.txt").ok);
+  ASSERT_TRUE(game.scene()->Find("settings")->activeInHierarchy());
+  EXPECT_EQ(b.Text("settings_status") + " " + b.Text("settings_status_more"),
+            "Backup refused, nothing changed: line 2: HePlayer 9 is outside its range 0 .. 3");
+
+  game.store().SetInt(Keys::PlayerLevel, 0);
+  EXPECT_TRUE(sdlfront::ImportPickedBackup(game, b.backup, "dragbike-save.txt").ok);
+  ASSERT_EQ(game.scene()->name(), "MenuGame");
+  ASSERT_TRUE(game.scene()->Find("settings")->activeInHierarchy());
+  EXPECT_EQ(b.Text("settings_status").rfind("Restored ", 0), 0u) << b.Text("settings_status");
+  EXPECT_EQ(game.store().GetInt(Keys::PlayerLevel), 7);
 }
 
 }  // namespace

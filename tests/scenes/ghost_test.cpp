@@ -255,58 +255,69 @@ TEST(ghostRider, GapsToItsOwnRunAreZero) {
 }
 
 // A later launch than the best's: behind at every mark by what the two tracks
-// say, the label naming the mark with the sign, up a while and then gone.
+// say, the label naming the mark (in the player's units) with the sign, up a
+// while and then gone.
 TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
   Rig best;
   const GhostTrack ghost = TrackOf(RecordRace(best, RaceSetup{}, 0.1));
-  Rig rig;
-  rig.Start(RaceSetup{});
-  ASSERT_TRUE(RideGhost(rig.scene(), ghost));
-  rig.AutoShift(86);
-  Measured seen;
-  auto shifting = rig.each;
-  rig.each = [&] {
-    shifting();
-    seen.Sample(rig);
+  struct Units {
+    bool feet;
+    const char* at60;
+    const char* atFinish;
   };
-  GhostRider& g = *rig.scene().FindComponent<GhostRider>();
-  g.GapShownFor = 0.5f;  // well inside the time from one mark to the next
-  EXPECT_FALSE(rig.Shown("GhostGap"));
-  rig.GoodLaunch(false, 0.35);
-  ASSERT_TRUE(rig.RunUntil([&] { return g.gap(GhostRider::k60ft).has_value(); }, 10));
-  rig.Tick();
-  EXPECT_TRUE(rig.Shown("GhostGap"));
-  const std::string at60 = rig.TextOf("GhostGap_Text");
-  EXPECT_EQ(at60.rfind("60 FT  +", 0), 0u) << at60;
-  EXPECT_EQ(rig.Obj("GhostGap_Text").GetComponent<engine::Text>()->color.r, 255) << "red: behind";
-  EXPECT_GT(g.ghostDistance(), 0) << "the ghost is under way";
-  // Its wheels have turned as far as it rolled (radius 0.33).
-  const double turns = g.ghostDistance() / (2 * M_PI * 0.33);
-  const engine::Quat spun =
-      engine::Quat::Euler(static_cast<float>((turns - std::floor(turns)) * 360), 0, 0);
-  for (const char* wheel : {"GhostWheelFront", "GhostWheelRear"}) {
-    const engine::Quat q = rig.Obj(wheel).transform().localRotation;
-    EXPECT_NEAR(q.x, spun.x, 1e-5) << wheel;
-    EXPECT_NEAR(q.w, spun.w, 1e-5) << wheel;
-  }
-  rig.Run(0.45);
-  EXPECT_TRUE(rig.Shown("GhostGap"));
-  rig.Run(0.1);
-  EXPECT_FALSE(rig.Shown("GhostGap"));
-  EXPECT_FALSE(g.gap(GhostRider::k330ft));
+  for (const Units u :
+       {Units{false, "18 M  +", "201 M  +"}, Units{true, "60 FT  +", "1/8 MILE  +"}}) {
+    SCOPED_TRACE(u.feet ? "feet" : "metres");
+    Rig rig;
+    rig.game.playerOptions().feet = u.feet;
+    rig.Start(RaceSetup{});
+    ASSERT_TRUE(RideGhost(rig.scene(), ghost));
+    rig.AutoShift(86);
+    Measured seen;
+    auto shifting = rig.each;
+    rig.each = [&] {
+      shifting();
+      seen.Sample(rig);
+    };
+    GhostRider& g = *rig.scene().FindComponent<GhostRider>();
+    g.GapShownFor = 0.5f;  // well inside the time from one mark to the next
+    EXPECT_FALSE(rig.Shown("GhostGap"));
+    rig.GoodLaunch(false, 0.35);
+    ASSERT_TRUE(rig.RunUntil([&] { return g.gap(GhostRider::k60ft).has_value(); }, 10));
+    rig.Tick();
+    EXPECT_TRUE(rig.Shown("GhostGap"));
+    const std::string at60 = rig.TextOf("GhostGap_Text");
+    EXPECT_EQ(at60.rfind(u.at60, 0), 0u) << at60;
+    EXPECT_EQ(rig.Obj("GhostGap_Text").GetComponent<engine::Text>()->color.r, 255) << "red: behind";
+    EXPECT_GT(g.ghostDistance(), 0) << "the ghost is under way";
+    // Its wheels have turned as far as it rolled (radius 0.33).
+    const double turns = g.ghostDistance() / (2 * M_PI * 0.33);
+    const engine::Quat spun =
+        engine::Quat::Euler(static_cast<float>((turns - std::floor(turns)) * 360), 0, 0);
+    for (const char* wheel : {"GhostWheelFront", "GhostWheelRear"}) {
+      const engine::Quat q = rig.Obj(wheel).transform().localRotation;
+      EXPECT_NEAR(q.x, spun.x, 1e-5) << wheel;
+      EXPECT_NEAR(q.w, spun.w, 1e-5) << wheel;
+    }
+    rig.Run(0.45);
+    EXPECT_TRUE(rig.Shown("GhostGap"));
+    rig.Run(0.1);
+    EXPECT_FALSE(rig.Shown("GhostGap"));
+    EXPECT_FALSE(g.gap(GhostRider::k330ft));
 
-  ASSERT_TRUE(rig.RunUntil([&] { return g.gap(GhostRider::kEighth).has_value(); }, 60));
-  rig.Tick();
-  const double marks[] = {65.837, 362.102, kNearUnits};
-  for (std::size_t m = 0; m <= GhostRider::kEighth; ++m) {
-    SCOPED_TRACE(GhostRider::MarkName(m));
-    ASSERT_TRUE(g.gap(m));
-    const double expected = *seen.track.TimeAt(marks[m]) - *ghost.TimeAt(marks[m]);
-    EXPECT_NEAR(*g.gap(m), expected, 1e-9);
-    EXPECT_GT(*g.gap(m), 0.1) << "0.25 s later off the line";
+    ASSERT_TRUE(rig.RunUntil([&] { return g.gap(GhostRider::kEighth).has_value(); }, 60));
+    rig.Tick();
+    const double marks[] = {65.837, 362.102, kNearUnits};
+    for (std::size_t m = 0; m <= GhostRider::kEighth; ++m) {
+      SCOPED_TRACE(GhostRider::MarkName(m));
+      ASSERT_TRUE(g.gap(m));
+      const double expected = *seen.track.TimeAt(marks[m]) - *ghost.TimeAt(marks[m]);
+      EXPECT_NEAR(*g.gap(m), expected, 1e-9);
+      EXPECT_GT(*g.gap(m), 0.1) << "0.25 s later off the line";
+    }
+    EXPECT_EQ(rig.TextOf("GhostGap_Text").rfind(u.atFinish, 0), 0u) << rig.TextOf("GhostGap_Text");
+    EXPECT_TRUE(rig.Shown("GhostGap")) << "the finish's gap stays up over the result";
   }
-  EXPECT_EQ(rig.TextOf("GhostGap_Text").rfind("1/8 MILE  +", 0), 0u) << rig.TextOf("GhostGap_Text");
-  EXPECT_TRUE(rig.Shown("GhostGap")) << "the finish's gap stays up over the result";
 }
 
 TEST(ghostRider, TheSettingTurnsItOff) {

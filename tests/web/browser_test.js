@@ -394,6 +394,29 @@ async function main() {
       farRestored === farAfter && copied && third.text === download.text,
       'IMPORT of a picked backup restores the whole store and keeps it',
       `${good.note}; dist_far ${farMoved} -> ${farRestored}, copied ${copied}, exported again the same: ${third.text === download.text}`);
+    // A real tap on IMPORT, not a call flagged as a gesture: the game takes
+    // the tap in a later frame, still inside the tap's user activation, and
+    // the picked file's answer shows on the settings screen the reload opens.
+    await tap('btn_back', 30);
+    await tap('btn_settings', 31);
+    chooser = null;
+    await page.eval(`(document.getElementById('note').textContent = '', 1)`);
+    await tap('settings_import', 32);
+    for (let n = 0; n < 50 && !chooser; n++) await sleep(100);
+    const tappedChooser = chooser !== null;
+    let tapped = 'no file chooser';
+    if (tappedChooser) {
+      await page.send('DOM.setFileInputFiles', { files: [backupFile], backendNodeId: chooser.backendNodeId });
+      tapped = await page.waitFor(`document.getElementById('note').textContent`, 5000, 'the tapped import answer')
+        .catch(() => 'no answer');
+    }
+    await waitMenu('the menu after the tapped import');
+    const tappedStatus = await waitShown('settings_status', 5000).then((r) => r.text, () => 'no settings screen');
+    check(tappedChooser && /^Restored \d+ values from dragbike-save.txt$/.test(tapped) && tappedStatus === tapped,
+      'a tap on IMPORT opens the file picker; the picked file\'s answer shows on the settings screen',
+      `chooser ${tappedChooser}; ${tapped}; status: ${tappedStatus}`);
+    await tap('settings_back', 33);
+    await tap('btn_race', 34);
     await page.send('Page.setInterceptFileChooserDialog', { enabled: false });
     await tap('btn_back', 29);
     await tap('btn_race', 22);

@@ -8,7 +8,9 @@
 #include "engine/file_write.h"
 #include "engine/game.h"
 #include "engine/save_backup.h"
+#include "engine/scene.h"
 #include "engine/settings_store.h"
+#include "menu/PlayerSettingsUI.h"
 
 namespace sdlfront {
 
@@ -56,6 +58,15 @@ BackupAnswer ImportSaveBackup(engine::Game& game, const std::string& path,
   a.ok = true;
   a.values = static_cast<int>(values.size());
   a.text = "Restored " + std::to_string(a.values) + " values from " + shown;
+  return a;
+}
+
+BackupAnswer ImportPickedBackup(engine::Game& game, const std::string& path,
+                                const std::string& shown) {
+  BackupAnswer a = ImportSaveBackup(game, path, shown);
+  if (engine::Scene* scene = game.scene())
+    if (auto* ui = scene->FindComponent<PlayerSettingsUI>(); ui && ui->isOpen())
+      ui->ShowAnswer(a.text);
   return a;
 }
 

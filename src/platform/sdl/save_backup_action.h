@@ -27,6 +27,12 @@ BackupAnswer ExportSaveBackup(engine::Game& game, const std::string& path);
 BackupAnswer ImportSaveBackup(engine::Game& game, const std::string& path,
                               const std::string& shown);
 
+// The same, for a file the player picked after IMPORT only opened a picker
+// (the browser): the answer also goes on the settings screen if one is open
+// (the reloaded menu's, or the one still up after a refusal).
+BackupAnswer ImportPickedBackup(engine::Game& game, const std::string& path,
+                                const std::string& shown);
+
 // Both on one file beside the store; `afterWrite` runs after an export is
 // written (where the folder is copied elsewhere whole).
 engine::SaveBackupAction MakeSaveBackupAction(engine::Game& game, std::string backupPath,

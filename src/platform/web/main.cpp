@@ -69,8 +69,8 @@ EMSCRIPTEN_KEEPALIVE void dragbike_focus_lost() {
 }
 
 // For the browser test: the scene, and where an object is on the page (CSS
-// pixels) with its shown state, slider or toggle value and x scale (the HUD's
-// bars grow by it), as JSON.
+// pixels) with its shown state, slider or toggle value, x scale (the HUD's
+// bars grow by it) and text, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
   static std::string out;
   engine::Game* game = session ? session->game() : nullptr;
@@ -95,6 +95,14 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
                   o->activeInHierarchy() ? "true" : "false", r.x * k, r.y * k, r.w * k, r.h * k,
                   value, static_cast<double>(o->transform().localScale.x));
     out += buf;
+    if (auto* t = o->GetComponent<engine::Text>()) {
+      out += ",\"text\":\"";
+      for (const char c : t->text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+      }
+      out += '"';
+    }
   }
   out += "}";
   return out.c_str();
@@ -105,7 +113,7 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
 EMSCRIPTEN_KEEPALIVE const char* dragbike_import_backup(const char* path, const char* name) {
   static std::string answer;
   engine::Game* game = session ? session->game() : nullptr;
-  answer = game ? sdlfront::ImportSaveBackup(*game, path, name).text : "The game is not running";
+  answer = game ? sdlfront::ImportPickedBackup(*game, path, name).text : "The game is not running";
   return answer.c_str();
 }
 
