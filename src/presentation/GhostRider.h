@@ -17,6 +17,7 @@ class GameObject;
 class Text;
 }  // namespace engine
 class GameConTroller;
+class TimeSlip;
 
 // Where a recorded run's player was: the bike's front past the start line
 // (units) by race clock (seconds after the go lamp), one sample a tick.
@@ -53,6 +54,7 @@ class GhostRider : public engine::Component {
   engine::GameObject* GapText = nullptr;   // HUD plate shown a while at each mark
   engine::GameObject* GapLabel = nullptr;  // its text
   GameConTroller* gct = nullptr;
+  const TimeSlip* slip = nullptr;  // its go time is exact; the race's own is a float
   float GapShownFor = 2.5f;  // s a gap stays up (unscaled: through the slow motion too)
 
   // Rides `track` in this race. Call once the scene is loaded, before or

@@ -89,6 +89,7 @@ class TimeSlip : public engine::Component {
   double nearDistance() const { return nearD_; }  // the near line past the start line
   double farDistance() const { return farD_; }
   const Launch& launch() const { return launch_; }
+  const std::optional<double>& goTime() const { return goT_; }  // game clock at the go lamp
   std::size_t shiftCount() const { return shiftCount_; }
   const Shift& shift(std::size_t i) const { return shifts_[i]; }
 

@@ -36,6 +36,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "race/ShiftWindow.h"
+#include "race/TimeSlip.h"
 #include "scenes/RaceSceneParts.h"
 #include "scenes/SceneKit.h"
 
@@ -669,6 +670,7 @@ void AddGhost(Scene& s, RaceSceneParts& parts) {
   g.GapText = &gap;
   g.GapLabel = &gapText;
   g.gct = parts.gameController ? parts.gameController->GetComponent<GameConTroller>() : nullptr;
+  g.slip = parts.gameController ? parts.gameController->GetComponent<TimeSlip>() : nullptr;
 }
 
 }  // namespace

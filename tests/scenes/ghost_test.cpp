@@ -22,9 +22,11 @@ namespace {
 // itself after every tick from the first after the go lamp on.
 struct Measured {
   GhostTrack track;
+  std::optional<double> go;  // the go lamp's tick's clock: the race clock's zero
   void Sample(Rig& rig) {
     if (!GameConTroller::BatDauDem) return;
-    const double rt = rig.Now() - rig.gct().ThoiGianBatDauDem;
+    if (!go) go = rig.Now();
+    const double rt = rig.Now() - *go;
     if (rt <= 0) return;  // the go lamp's own tick
     const double front = rig.Obj("Player1").transform().position().z + 1.0;  // box: 2 long
     const double d = front - rig.Obj("Vach_XuatPhat").transform().position().z;
@@ -232,13 +234,26 @@ TEST(ghostRider, ARaceWithAGhostIsTheSameRace) {
 
 // Riding the very run that made the ghost: level at every mark, to the bit.
 TEST(ghostRider, GapsToItsOwnRunAreZero) {
-  for (int distance : {0, 1}) {
-    SCOPED_TRACE(distance ? "far" : "near");
+  struct Case {
+    const char* what;
+    int distance;
+    double clock;  // game clock when the race loads
+    double within;  // s; a late clock's doubles round at 1e-9 s, far under the ms shown
+  } cases[] = {{"near", 0, 0, 0}, {"far", 1, 0, 0},
+               // The race's go time is a float: this far on it is ms off its tick.
+               {"near, ten hours into the session", 0, 36000 + 1.0 / 240, 1e-6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int distance = c.distance;
     RaceSetup s;
     s.distance = distance;
     Rig best;
     const GhostTrack ghost = TrackOf(RecordRace(best, s));
     Rig rig;
+    engine::Time::State clock = rig.game.time().GetState();
+    clock.time = clock.unscaledTime = c.clock;
+    clock.frames = std::llround(c.clock * 120);
+    rig.game.time().SetState(clock);
     Race(rig, s, 0.15, &ghost);
     const GhostRider& g = *rig.scene().FindComponent<GhostRider>();
     const std::size_t raced = distance ? GhostRider::kMarks : GhostRider::kEighth + 1;
@@ -246,7 +261,10 @@ TEST(ghostRider, GapsToItsOwnRunAreZero) {
       SCOPED_TRACE(GhostRider::MarkName(m));
       if (m < raced) {
         ASSERT_TRUE(g.gap(m));
-        EXPECT_EQ(*g.gap(m), 0.0);
+        if (c.within == 0)
+          EXPECT_EQ(*g.gap(m), 0.0);
+        else
+          EXPECT_NEAR(*g.gap(m), 0.0, c.within);
       } else {
         EXPECT_FALSE(g.gap(m)) << "not a mark of a near race";
       }
