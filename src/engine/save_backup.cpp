@@ -143,6 +143,8 @@ class Reader {
   }
 
   bool Run(std::string_view bytes, std::vector<StoredValue>& out) {
+    // Some editors start a UTF-8 file with a byte order mark.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (bytes.empty()) return Fail(1, "the file is empty, not a dragbike save");
     std::size_t pos = 0;
     int endLine = 0;

@@ -151,6 +151,8 @@ TEST(SaveBackup, EditsThatKeepAFileSoundAreRead) {
       "dragbike save 1\r\nint HePlayer 2\r\nfloat DragTool1 0.25\r\nend 2\r\n",  // CR LF
       "dragbike save 1\n\n  int\tHePlayer   2  \n# note\nfloat DragTool1 2.5e-1\nend 2",
       "dragbike save 1\nfloat DragTool1 0.250000\nint HePlayer 02\nend 2\n# kept\n\n",
+      // A byte order mark and CR LF, as a desktop editor saves UTF-8.
+      "\xEF\xBB\xBF" "dragbike save 1\r\nint HePlayer 2\r\nfloat DragTool1 0.25\r\nend 2\r\n",
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);
