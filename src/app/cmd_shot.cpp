@@ -343,7 +343,10 @@ int RunShotCommand(int argc, char** argv) {
   }
 
   game.LoadScene(o.scene);
-  if (ghost && game.scene()) {
+  std::string misfit;
+  if (ghost && game.scene() && !GhostFitsRace(*game.scene(), *ghost, misfit)) {
+    std::fprintf(stderr, "dragbike shot: --ghost: not ridden (%s)\n", misfit.c_str());
+  } else if (ghost && game.scene()) {
     if (!RideGhost(*game.scene(), std::move(ghost->track)))
       std::fprintf(stderr,
                    "dragbike shot: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",

@@ -752,7 +752,10 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (o.botSkill >= 0) bot.emplace(o.botSkill, o.seed);
 
   game.LoadScene(o.scene);
-  if (ghost && game.scene() && !RideGhost(*game.scene(), std::move(ghost->track)))
+  std::string misfit;
+  if (ghost && game.scene() && !GhostFitsRace(*game.scene(), *ghost, misfit))
+    std::fprintf(err, "dragbike run: --ghost: not ridden (%s)\n", misfit.c_str());
+  else if (ghost && game.scene() && !RideGhost(*game.scene(), std::move(ghost->track)))
     std::fprintf(err,
                  "dragbike run: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",
                  cli::Shown(o.scene).c_str());

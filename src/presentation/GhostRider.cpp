@@ -14,13 +14,10 @@
 #include "engine/settings_store.h"
 #include "engine/ui.h"
 #include "race/GameConTroller.h"
+#include "race/TimeSlip.h"
 
 namespace {
 
-// Scene units past the start line (1 unit = 1/3.6 m).
-constexpr double k60ftUnits = 65.837;
-constexpr double k330ftUnits = 362.102;
-constexpr double k1000ftUnits = 1097.28;
 constexpr double kUnitsPerMetre = 3.6;
 
 constexpr engine::Color kAhead{90, 255, 120, 255};
@@ -65,7 +62,7 @@ void GhostRider::Awake() {
   }
   const double nearD = NearLine ? NearLine->transform().position().z - startZ_ : 0;
   const double farD = FarLine ? FarLine->transform().position().z - startZ_ : 0;
-  markD_ = {k60ftUnits, k330ftUnits, nearD, k1000ftUnits, farD};
+  markD_ = {slip_marks::k60ft, slip_marks::k330ft, nearD, slip_marks::k1000ft, farD};
   if (GapText) {
     gapText_ = GapLabel ? GapLabel->GetComponent<engine::Text>() : nullptr;
     if (gapText_) gapText_->text.reserve(48);  // set mid-race without allocating

@@ -252,13 +252,15 @@ void TimeSlipPanel::FillBestRow(const SlipCard& run) {
   for (std::size_t c = 0; c < kColumns; ++c) {
     const std::optional<double> mine = Value(run, c);
     const std::optional<double> theirs = best_ ? Value(*best_, c) : std::nullopt;
-    if (!bestsKept_ || !mine || !theirs) {
+    const double a = mine.value_or(0), b = theirs.value_or(0);
+    // A red light is a foul, not a quicker reaction: it has no gap to show.
+    const bool redLight = c == kReaction && (run.falseStart || a < 0 || b < 0);
+    if (!bestsKept_ || !mine || !theirs || redLight) {
       Set(cells[kBestRow][c].text, kNone, kDim);
       continue;
     }
     // Times: less is ahead. Traps: more is ahead.
     const bool trap = IsTrap(c);
-    const double a = mine.value_or(0), b = theirs.value_or(0);
     const double gap = trap ? engine::ShownSpeed(a, o) - engine::ShownSpeed(b, o) : a - b;
     std::string s = engine::FormatFixed(gap, trap ? 1 : 3, numberFormat());
     // Level is what reads level: a gap under the last digit shown has no sign.

@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "race/GameConTroller.h"
+#include "race/TimeSlip.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -95,4 +96,12 @@ bool LoadGhost(const std::string& path, GhostRun& out, std::string& error) {
 bool RideGhost(engine::Scene& scene, GhostTrack track) {
   auto* rider = scene.FindComponent<GhostRider>();
   return rider && rider->Ride(std::move(track));
+}
+
+bool GhostFitsRace(const engine::Scene& scene, const GhostRun& run, std::string& why) {
+  const auto* slip = scene.FindComponent<TimeSlip>();
+  if (!slip || slip->far() == run.far) return true;
+  why = std::string("the recording is of the ") + (run.far ? "far" : "near") +
+        " strip, this race is on the " + (slip->far() ? "far" : "near") + " one";
+  return false;
 }

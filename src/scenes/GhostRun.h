@@ -30,3 +30,7 @@ bool LoadGhost(const std::string& path, GhostRun& out, std::string& error);
 // Gives a loaded race scene's ghost its track. False when the scene has no
 // ghost, the track is empty, or the player turned the ghost off.
 bool RideGhost(engine::Scene& scene, GhostTrack track);
+
+// False, with why, when `run` was raced to the other line than `scene`'s race:
+// a near run's ghost would stop at the near line and its slip have no far marks.
+bool GhostFitsRace(const engine::Scene& scene, const GhostRun& run, std::string& why);

@@ -10,15 +10,22 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$bin" run --inputs "$src/scripts/inputs/race_win.txt" --record "$tmp/best.replay" > /dev/null
+cp "$tmp/best.replay" "$tmp/best-near.replay"
+"$bin" run --distance far --inputs "$src/scripts/inputs/race_win.txt" --record "$tmp/best-far.replay" \
+  > /dev/null
 for d in near far; do
   args=(--distance "$d" --seed 5 --inputs "$src/scripts/inputs/race_lose.txt" --trace-all)
   "$bin" run "${args[@]}" > "$tmp/plain.jsonl" 2> "$tmp/plain.err"
-  "$bin" run "${args[@]}" --ghost "$tmp/best.replay" > "$tmp/ghost.jsonl" 2> "$tmp/ghost.err"
+  "$bin" run "${args[@]}" --ghost "$tmp/best-$d.replay" > "$tmp/ghost.jsonl" 2> "$tmp/ghost.err"
   cmp "$tmp/plain.jsonl" "$tmp/ghost.jsonl" || fail "$d: the ghost changed the race's output"
   cmp "$tmp/plain.err" "$tmp/ghost.err" || fail "$d: the ghost said something: $(cat "$tmp/ghost.err")"
   grep -q '"event":"result".*"decided":true' "$tmp/ghost.jsonl" || fail "$d: no result"
   [ "$(wc -l < "$tmp/ghost.jsonl")" -gt 1000 ] || fail "$d: the trace is too short to tell"
 done
+# A near run's ghost is not ridden on the far strip: it would stop at the near line.
+"$bin" run --distance far --frames 10 --ghost "$tmp/best-near.replay" > /dev/null 2> "$tmp/misfit.err"
+grep -q "not ridden (the recording is of the near strip" "$tmp/misfit.err" ||
+  fail "a near ghost on the far strip: '$(cat "$tmp/misfit.err")'"
 
 expect_refused() {  # expect_refused "<message fragment>" file
   local out rc

@@ -111,7 +111,7 @@ TEST(platformBests, BestsAndRecordingsSurviveARestartExactly) {
 TEST(platformBests, ADamagedFileIsReportedOnceAndNothingIsLost) {
   const std::string header = "dragbike bests 1\n";
   const std::string good =
-      "best 0 19 near 6.5 - 0.2 1.1 3.3 6.5 150 - - - 0\n"
+      "best 0 19 near 6.5 - -0.02 1.1 3.3 6.5 150 - - - 0\n"  // a clutch let go early
       "best 1 3 far 10.25 best-1-3-far-2.replay 0.3 1.2 3.4 6.9 140 9.8 10.25 180 0\n";
   struct Case {
     const char* what;
@@ -123,6 +123,14 @@ TEST(platformBests, ADamagedFileIsReportedOnceAndNothingIsLost) {
       {"a number that is not one", header + good + "best 0 4 near nan - - - - - - - - - 0\n", 2,
        true},
       {"a figure out of any range", header + good + "best 0 4 near 1e999 - - - - - - - - - 0\n", 2,
+       true},
+      // Hand-edited figures no run has: they would print as hundreds of digits.
+      {"a time no run takes", header + good + "best 0 4 near 1e300 - - - - 1e300 - - - - 0\n", 2,
+       true},
+      {"a trap no bike reaches", header + good + "best 0 4 near 7 - - - - 7 1e300 - - - 0\n", 2,
+       true},
+      {"a negative time", header + good + "best 0 4 near 7 - - -1.5 - 7 150 - - - 0\n", 2, true},
+      {"a red light of a day", header + good + "best 0 4 near 7 - -86400 - - 7 150 - - - 0\n", 2,
        true},
       {"a recording outside the folder",
        header + good + "best 0 4 near 7 ../../settings.db - - - - - - - - 0\n", 2, true},

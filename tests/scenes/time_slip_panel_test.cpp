@@ -157,8 +157,13 @@ TEST(timeSlipPanel, TakesTheBestBeforeTheFirstTick) {
 
 TEST(timeSlipPanel, JumpedStartShowsARedLightAndNoBest) {
   Race r(RaceSetup{}, true);
-  r.panel->SetBest(std::nullopt);
+  SlipCard best = r.slip->player();
+  best.reaction_s = 0.1;
+  best.falseStart = false;
+  r.panel->SetBest(best);
   r.rig.Tick();
+  // Let go before the lamp is no quicker reaction than the best's: no gap, no green.
+  EXPECT_EQ(r.Text("SlipBest_0"), kDash);
   ASSERT_TRUE(r.slip->player().falseStart);
   EXPECT_TRUE(r.rig.Shown("SlipYou_red_light"));
   EXPECT_FALSE(r.rig.Shown("SlipOpponent_red_light"));

@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kHeader = "dragbike bests 1";
 constexpr std::size_t kMaxFileBytes = 1 << 20;  // a line per bike and distance
 constexpr int kMaxClass = 3, kMaxBike = 999;
+// Beyond these no run goes, and a figure past them would not fit its label
+// (a hand-edited 1e300 printed as 301 digits over the slip).
+constexpr double kMaxSeconds = 1e4, kMaxTrapKmh = 1e4;
 
 // The slip's figures in file order, after the time and the recording.
 using Figure = std::optional<double> SlipCard::*;
@@ -88,6 +91,13 @@ std::vector<std::string_view> Split(std::string_view line) {
   return out;
 }
 
+// A reaction is negative on a red light; every other time and speed is not.
+bool FigureInRange(Figure f, double v) {
+  const bool trap = f == &SlipCard::eighth_trap_kmh || f == &SlipCard::quarter_trap_kmh;
+  const double top = trap ? kMaxTrapKmh : kMaxSeconds;
+  return f == &SlipCard::reaction_s ? std::fabs(v) <= top : v > 0 && v <= top;
+}
+
 bool ParseLine(std::string_view line, BestKey& key, Best& best) {
   const auto f = Split(line);
   if (f.size() != kFields || f[0] != "best") return false;
@@ -95,7 +105,7 @@ bool ParseLine(std::string_view line, BestKey& key, Best& best) {
     return false;
   if (f[3] != "near" && f[3] != "far") return false;
   key.far = f[3] == "far";
-  if (!ParseNumber(f[4], best.et) || !(best.et > 0)) return false;
+  if (!ParseNumber(f[4], best.et) || !(best.et > 0 && best.et <= kMaxSeconds)) return false;
   if (f[5] == "-")
     best.replay.clear();
   else if (OurReplayName(f[5]))
@@ -106,7 +116,7 @@ bool ParseLine(std::string_view line, BestKey& key, Best& best) {
     double v = 0;
     if (f[6 + i] == "-")
       (best.slip.*kFigures[i]).reset();
-    else if (ParseNumber(f[6 + i], v))
+    else if (ParseNumber(f[6 + i], v) && FigureInRange(kFigures[i], v))
       best.slip.*kFigures[i] = v;
     else
       return false;
