@@ -143,6 +143,8 @@ class Reader {
   }
 
   bool Run(std::string_view bytes, std::vector<StoredValue>& out) {
+    // Some editors start a UTF-8 file with a byte order mark.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (bytes.empty()) return Fail(1, "the file is empty, not a dragbike save");
     std::size_t pos = 0;
     int endLine = 0;
@@ -152,14 +154,16 @@ class Reader {
     while (pos < bytes.size()) {
       ++line;
       if (line > kMaxLines) return Fail(line, "far more lines than a backup holds");
-      const std::size_t nl = bytes.find('\n', pos);
+      // Lines end in LF, CR LF (as some editors save) or a lone CR (as old ones did).
+      const std::size_t nl = bytes.find_first_of("\r\n", pos);
       lastEnded = nl != std::string_view::npos;
       std::string_view text = bytes.substr(pos, lastEnded ? nl - pos : std::string_view::npos);
-      pos = lastEnded ? nl + 1 : bytes.size();
+      pos = !lastEnded ? bytes.size()
+            : bytes.substr(nl, 2) == "\r\n" ? nl + 2
+                                            : nl + 1;
       if (pos > kMaxSaveBackupBytes)
         return Fail(line, "the file goes on past " + std::to_string(kMaxSaveBackupBytes / 1024) +
                               " KiB, far more than a backup holds");
-      if (text.ends_with('\r')) text.remove_suffix(1);  // saved by an editor with CR LF ends
       for (unsigned char c : text) {
         if ((c < 0x20 && c != '\t') || c >= 0x7f) {
           char hex[8];

@@ -149,8 +149,11 @@ TEST(SaveBackup, EditsThatKeepAFileSoundAreRead) {
   const char* files[] = {
       "dragbike save 1\nint HePlayer 2\nfloat DragTool1 0.25\nend 2\n",
       "dragbike save 1\r\nint HePlayer 2\r\nfloat DragTool1 0.25\r\nend 2\r\n",  // CR LF
+      "dragbike save 1\rint HePlayer 2\rfloat DragTool1 0.25\rend 2\r",          // CR alone
       "dragbike save 1\n\n  int\tHePlayer   2  \n# note\nfloat DragTool1 2.5e-1\nend 2",
       "dragbike save 1\nfloat DragTool1 0.250000\nint HePlayer 02\nend 2\n# kept\n\n",
+      // A byte order mark and CR LF, as a desktop editor saves UTF-8.
+      "\xEF\xBB\xBF" "dragbike save 1\r\nint HePlayer 2\r\nfloat DragTool1 0.25\r\nend 2\r\n",
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);
@@ -158,6 +161,20 @@ TEST(SaveBackup, EditsThatKeepAFileSoundAreRead) {
     std::string error;
     ASSERT_TRUE(engine::ReadSaveBackup(file, Keys::All(), back, error)) << error;
     ExpectSame(want, back);
+  }
+}
+
+// Whatever the line ends, a fault is named by the line an editor shows it on.
+TEST(SaveBackup, AFaultNamesItsLineWithAnyLineEnds) {
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    std::string file;
+    for (const char* line : {"dragbike save 1", "# note", "", "int HePlayer 9", "end 1"})
+      file += std::string(line) + end;
+    std::vector<StoredValue> out;
+    std::string error;
+    EXPECT_FALSE(engine::ReadSaveBackup(file, Keys::All(), out, error));
+    EXPECT_EQ(error, "line 4: HePlayer 9 is outside its range 0 .. 3");
   }
 }
 
