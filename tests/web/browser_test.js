@@ -442,6 +442,138 @@ async function main() {
       `browsed ${browsed}, own class after ${ownClass}`);
     await tap('btn_back', 11);
 
+    // Personal bests and the ghost as a phone keeps them: a solo run on the
+    // near strip raced with the thumbs to its finish is the first best; once
+    // the race is left it and its recording are copied to IndexedDB; after a
+    // reload the next run on that bike and distance has the best riding along.
+    const fingersRace = async (until) => {
+      const clutchAt = centre(await waitShown('clutch', 8000), 40);
+      await touch('touchStart', [clutchAt]);
+      const throttleAt = centre(await waitShown('throttle', 3000), 41);
+      await touch('touchStart', [clutchAt, throttleAt]);
+      await page.waitFor(`JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], ['Den0'])).shown`,
+        15000, 'the go lamp');
+      await touch('touchEnd', []);  // both thumbs off at the go lamp: the launch
+      const shiftAt = centre(await waitShown('shift', 3000), 42);
+      // A thumb on SHIFT in each new gear, let go as the bar nears its top
+      // (once the bar has shown this gear's progress, below that).
+      let held = false, low = false, shiftedIn = null, shifts = 0;
+      for (const end = Date.now() + 30000; Date.now() < end && !(await until());) {
+        const bar = (await inspect('sliPhanTramTocDo')).scaleX;
+        const gear = (await inspect('txtSoHienTai')).text;
+        if (!held && gear !== shiftedIn) {
+          await touch('touchStart', [shiftAt]);
+          held = true;
+          low = bar < 0.88;
+        } else if (held && bar < 0.88) {
+          low = true;
+        } else if (held && low) {
+          await touch('touchEnd', []);
+          held = false;
+          shiftedIn = gear;
+          shifts++;
+        }
+        await sleep(10);
+      }
+      if (held) await touch('touchEnd', []);
+      return shifts;
+    };
+    // Headless chromium makes a touch in the page's rightmost 44 px
+    // uncancelable (SDL's preventDefault is then logged as an error): the
+    // controls in that corner are touched just inside their left edge.
+    const tapLeftPart = async (name, id) => {
+      const r = await waitShown(name, 8000);
+      await touch('touchStart', [{ ...centre(r, id), x: r.x + 5 }]);
+      await sleep(80);
+      await touch('touchEnd', []);
+      await sleep(120);
+    };
+    // MENU on the result or the pause screen may show an advert first: its X
+    // closes it, back on that screen, and MENU then leaves.
+    const leaveRace = async (control, id) => {
+      await tap(control, id);
+      const advert = await page.waitFor(`(function () {
+        const at = (name) => JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [name]));
+        return at('advert_close').shown ? 'advert' : at('').scene === 'MenuGame' ? 'menu' : '';
+      })()`, 5000, 'the menu or an advert') === 'advert';
+      if (advert) {
+        await tapLeftPart('advert_close', id + 1);
+        await tap(control, id + 2);
+      }
+      await waitMenu('the menu after the race');
+    };
+    const savedBests = () => page.eval(`new Promise((done) => {
+      const open = indexedDB.open('/store');
+      open.onerror = () => done({ error: String(open.error) });
+      open.onsuccess = () => {
+        const db = open.result, files = {};
+        const walk = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+        walk.onsuccess = () => {
+          const c = walk.result;
+          if (!c) { db.close(); done(files); return; }
+          if (c.key.startsWith('/store/bests/') && c.value.contents) files[c.key] = new TextDecoder().decode(c.value.contents);
+          c.continue();
+        };
+        walk.onerror = () => { db.close(); done({ error: String(walk.error) }); };
+      };
+    })`);
+    // The near best's line of bests.txt in IndexedDB, with its recording there.
+    const nearBest = (files) => {
+      const line = ((files['/store/bests/bests.txt'] || '').split('\n').find((l) => / near /.test(l)) || '').split(' ');
+      const replay = line[5] && line[5] !== '-' ? files['/store/bests/' + line[5]] : undefined;
+      return { line, et: Number(line[4]), replay };
+    };
+    await tap('btn_race', 43);
+    await waitShown('dist_near', 5000);
+    if ((await inspect('dist_near')).value !== 1) await tap('dist_near', 44);
+    await tap('btn_start_solo', 45);
+    const raceStart = Date.now();
+    const shifts = await fingersRace(async () => (await inspect('back')).shown);
+    const result = await waitShown('back', 15000).then(() => true, () => false);
+    const raceSecs = (Date.now() - raceStart) / 1000;
+    const newBest = await waitShown('SlipNewBest', 3000).then(() => true, () => false);
+    const shownEt = (await inspect('SlipYou_3')).text;
+    await shot('best_result.png');
+    check(result && shifts >= 2 && newBest && /^\d+\.\d{3}$/.test(shownEt),
+      'a solo run raced with the thumbs to the near finish shows its slip and NEW BEST',
+      `result ${result} after ${raceSecs.toFixed(1)} s, ${shifts} shifts, NEW BEST shown ${newBest}, eighth ${shownEt}`);
+    await leaveRace('back', 46);
+    let best = { line: [] };
+    for (const end = Date.now() + 8000; Date.now() < end && !best.replay; await sleep(200)) best = nearBest(await savedBests());
+    check(best.replay !== undefined && best.replay.startsWith('dragbike replay ') && best.et.toFixed(3) === shownEt,
+      'the best and its recording reach IndexedDB once the race is left',
+      `bests.txt: '${best.line.join(' ')}', its recording ${best.replay ? best.replay.length + ' bytes' : 'missing'}`);
+
+    await load('reload');
+    await waitMenu('the menu after the reload with a best');
+    await tap('btn_race', 47);
+    const stillNear = (await waitShown('dist_near', 5000)).value;
+    await tap('btn_start_solo', 48);
+    const ghostLoaded = await waitShown('GhostBike', 8000).catch(() => ({ shown: false, z: NaN }));
+    let gap = null;
+    await fingersRace(async () => {
+      const g = await inspect('GhostGap_Text');
+      if (g.shown && g.text) gap = g.text;
+      return gap !== null;
+    });
+    const ghostRiding = await inspect('GhostBike');
+    await shot('ghost.png');
+    check(stillNear === 1 && ghostLoaded.shown && ghostRiding.shown && ghostRiding.z > ghostLoaded.z + 10 &&
+      /^\d+ M {2}[+-]?\d+\.\d{3}$/.test(gap || ''),
+      'after a reload the best rides along as the ghost and the HUD shows the gap to it',
+      `near ${stillNear}, ghost shown ${ghostLoaded.shown} at z ${ghostLoaded.z} -> ${ghostRiding.shown} at z ${ghostRiding.z}, gap '${gap}'`);
+    await tapLeftPart('pause', 49);
+    await leaveRace('pause_menu', 54);
+    // The distance the later checks expect.
+    const syncsGhost = await page.eval('Module.dragbikeSyncs || 0');
+    await tap('btn_race', 51);
+    await waitShown('dist_far', 5000);
+    if ((await inspect('dist_far')).value !== farAfter) {
+      await tap(farAfter === 1 ? 'dist_far' : 'dist_near', 52);
+      await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsGhost}`, 5000, 'the distance put back');
+    }
+    await tap('btn_back', 53);
+
     // Offline: the worker has the files; the server goes away.
     const cached = await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) =>
         k.length ? caches.open(k[0]).then((c) => c.keys()).then((r) => r.length) : 0)`, 10000, 'the offline copy');

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "engine/adverts.h"
 #include "engine/game.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "platform/sdl/frontend.h"
+#include "platform/sdl/renderer.h"
 #include "platform/sdl/save_backup_action.h"
 
 // The page's side (pre.js, the page script).
@@ -70,30 +73,37 @@ EMSCRIPTEN_KEEPALIVE void dragbike_focus_lost() {
 
 // For the browser test: the scene, and where an object is on the page (CSS
 // pixels) with its shown state, slider or toggle value, x scale (the HUD's
-// bars grow by it) and text, as JSON.
+// bars grow by it), place along the strip (world z) and text, as JSON. The
+// advert is drawn by the front end, not the scene: "advert_close" is its X.
 EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
   static std::string out;
   engine::Game* game = session ? session->game() : nullptr;
   if (!game || !game->scene()) return "{}";
   const engine::Scene& scene = *game->scene();
   out = "{\"scene\":\"" + scene.name() + "\"";
-  if (engine::GameObject* o = name ? scene.Find(name) : nullptr) {
-    int pw = 1, ph = 1;
-    double cw = 1, ch = 1;
-    emscripten_get_canvas_element_size("#canvas", &pw, &ph);
-    emscripten_get_element_css_size("#canvas", &cw, &ch);
+  int pw = 1, ph = 1;
+  double cw = 1, ch = 1;
+  emscripten_get_canvas_element_size("#canvas", &pw, &ph);
+  emscripten_get_element_css_size("#canvas", &cw, &ch);
+  const double k = cw / (pw > 0 ? pw : 1);
+  char buf[240];
+  if (name && std::string_view(name) == "advert_close") {
+    const engine::Rect r = sdlfront::Renderer::AdvertCloseRect(pw, ph);
+    std::snprintf(buf, sizeof buf, ",\"shown\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f",
+                  game->adverts().Showing() ? "true" : "false", r.x * k, r.y * k, r.w * k, r.h * k);
+    out += buf;
+  } else if (engine::GameObject* o = name ? scene.Find(name) : nullptr) {
     const engine::Rect r =
         engine::LayoutRect(*o, static_cast<float>(pw), static_cast<float>(ph));
-    const double k = cw / (pw > 0 ? pw : 1);
     double value = -1;
     if (auto* sl = o->GetComponent<engine::Slider>()) value = sl->value();
     if (auto* t = o->GetComponent<engine::Toggle>()) value = t->isOn() ? 1 : 0;
-    char buf[240];
     std::snprintf(buf, sizeof buf,
                   ",\"shown\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,\"value\":%.4f,"
-                  "\"scaleX\":%.4f",
+                  "\"scaleX\":%.4f,\"z\":%.3f",
                   o->activeInHierarchy() ? "true" : "false", r.x * k, r.y * k, r.w * k, r.h * k,
-                  value, static_cast<double>(o->transform().localScale.x));
+                  value, static_cast<double>(o->transform().localScale.x),
+                  static_cast<double>(o->transform().position().z));
     out += buf;
     if (auto* t = o->GetComponent<engine::Text>()) {
       out += ",\"text\":\"";
