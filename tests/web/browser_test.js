@@ -6,7 +6,8 @@
 // survives a reload, a copy to IndexedDB that aborts and a session that could
 // not read the saved settings; a sound switch just before a reload is kept;
 // the backup is offered as a download and a picked one restored, a damaged
-// one refused;
+// one refused; a run raced by touch to its finish is a best kept in
+// IndexedDB with its recording, whose ghost rides the next run after a reload;
 // with the server gone the service worker still starts the game, after a
 // browser restart too, with the setting kept; a new build
 // replaces the worker's copy with its own files even where the server lets
