@@ -1,5 +1,6 @@
 // The web build in a real headless chromium, as a phone held sideways would
-// run it: loads with no console error and draws the menu; the first tap
+// run it: loads with no console error and draws the menu; a first visit
+// fetches each file once, compressed, at most 1 MB in all; the first tap
 // starts the sound and goes full screen; taps go to the race settings and a
 // race; two fingers hold CLUTCH and THROTTLE and the revs
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
@@ -11,7 +12,8 @@
 // with the server gone the service worker still starts the game, after a
 // browser restart too, with the setting kept; a new build
 // replaces the worker's copy with its own files even where the server lets
-// the browser keep the old ones.
+// the browser keep the old ones; and no console warning in the whole session
+// but those the checks provoke.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure] [--dpr N]
 // --measure also times 5 s of the race view (frames a second, and the game's
 // own work per frame) and prints it; --dpr N sets the device pixel ratio (3).
@@ -59,7 +61,10 @@ async function main() {
     console.log(`SKIPPED: web browser test: chromium cannot start (${e.message.split('\n')[0]})`);
     return 0;
   }
-  const server = await serve(webDir, 0);
+  // Every file the server sends, with its bytes on the wire and encoding.
+  const sent = [];
+  const server = await serve(webDir, 0, '127.0.0.1', 'no-cache', (file, bytes, encoding, accepts) =>
+    sent.push({ file, bytes, encoding, accepts }));
   const sockets = new Set();
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
   const base = `http://127.0.0.1:${server.address().port}/`;
@@ -80,6 +85,8 @@ async function main() {
           errors.push('exception: ' + (d.exception && d.exception.description ? d.exception.description : d.text));
         } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
           errors.push(`log: ${m.params.entry.text} ${m.params.entry.url || ''}`);
+        } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'warning') {
+          warnings.push(`log (${m.params.entry.source}): ${m.params.entry.text}`);
         }
       });
       await page.send('Runtime.enable');
@@ -127,6 +134,19 @@ async function main() {
     const first = await load('navigate');
     console.log(`  first drawn frame ${first.pageMs.toFixed(0)} ms after the page started`);
     await waitMenu('the menu scene');
+    // The first visit, once the worker holds the offline copy: every file
+    // came once, compressed where a compressed copy is beside it, within 1 MB.
+    await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) =>
+        k.length ? caches.open(k[0]).then((c) => c.keys()).then((r) => r.length === 4) : false)`, 15000, 'the first visit\'s offline copy');
+    await sleep(1000);  // anything the browser fetches late counts too
+    const visit = sent.splice(0);
+    const visitBytes = visit.reduce((a, r) => a + r.bytes, 0);
+    const twice = visit.filter((r, i) => visit.findIndex((o) => o.file === r.file) !== i).map((r) => r.file);
+    const plain = visit.filter((r) => !r.encoding && fs.existsSync(path.join(webDir, r.file + '.gz'))).map((r) => r.file);
+    console.log(`  first visit: ${visit.length} requests, ${visitBytes} bytes (${visit.map((r) => `${r.file} ${r.bytes}${r.encoding ? ' ' + r.encoding : ''}`).join(', ')}); the browser takes '${visit[0].accepts}'`);
+    check(twice.length === 0 && plain.length === 0 && visitBytes <= 1000000,
+      'a first visit fetches each file once, compressed, at most 1 MB in all',
+      `fetched again: ${twice.join(' ') || 'none'}; sent uncompressed: ${plain.join(' ') || 'none'}; ${visitBytes} bytes`);
     // The first start opens the how-to-play guide over the menu.
     const guided = await waitShown('guide_skip', 5000).then(() => true, () => false);
     check(guided, 'the first start opens the how-to-play guide');
@@ -139,12 +159,14 @@ async function main() {
 
     // The first tap (skipping the guide): sound starts (browsers hold it
     // until a gesture) and the page goes full screen.
-    const before = await page.eval(`[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
+    const soundState = `[dragbikeSound.ctx ? dragbikeSound.ctx.state : 'none', !!document.fullscreenElement]`;
+    const before = await page.eval(soundState);
     await tap('guide_skip', 1);
-    const after = await page.eval(`[Module.SDL2.audioContext.state, !!document.fullscreenElement]`);
+    await page.waitFor(`dragbikeSound.node && dragbikeSound.ctx.state === 'running'`, 3000, 'the sound running').catch(() => {});
+    const after = await page.eval(soundState);
     // Race settings: far distance, then a race.
     await tap('btn_race', 7);
-    check(before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
+    check(before[0] === 'none' && !before[1] && after[0] === 'running' && after[1],
       'the first tap starts the sound and asks for full screen', `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
     await waitShown('dist_far', 5000);
     const syncsBefore = await page.eval('Module.dragbikeSyncs || 0');
@@ -604,30 +626,35 @@ async function main() {
     const updServer = await serve(updDir, 0, '127.0.0.1', 'max-age=3600');
     try {
       const updBase = `http://127.0.0.1:${updServer.address().port}/`;
-      const cachedManifest = (name) => `caches.open(${JSON.stringify(name)}).then((c) => c.match('manifest.webmanifest'))
+      const cachedScript = (name) => `caches.open(${JSON.stringify(name)}).then((c) => c.match('dragbike.js'))
           .then((r) => r ? r.text() : '')`;
       await page.send('Page.navigate', { url: updBase });
       await page.waitFor('window.dragbikeFirstFrameMs', 20000, 'the first frame from the keeping server');
       const oldCache = await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.length === 1 && k[0])`,
         10000, 'the first build\'s copy');
-      const manifest = fs.readFileSync(path.join(updDir, 'manifest.webmanifest'), 'utf8');
-      const rebuilt = manifest.replace(/\s*$/, '\n\n');
-      fs.writeFileSync(path.join(updDir, 'manifest.webmanifest'), rebuilt);
+      // A rebuilt script (newer than its compressed copies, so sent as it is).
+      const script = fs.readFileSync(path.join(updDir, 'dragbike.js'), 'utf8');
+      const rebuilt = script + '\n// rebuilt\n';
+      fs.writeFileSync(path.join(updDir, 'dragbike.js'), rebuilt);
       const sw = fs.readFileSync(path.join(updDir, 'sw.js'), 'utf8');
       fs.writeFileSync(path.join(updDir, 'sw.js'), sw.replace(/var VERSION = '[^']*'/, "var VERSION = 'rebuilt'"));
       await page.send('Page.reload', { ignoreCache: false });
       const swapped = await page.waitFor(`caches.keys().then((k) => k.length === 1 && k[0] === 'dragbike-rebuilt')`, 15000,
         'the new build\'s copy').catch(() => false);
-      const got = swapped ? await page.eval(cachedManifest('dragbike-rebuilt')) : '';
-      check(swapped && got === rebuilt && manifest !== rebuilt,
+      const got = swapped ? await page.eval(cachedScript('dragbike-rebuilt')) : '';
+      check(swapped && got === rebuilt,
         'a new build replaces the offline copy with its own files, past the browser\'s kept ones',
-        `old copy ${oldCache}, new copy made: ${swapped}, manifest ${got === rebuilt ? 'new' : got === manifest ? 'the old one' : JSON.stringify(got.slice(0, 40))}`);
+        `old copy ${oldCache}, new copy made: ${swapped}, dragbike.js ${got === rebuilt ? 'new' : got === script ? 'the old one' : JSON.stringify(got.slice(0, 40))}`);
     } finally {
       updServer.close();
       fs.rmSync(updDir, { recursive: true, force: true });
     }
 
     check(errors.length === 0, 'no console error or exception', errors.slice(0, 5).join(' | '));
+    // The warnings the checks above provoke on purpose are the only ones.
+    const provoked = /could not be saved|could not be read back|FS.syncfs operations in flight/;
+    const unexpected = warnings.filter((w) => !provoked.test(w));
+    check(unexpected.length === 0, 'no console warning in the whole session but the provoked ones', unexpected.slice(0, 5).join(' | '));
     Object.assign(timings, { first, offline });
     fs.writeFileSync(path.join(outDir, 'timings.json'), JSON.stringify(timings, null, 1));
   } finally {
