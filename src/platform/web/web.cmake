@@ -26,10 +26,11 @@ set_target_properties(PkgConfig::SDL2TTF PROPERTIES
 # away in LLVM 15; this toolchain has no other kind.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
-# The page's download is most of the wait on a phone: code built for size.
-# wasm-opt runs at the link's level too, over the libraries' code as well.
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "" FORCE)
+# Our code at -O2, compiled and linked: at -Oz (2.4x) or linked at -Oz
+# (1.9x) a race frame cost that much more for 6 KB less brotli. The
+# libraries are built for size (scripts/web-deps.sh); the link drops what
+# nothing calls.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
 # The fonts cut to the game's glyphs by scripts/web-fonts.py.
 set(DRAGBIKE_WEB_FONTS "${CMAKE_SOURCE_DIR}/build/web-fonts" CACHE PATH
     "the cut fonts scripts/web-fonts.py writes")
@@ -44,6 +45,7 @@ function(dragbike_web_target)
   set_target_properties(dragbike_web PROPERTIES OUTPUT_NAME dragbike SUFFIX ".js")
   target_compile_options(dragbike_web PRIVATE ${DRAGBIKE_WARNINGS})
   target_link_libraries(dragbike_web PRIVATE dragsdl)
+
   set(fonts ${DRAGBIKE_WEB_FONTS})
   foreach(f DejaVuSans.ttf DejaVuSans-Bold.ttf)
     if(NOT EXISTS "${fonts}/${f}")
