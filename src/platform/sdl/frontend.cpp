@@ -17,6 +17,7 @@
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/bests.h"
+#include "platform/sdl/canvas_size.h"
 #include "platform/sdl/first_start.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/player_prefs.h"
@@ -66,6 +67,7 @@ struct Session::State {
     prefs->Save();
   }
   void UpdateScreen() {
+    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
@@ -90,6 +92,7 @@ struct Session::State {
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<Renderer> renderer;
+  double lastReal = 0;  // the last frame's length, real seconds
   sound::AudioBridge bridge;
   sound::SoundSetting sound;
   engine::PlayerOptions keptOptions;  // as the preferences have them
@@ -183,7 +186,11 @@ int Session::Start() {
     Stop();
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  Uint32 flags = SDL_WINDOW_RESIZABLE;  // CanvasSize chooses the canvas's pixels
+#else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s.window = SDL_CreateWindow("Drag Bike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               s.options.width, s.options.height, flags);
@@ -262,6 +269,7 @@ bool Session::Frame() {
   Uint64 now = SDL_GetPerformanceCounter();
   double real = static_cast<double>(now - s.last) / s.freq;
   s.last = now;
+  s.lastReal = real;
   s.frameTime += (real - s.frameTime) * 0.1;
   game.time().setRealFrameTime(real);
   s.clock->SetTick(game.time().tick());

@@ -107,10 +107,13 @@
       dragbikePickBackup: function () { picker.value = ''; picker.click(); },
       onAbort: function (what) { fail('The game stopped: ' + what); }
     };
-    var s = document.createElement('script');
-    s.src = URL.createObjectURL(new Blob([buffers[0]], { type: 'text/javascript' }));
-    s.onerror = function () { fail('dragbike.js could not be run.'); };
-    document.body.appendChild(s);
+    // Run as a global script from the bytes in hand (a blob: URL would be
+    // one more load for the browser's network to hold up).
+    try {
+      (0, eval)(new TextDecoder().decode(buffers[0]) + '\n//# sourceURL=dragbike.js');
+    } catch (e) {
+      fail('dragbike.js could not be run: ' + e.message);
+    }
   }
 
   // The settings screen's backup: the export saved as a download, the import
@@ -171,16 +174,26 @@
     "registerProcessor('dragbike-sound', DragbikeSound);"
   ].join('\n');
   var sound = {
-    ctx: null, node: null, head: 0, lead: 0.05, late: 0, missing: 0, blocks: 0,
+    ctx: null, node: null, head: 0, lead: 0.06, late: 0, missing: 0, blocks: 0, lastAsk: 0, gaps: [],
     // The rate once the worklet plays (0 before: the game renders nothing yet).
     rate: function () { return sound.node ? sound.ctx.sampleRate : 0; },
     // Frames to render now: up to a little past the next frame. Falling
     // behind (a long frame) means the worklet ran dry: stay further ahead.
+    // The lead covers two and a half of the longest frames of the last two seconds.
     wanted: function () {
       if (!sound.node || sound.ctx.state !== 'running') return 0;
       var now = sound.ctx.currentTime;
+      var t = performance.now() / 1000, gap = t - sound.lastAsk;
+      sound.lastAsk = t;
+      if (gap > 0 && gap < 0.5) {
+        sound.gaps.push([t, gap]);
+        while (sound.gaps[0][0] < t - 2) sound.gaps.shift();
+        var longest = 0;
+        sound.gaps.forEach(function (g) { longest = Math.max(longest, g[1]); });
+        sound.lead = Math.min(0.25, Math.max(sound.lead * 0.999, 0.04, 2.5 * longest));
+      }
       if (sound.head < now) {
-        if (sound.head > 0) { sound.late++; sound.lead = Math.min(0.2, sound.lead + 0.02); }
+        if (sound.head > 0) { sound.late++; sound.lead = Math.min(0.25, sound.lead + 0.03); }
         sound.head = now;
       }
       return Math.max(0, Math.round((now + sound.lead - sound.head) * sound.ctx.sampleRate));
@@ -236,6 +249,12 @@
   ['pointerup', 'touchend', 'keydown', 'click'].forEach(function (t) {
     document.addEventListener(t, gesture, { capture: true, passive: true });
   });
+  // SDL cancels every touch it takes; a touch the browser has made
+  // uncancelable (one that may scroll) would log a console error for it.
+  if (window.TouchEvent) {
+    var cancelTouch = TouchEvent.prototype.preventDefault;
+    TouchEvent.prototype.preventDefault = function () { if (this.cancelable) cancelTouch.call(this); };
+  }
   // No long-press menu, no double-tap zoom, no pinch.
   document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
