@@ -11,7 +11,7 @@ targets=(inputscript storefile replayfile savebackupfile)
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DDRAGBIKE_FUZZ=ON -DDRAGBIKE_TESTS=OFF -DDRAGBIKE_BENCH=OFF \
   -DDRAGBIKE_FRONTEND=OFF >/dev/null
-cmake --build build/fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build build/fuzz -j"${DRAGBIKE_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 # The store target's files live here (tmpfs when there is one), gone at the end.
 scratch="$(mktemp -d /dev/shm/dragbike-fuzz-run.XXXXXX 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/test}"
 log="$build/clang-tidy.log"
-if run-clang-tidy -p "$build" -j"$(nproc)" -quiet "$PWD/src/" > "$log" 2>&1; then
+if run-clang-tidy -p "$build" -j"${DRAGBIKE_JOBS:-$(nproc)}" -quiet "$PWD/src/" > "$log" 2>&1; then
   echo "clang-tidy: $(grep -c '^clang-tidy' "$log" || true) files, no findings"
 else
   grep -E "error:|warning:" "$log" | sed 's/\x1b\[[0-9;]*m//g' | sort -u

@@ -8,7 +8,7 @@ source scripts/web-env.sh
 out="$PWD/build/web"
 emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DDRAGBIKE_TESTS=OFF -DDRAGBIKE_BENCH=OFF -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
-cmake --build build/web-cmake -j"$(nproc)"
+cmake --build build/web-cmake -j"${DRAGBIKE_JOBS:-$(nproc)}"
 
 # The page and its files beside the game; the worker's cache name follows
 # the contents, so a new build replaces an installed copy.

@@ -8,7 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/web-env.sh"
 prefix="$WEB_DEPS/prefix"
 src="$WEB_DEPS/src"
-jobs="$(nproc)"
+jobs="${DRAGBIKE_JOBS:-$(nproc)}"
 mkdir -p "$prefix/include" "$prefix/lib" "$src"
 
 have_src() { compgen -G "$src/$1-[0-9]*/" >/dev/null; }

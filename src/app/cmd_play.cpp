@@ -1,4 +1,4 @@
-// `play` (the default): the game in a window. The README lists the keys.
+// `play` (the default): the game in a window. docs/play.md lists the keys.
 #ifdef DRAGBIKE_HAVE_SDL
 
 #include <cstdio>

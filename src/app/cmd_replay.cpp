@@ -1,5 +1,5 @@
-// `replay`: plays a recorded race back headless, bit for bit (see the README,
-// "Replays").
+// `replay`: plays a recorded race back headless, bit for bit (see
+// docs/commands.md, "Replays").
 #include <cstdio>
 #include <string>
 #include <string_view>

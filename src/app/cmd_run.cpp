@@ -1,5 +1,5 @@
 // `run`: races a scene headless from an input script or the bot and prints
-// JSON lines (see the README, "Headless races").
+// JSON lines (docs/commands.md, "Headless races").
 #include <cstdio>
 #include <string>
 

@@ -1,5 +1,5 @@
 // `save export FILE` / `save import FILE`: the whole settings store to and
-// from a small text file (engine/save_backup.h; the README, "Save backup").
+// from a small text file (engine/save_backup.h; docs/commands.md, "Save backup").
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // bike headless over all cores, writes the win rates and times per matchup,
 // and answers the designer's questions in a summary: can best play win each
 // championship row, does each bike's win rate fall from easy to hard, which
-// bikes dominate their class (see the README, "Balance simulator").
+// bikes dominate their class (docs/commands.md, "Balance simulator").
 #include <algorithm>
 #include <chrono>
 #include <cmath>
