@@ -18,7 +18,7 @@
 #include "engine/save_backup.h"
 #include "engine/settings_store.h"
 #include "engine/sqlite_settings_store.h"
-#include "platform/sdl/frontend.h"  // the window's store location (constants only: no SDL)
+#include "session/store_paths.h"
 
 namespace {
 
@@ -88,11 +88,11 @@ int ParseSaveOptions(int argc, char** argv, SaveOptions& o) {
     return refuse(std::string("which file? (dragbike save ") + (o.importing ? "import" : "export") +
                   " FILE)");
   if (!o.storeGiven) {
-    const std::string folder = engine::SdlPreferenceFolder(sdlfront::kPrefOrg, sdlfront::kPrefApp);
+    const std::string folder = engine::SdlPreferenceFolder(session::kPrefOrg, session::kPrefApp);
     if (folder.empty())
       return refuse("neither XDG_DATA_HOME nor HOME is set, so the game has no store here; "
                     "name one with --store");
-    o.store = folder + sdlfront::kStoreFileName;
+    o.store = folder + session::kStoreFileName;
   }
   return 0;
 }

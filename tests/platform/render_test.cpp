@@ -16,7 +16,7 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "platform/sdl/offscreen.h"
-#include "platform/sdl/pointer_router.h"
+#include "session/pointer_router.h"
 #include "platform/sdl/view.h"
 #include "scenes/scenes.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/math.h"
-#include "platform/sdl/tick_clock.h"
+#include "session/tick_clock.h"
 #include "platform/sdl/view.h"
 
 using engine::Quat;
@@ -52,7 +52,7 @@ TEST(platformView, FollowsTheCameraPoseAndKeepsTheVerticalFieldAtAnyAspect) {
 }
 
 TEST(platformTickClock, RunsDueTicksAndDropsAStallBeyondTheCap) {
-  sdlfront::TickClock clock(1.0 / 120, 8);
+  session::TickClock clock(1.0 / 120, 8);
   EXPECT_EQ(clock.Advance(1.0 / 60), 2);         // a 60 Hz frame: two ticks
   EXPECT_EQ(clock.Advance(1.0 / 240), 0);        // half a tick carried
   EXPECT_EQ(clock.Advance(1.0 / 240), 1);

@@ -15,7 +15,7 @@
 #include "engine/settings_store.h"
 #include "engine/ui.h"
 #include "platform/sdl/input_mapper.h"
-#include "platform/sdl/pointer_router.h"
+#include "session/pointer_router.h"
 #include "platform/sdl/renderer.h"
 #include "scenes/scenes.h"
 
@@ -57,7 +57,7 @@ class platformWholeLoop : public ::testing::Test {
     ASSERT_TRUE(o->activeInHierarchy()) << name << " is not shown";
     engine::Rect r = engine::LayoutRect(*o, kW, kH);
     float x = r.x + r.w / 2, y = r.y + r.h / 2;
-    ASSERT_EQ(sdlfront::HitTest(*game.scene(), x, y, kW, kH), o) << name << " is covered";
+    ASSERT_EQ(session::HitTest(*game.scene(), x, y, kW, kH), o) << name << " is covered";
     MouseAt(x, y, true);
     Seconds(0.05);
     MouseAt(x, y, false);

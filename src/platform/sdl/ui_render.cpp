@@ -12,7 +12,7 @@
 #include "engine/ui.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text.h"
-#include "platform/sdl/ui_walk.h"
+#include "engine/ui_walk.h"
 
 namespace sdlfront {
 

@@ -16,7 +16,7 @@
 #include "engine/ui.h"
 #include "platform/sdl/frontend.h"
 #include "platform/sdl/renderer.h"
-#include "platform/sdl/save_backup_action.h"
+#include "session/save_backup_action.h"
 
 // The page's side (pre.js, the page script).
 EM_JS(void, PageSyncStore, (), { Module.dragbikeSyncStore(); });
@@ -31,7 +31,7 @@ namespace {
 
 sdlfront::Session* session = nullptr;
 bool drawn = false;
-const std::string kBackupPath = std::string("/store/") + sdlfront::kBackupFileName;
+const std::string kBackupPath = std::string("/store/") + session::kBackupFileName;
 
 // A page cannot hand the player a file in its folder: the export is also
 // offered as a download, and the import reads a file the player picks (the
@@ -42,11 +42,11 @@ std::string PageBackup(engine::Game& game, bool importing) {
     PagePickBackup();
     return "Pick the backup file to restore";
   }
-  const sdlfront::BackupAnswer a = sdlfront::ExportSaveBackup(game, kBackupPath);
+  const session::BackupAnswer a = session::ExportSaveBackup(game, kBackupPath);
   if (!a.ok) return a.text;
   PageSyncStore();
-  PageOfferBackup(kBackupPath.c_str(), sdlfront::kBackupFileName);
-  return "Saved " + std::to_string(a.values) + " values: " + sdlfront::kBackupFileName +
+  PageOfferBackup(kBackupPath.c_str(), session::kBackupFileName);
+  return "Saved " + std::to_string(a.values) + " values: " + session::kBackupFileName +
          " downloaded";
 }
 
@@ -123,7 +123,7 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
 EMSCRIPTEN_KEEPALIVE const char* dragbike_import_backup(const char* path, const char* name) {
   static std::string answer;
   engine::Game* game = session ? session->game() : nullptr;
-  answer = game ? sdlfront::ImportPickedBackup(*game, path, name).text : "The game is not running";
+  answer = game ? session::ImportPickedBackup(*game, path, name).text : "The game is not running";
   return answer.c_str();
 }
 

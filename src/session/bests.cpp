@@ -1,4 +1,4 @@
-#include "platform/sdl/bests.h"
+#include "session/bests.h"
 
 #include <cerrno>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include "engine/log.h"
 #include "engine/replay.h"
 #include "engine/settings_store.h"
-#include "platform/sdl/prefs.h"
+#include "session/prefs.h"
 
-namespace sdlfront {
+namespace session {
 namespace fs = std::filesystem;
 
 namespace {
@@ -298,4 +298,4 @@ void Bests::DropReplay(const BestKey& key, const std::string& why) {
   if (Save()) fs::remove(PathOf(old), ec);
 }
 
-}  // namespace sdlfront
+}  // namespace session

@@ -13,7 +13,7 @@ namespace engine {
 class Log;
 }
 
-namespace sdlfront {
+namespace session {
 
 // Replaces the file at `path` with `data` through an owner-only temporary
 // file beside it, flushed and renamed over it, so a crash leaves the old
@@ -63,4 +63,4 @@ class Prefs {
   bool failedSinceChange_ = false;
 };
 
-}  // namespace sdlfront
+}  // namespace session

@@ -1,8 +1,7 @@
 // The personal bests file: bests and their recordings survive a restart
 // exactly, and a damaged or foreign file is reported once and never written
 // over with less.
-#ifdef DRAGBIKE_HAVE_SDL
-#include "platform/sdl/bests.h"
+#include "session/bests.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,9 +14,9 @@
 #include "engine/replay.h"
 
 namespace fs = std::filesystem;
-using sdlfront::Best;
-using sdlfront::BestKey;
-using sdlfront::Bests;
+using session::Best;
+using session::BestKey;
+using session::Bests;
 using store_files::ReadBytes;
 using store_files::TempDir;
 using store_files::WriteBytes;
@@ -204,4 +203,3 @@ TEST(platformBests, TheFolderIsBesideTheStore) {
   EXPECT_EQ(Bests::FolderBeside(""), "");
 }
 
-#endif  // DRAGBIKE_HAVE_SDL

@@ -1,4 +1,4 @@
-#include "platform/sdl/prefs.h"
+#include "session/prefs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 #include "engine/log.h"
 
-namespace sdlfront {
+namespace session {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64 * 1024;  // a preferences file is a few lines
@@ -189,4 +189,4 @@ bool Prefs::Save() {
   return true;
 }
 
-}  // namespace sdlfront
+}  // namespace session

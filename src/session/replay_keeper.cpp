@@ -1,4 +1,4 @@
-#include "platform/sdl/replay_keeper.h"
+#include "session/replay_keeper.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 
 #include "engine/settings_store.h"
 
-namespace sdlfront {
+namespace session {
 
 namespace fs = std::filesystem;
 
@@ -68,4 +68,4 @@ void ReplayKeeper::Keep(const engine::Replay& replay) {
   for (std::size_t i = 0; i < excess; ++i) fs::remove(ours[i].second, ec);
 }
 
-}  // namespace sdlfront
+}  // namespace session

@@ -1,8 +1,8 @@
-#include "platform/sdl/player_prefs.h"
+#include "session/player_prefs.h"
 
-#include "platform/sdl/prefs.h"
+#include "session/prefs.h"
 
-namespace sdlfront {
+namespace session {
 namespace {
 
 struct Field {
@@ -29,4 +29,4 @@ void WritePlayerOptions(Prefs& prefs, const engine::PlayerOptions& options) {
   for (const Field& f : kFields) prefs.SetInt(f.key, options.*f.value ? 1 : 0);
 }
 
-}  // namespace sdlfront
+}  // namespace session

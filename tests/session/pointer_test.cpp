@@ -2,7 +2,6 @@
 // it pressed, two thumbs hold two controls, hidden or covered controls are
 // not hit.
 // Built only with the window front end.
-#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +10,11 @@
 #include "common/game_fixture.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
-#include "platform/sdl/pointer_router.h"
+#include "session/pointer_router.h"
 
 using engine::GameObject;
-using sdlfront::HitTest;
-using sdlfront::PointerRouter;
+using session::HitTest;
+using session::PointerRouter;
 
 namespace {
 
@@ -155,4 +154,3 @@ TEST(platformPointer, SliderFollowsTheDragAndPointersDieWithTheScene) {
   EXPECT_FALSE(r.Holding(4));
 }
 
-#endif  // DRAGBIKE_HAVE_SDL

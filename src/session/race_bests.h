@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/sdl/bests.h"
+#include "session/bests.h"
 #include "presentation/GhostRider.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ class SettingsStore;
 }  // namespace engine
 class TimeSlip;
 
-namespace sdlfront {
+namespace session {
 
 class RaceBests {
  public:
@@ -45,4 +45,4 @@ class RaceBests {
   std::map<BestKey, GhostTrack> tracks_;
 };
 
-}  // namespace sdlfront
+}  // namespace session

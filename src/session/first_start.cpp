@@ -1,11 +1,11 @@
-#include "platform/sdl/first_start.h"
+#include "session/first_start.h"
 
 #include "engine/game.h"
 #include "engine/scene.h"
-#include "platform/sdl/pointer_router.h"
-#include "platform/sdl/prefs.h"
+#include "session/pointer_router.h"
+#include "session/prefs.h"
 
-namespace sdlfront {
+namespace session {
 
 FirstStartGuide::FirstStartGuide(Prefs& prefs)
     : prefs_(&prefs), pending_(prefs.GetInt(kSeenKey, 0) == 0) {}
@@ -19,4 +19,4 @@ void FirstStartGuide::Frame(engine::Game& game) {
   prefs_->SetInt(kSeenKey, 1);  // shown once, read or skipped
 }
 
-}  // namespace sdlfront
+}  // namespace session

@@ -1,4 +1,4 @@
-#include "platform/sdl/race_bests.h"
+#include "session/race_bests.h"
 
 #include <cmath>
 #include <string>
@@ -12,7 +12,7 @@
 #include "race/TimeSlip.h"
 #include "scenes/GhostRun.h"
 
-namespace sdlfront {
+namespace session {
 
 BestKey RaceBests::KeyOf(const engine::SettingsStore& store) {
   BestKey key;
@@ -78,4 +78,4 @@ void RaceBests::Recorded(const engine::Replay& replay) {
   waiting_.reset();
 }
 
-}  // namespace sdlfront
+}  // namespace session

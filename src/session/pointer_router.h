@@ -15,7 +15,7 @@ class GameObject;
 class Scene;
 }  // namespace engine
 
-namespace sdlfront {
+namespace session {
 
 // The topmost shown, interactable control (Button, Toggle or Slider) under a
 // pixel; null when nothing or a plain image on top is there.
@@ -57,4 +57,4 @@ class PointerRouter {
   int loads_ = -1;
 };
 
-}  // namespace sdlfront
+}  // namespace session

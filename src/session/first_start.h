@@ -6,7 +6,7 @@ namespace engine {
 class Game;
 }
 
-namespace sdlfront {
+namespace session {
 
 class Prefs;
 
@@ -23,4 +23,4 @@ class FirstStartGuide {
   bool pending_;
 };
 
-}  // namespace sdlfront
+}  // namespace session

@@ -2,8 +2,7 @@
 // becomes it, with its recording; later races get the best on the slip panel
 // and ride its ghost; a recording that no longer plays back is dropped with a
 // message and the time stays.
-#ifdef DRAGBIKE_HAVE_SDL
-#include "platform/sdl/race_bests.h"
+#include "session/race_bests.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +19,9 @@
 namespace fs = std::filesystem;
 using race_rig::RaceSetup;
 using race_rig::Rig;
-using sdlfront::BestKey;
-using sdlfront::Bests;
-using sdlfront::RaceBests;
+using session::BestKey;
+using session::Bests;
+using session::RaceBests;
 using store_files::TempDir;
 
 namespace {
@@ -206,4 +205,3 @@ TEST(platformRaceBests, ARecordingThatNoLongerPlaysBackIsDropped) {
   }
 }
 
-#endif  // DRAGBIKE_HAVE_SDL

@@ -17,7 +17,7 @@ class Log;
 struct Replay;
 }  // namespace engine
 
-namespace sdlfront {
+namespace session {
 
 struct BestKey {
   int bikeClass = 0;  // "HePlayer"
@@ -83,4 +83,4 @@ class Bests {
   bool reportedWriteFailure_ = false;
 };
 
-}  // namespace sdlfront
+}  // namespace session

@@ -11,7 +11,7 @@ namespace engine {
 class Game;
 }
 
-namespace sdlfront {
+namespace session {
 
 struct BackupAnswer {
   bool ok = false;
@@ -38,4 +38,4 @@ BackupAnswer ImportPickedBackup(engine::Game& game, const std::string& path,
 engine::SaveBackupAction MakeSaveBackupAction(engine::Game& game, std::string backupPath,
                                               std::function<void()> afterWrite = {});
 
-}  // namespace sdlfront
+}  // namespace session

@@ -6,7 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 
-namespace sdlfront {
+namespace engine {
 
 template <class F>
 void VisitShown(engine::GameObject& o, F& f, int depth) {
@@ -21,4 +21,4 @@ void ForEachShown(const engine::Scene& scene, F&& f) {
     if (o->parent() == nullptr) VisitShown(*o, f, 0);
 }
 
-}  // namespace sdlfront
+}  // namespace engine

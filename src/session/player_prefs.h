@@ -5,7 +5,7 @@
 
 #include "engine/player_options.h"
 
-namespace sdlfront {
+namespace session {
 
 class Prefs;
 
@@ -14,4 +14,4 @@ class Prefs;
 engine::PlayerOptions ReadPlayerOptions(const Prefs& prefs);
 void WritePlayerOptions(Prefs& prefs, const engine::PlayerOptions& options);
 
-}  // namespace sdlfront
+}  // namespace session

@@ -7,7 +7,7 @@
 
 #include "engine/replay.h"
 
-namespace sdlfront {
+namespace session {
 
 class ReplayKeeper {
  public:
@@ -29,4 +29,4 @@ class ReplayKeeper {
   engine::Recorder recorder_;
 };
 
-}  // namespace sdlfront
+}  // namespace session

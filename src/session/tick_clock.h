@@ -3,7 +3,7 @@
 // dropped, so the game slows down for a moment instead of racing to catch up.
 #pragma once
 
-namespace sdlfront {
+namespace session {
 
 class TickClock {
  public:
@@ -29,4 +29,4 @@ class TickClock {
   double acc_ = 0;
 };
 
-}  // namespace sdlfront
+}  // namespace session

@@ -1,7 +1,6 @@
 // The front end's preferences file: values survive a restart, odd lines
 // survive a save, and a folder that cannot be written loses nothing in memory.
-#ifdef DRAGBIKE_HAVE_SDL
-#include "platform/sdl/prefs.h"
+#include "session/prefs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,10 +12,10 @@
 #include <sstream>
 
 #include "engine/log.h"
-#include "platform/sdl/player_prefs.h"
+#include "session/player_prefs.h"
 
 namespace fs = std::filesystem;
-using sdlfront::Prefs;
+using session::Prefs;
 
 namespace {
 struct TempDir {
@@ -132,11 +131,11 @@ TEST(platformPrefs, PlayerSettingsComeBackAndBadValuesReadAsTheDefault) {
   const engine::PlayerOptions changed{true, true, true, false};
   {
     Prefs p(t.File());
-    EXPECT_EQ(sdlfront::ReadPlayerOptions(p), engine::PlayerOptions{}) << "fresh: defaults";
-    sdlfront::WritePlayerOptions(p, changed);
+    EXPECT_EQ(session::ReadPlayerOptions(p), engine::PlayerOptions{}) << "fresh: defaults";
+    session::WritePlayerOptions(p, changed);
     ASSERT_TRUE(p.Save());
   }
-  EXPECT_EQ(sdlfront::ReadPlayerOptions(Prefs(t.File())), changed);
+  EXPECT_EQ(session::ReadPlayerOptions(Prefs(t.File())), changed);
   struct Case {
     const char* file;
     engine::PlayerOptions read;
@@ -147,7 +146,6 @@ TEST(platformPrefs, PlayerSettingsComeBackAndBadValuesReadAsTheDefault) {
   };
   for (const Case& c : cases) {
     std::ofstream(t.File(), std::ios::trunc) << c.file;
-    EXPECT_EQ(sdlfront::ReadPlayerOptions(Prefs(t.File())), c.read) << c.file;
+    EXPECT_EQ(session::ReadPlayerOptions(Prefs(t.File())), c.read) << c.file;
   }
 }
-#endif

@@ -1,13 +1,13 @@
-#include "platform/sdl/pointer_router.h"
+#include "session/pointer_router.h"
 
 #include <algorithm>
 
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
-#include "platform/sdl/ui_walk.h"
+#include "engine/ui_walk.h"
 
-namespace sdlfront {
+namespace session {
 
 using engine::GameObject;
 
@@ -116,4 +116,4 @@ void PointerRouter::Tap(engine::Game& game, GameObject& control) {
   game.ReleaseControl(control);
 }
 
-}  // namespace sdlfront
+}  // namespace session

@@ -1,4 +1,4 @@
-#include "platform/sdl/save_backup_action.h"
+#include "session/save_backup_action.h"
 
 #include <filesystem>
 #include <utility>
@@ -12,7 +12,7 @@
 #include "engine/settings_store.h"
 #include "menu/PlayerSettingsUI.h"
 
-namespace sdlfront {
+namespace session {
 
 namespace {
 
@@ -80,4 +80,4 @@ engine::SaveBackupAction MakeSaveBackupAction(engine::Game& game, std::string ba
   };
 }
 
-}  // namespace sdlfront
+}  // namespace session
