@@ -374,7 +374,7 @@ int RunShotCommand(int argc, char** argv) {
   };
   while (game.time().unscaledTime() + 1e-9 < o.at) tick();
 
-  sdlfront::FrameOptions fo;
+  render::FrameOptions fo;
   fo.overlay = o.overlay;
   screen.Render(game, fo);
   if (!pngfile::WritePng(o.out, screen.width(), screen.height(), screen.Pixels().data(), err)) {

@@ -51,7 +51,7 @@ std::string FileOf(const TempDir& t) { return (t.path() / Bests::kFileName).stri
 
 }  // namespace
 
-TEST(platformBests, BestsAndRecordingsSurviveARestartExactly) {
+TEST(sessionBests, BestsAndRecordingsSurviveARestartExactly) {
   TempDir t;
   const BestKey nearOpen{0, 19, false}, farTwoStroke{2, 8, true};
   int saves = 0;
@@ -107,7 +107,7 @@ TEST(platformBests, BestsAndRecordingsSurviveARestartExactly) {
   EXPECT_FALSE(fs::exists(t.path() / oldRecording));
 }
 
-TEST(platformBests, ADamagedFileIsReportedOnceAndNothingIsLost) {
+TEST(sessionBests, ADamagedFileIsReportedOnceAndNothingIsLost) {
   const std::string header = "dragbike bests 1\n";
   const std::string good =
       "best 0 19 near 6.5 - -0.02 1.1 3.3 6.5 150 - - - 0\n"  // a clutch let go early
@@ -173,7 +173,7 @@ TEST(platformBests, ADamagedFileIsReportedOnceAndNothingIsLost) {
   }
 }
 
-TEST(platformBests, AFolderThatCannotBeReadIsLeftAlone) {
+TEST(sessionBests, AFolderThatCannotBeReadIsLeftAlone) {
   TempDir t;
   fs::create_directory(FileOf(t));  // a folder where the file should be: reads fail
   engine::CaptureLog log;
@@ -196,7 +196,7 @@ TEST(platformBests, AFolderThatCannotBeReadIsLeftAlone) {
   EXPECT_EQ(log.lines.size(), 1u);
 }
 
-TEST(platformBests, TheFolderIsBesideTheStore) {
+TEST(sessionBests, TheFolderIsBesideTheStore) {
   EXPECT_EQ(Bests::FolderBeside("/home/p/.local/share/dragbike/settings.db"),
             "/home/p/.local/share/dragbike/bests");
   EXPECT_EQ(Bests::FolderBeside("settings.db"), "./bests");

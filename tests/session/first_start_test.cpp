@@ -1,6 +1,5 @@
 // The first start opens the how-to-play guide once the main menu is up, and
 // never again once the front end's preferences say it was shown.
-// Built only with the window front end.
 #include <gtest/gtest.h>
 
 #include "common/game_fixture.h"
@@ -16,7 +15,7 @@ bool GuideShown(testing_support::HeadlessGame& h) {
   return g && g->activeInHierarchy();
 }
 
-TEST(platformFirstStart, OpensTheGuideOnceOnTheMainMenu) {
+TEST(sessionFirstStart, OpensTheGuideOnceOnTheMainMenu) {
   session::Prefs prefs("");
   {
     testing_support::HeadlessGame h;

@@ -1,7 +1,6 @@
 // Hit-testing and finger routing: each pointer's release goes to the control
 // it pressed, two thumbs hold two controls, hidden or covered controls are
 // not hit.
-// Built only with the window front end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,7 +74,7 @@ struct Fixture {
 
 }  // namespace
 
-TEST(platformPointer, HitTestFindsTheTopmostShownControl) {
+TEST(sessionPointer, HitTestFindsTheTopmostShownControl) {
   Fixture f;
   engine::Scene& s = f.h.scene();
   EXPECT_EQ(HitTest(s, 100, 1000, kW, kH), f.left);
@@ -89,7 +88,7 @@ TEST(platformPointer, HitTestFindsTheTopmostShownControl) {
   EXPECT_EQ(HitTest(s, 1800, 1000, kW, kH), nullptr) << "a disabled control swallows the touch";
 }
 
-TEST(platformPointer, TwoFingersHoldTwoControlsAndEachReleaseGoesToItsOwn) {
+TEST(sessionPointer, TwoFingersHoldTwoControlsAndEachReleaseGoesToItsOwn) {
   Fixture f;
   PointerRouter r;
   engine::Game& g = f.h.game;
@@ -115,7 +114,7 @@ TEST(platformPointer, TwoFingersHoldTwoControlsAndEachReleaseGoesToItsOwn) {
   EXPECT_EQ(f.log.events.size(), 4u);
 }
 
-TEST(platformPointer, AControlHeldByTwoPointersIsReleasedByTheLast) {
+TEST(sessionPointer, AControlHeldByTwoPointersIsReleasedByTheLast) {
   Fixture f;
   PointerRouter r;
   engine::Game& g = f.h.game;
@@ -130,7 +129,7 @@ TEST(platformPointer, AControlHeldByTwoPointersIsReleasedByTheLast) {
   EXPECT_FALSE(r.DownOn(g, -101, *f.hidden)) << "a key cannot press a hidden control";
 }
 
-TEST(platformPointer, SliderFollowsTheDragAndPointersDieWithTheScene) {
+TEST(sessionPointer, SliderFollowsTheDragAndPointersDieWithTheScene) {
   Fixture f;
   PointerRouter r;
   engine::Game& g = f.h.game;

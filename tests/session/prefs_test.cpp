@@ -38,7 +38,7 @@ std::string Read(const std::string& path) {
 }
 }  // namespace
 
-TEST(platformPrefs, ValuesSurviveARestartInAnOwnerOnlyFile) {
+TEST(sessionPrefs, ValuesSurviveARestartInAnOwnerOnlyFile) {
   TempDir t;
   int saves = 0;
   {
@@ -63,7 +63,7 @@ TEST(platformPrefs, ValuesSurviveARestartInAnOwnerOnlyFile) {
   EXPECT_FLOAT_EQ(again.GetFloat("volume", 1.f), 0.25f);
 }
 
-TEST(platformPrefs, OddLinesAreReportedOnceAndWrittenBackAsTheyWere) {
+TEST(sessionPrefs, OddLinesAreReportedOnceAndWrittenBackAsTheyWere) {
   TempDir t;
   {
     std::ofstream out(t.File());
@@ -85,7 +85,7 @@ TEST(platformPrefs, OddLinesAreReportedOnceAndWrittenBackAsTheyWere) {
   EXPECT_NE(text.find("volume=loud\n"), std::string::npos) << text;
 }
 
-TEST(platformPrefs, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
+TEST(sessionPrefs, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
   TempDir t;
   engine::CaptureLog log;
   Prefs p(t.File(), &log);
@@ -101,7 +101,7 @@ TEST(platformPrefs, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
 // The front end saves when a save is due, once a frame: after a failed write
 // it waits for the next change instead of building and writing the file again
 // every frame, and writes everything once the folder takes it.
-TEST(platformPrefs, AFailedWriteIsRetriedOnTheNextChangeNotEveryFrame) {
+TEST(sessionPrefs, AFailedWriteIsRetriedOnTheNextChangeNotEveryFrame) {
   TempDir t;
   engine::CaptureLog log;
   Prefs p(t.File(), &log);
@@ -126,7 +126,7 @@ TEST(platformPrefs, AFailedWriteIsRetriedOnTheNextChangeNotEveryFrame) {
 
 // The player's settings read back as written; a value that is not 0 or 1
 // (a hand-edited file) leaves that one setting at its default.
-TEST(platformPrefs, PlayerSettingsComeBackAndBadValuesReadAsTheDefault) {
+TEST(sessionPrefs, PlayerSettingsComeBackAndBadValuesReadAsTheDefault) {
   TempDir t;
   const engine::PlayerOptions changed{true, true, true, false};
   {

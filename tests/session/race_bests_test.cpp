@@ -76,7 +76,7 @@ const BestKey kKey{0, 19, false};
 
 }  // namespace
 
-TEST(platformRaceBests, ARunThatBeatsTheBestBecomesIt) {
+TEST(sessionRaceBests, ARunThatBeatsTheBestBecomesIt) {
   Session s;
   const RaceSetup setup;  // open 19, near
   ASSERT_EQ(RaceBests::KeyOf(s.rig.store).bikeClass, 0);
@@ -145,7 +145,7 @@ TEST(platformRaceBests, ARunThatBeatsTheBestBecomesIt) {
   EXPECT_TRUE(s.bestsLog.lines.empty()) << s.bestsLog.lines.front();
 }
 
-TEST(platformRaceBests, AGhostOffInTheSettingsIsNotRidden) {
+TEST(sessionRaceBests, AGhostOffInTheSettingsIsNotRidden) {
   Session s;
   s.Race(RaceSetup{}, 0.3);
   s.Leave();
@@ -158,7 +158,7 @@ TEST(platformRaceBests, AGhostOffInTheSettingsIsNotRidden) {
 
 // The recording kept for a best no longer gives that run: the ghost is not
 // shown wrong but dropped, once, with a message; the time and slip stay.
-TEST(platformRaceBests, ARecordingThatNoLongerPlaysBackIsDropped) {
+TEST(sessionRaceBests, ARecordingThatNoLongerPlaysBackIsDropped) {
   struct Case {
     const char* what;
     void (*spoil)(const fs::path& recording, const fs::path& other);

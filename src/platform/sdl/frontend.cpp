@@ -22,7 +22,7 @@
 #include "session/player_prefs.h"
 #include "session/prefs.h"
 #include "session/race_bests.h"
-#include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "session/replay_keeper.h"
 #include "session/save_backup_action.h"
 #include "platform/sdl/text.h"
@@ -90,7 +90,7 @@ struct Session::State {
   std::unique_ptr<session::RaceBests> raceBests;
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
-  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SdlRenderer> renderer;
   sound::AudioBridge bridge;
   sound::SoundSetting sound;
   engine::PlayerOptions keptOptions;  // as the preferences have them
@@ -242,7 +242,7 @@ int Session::Start() {
   s.input = std::make_unique<InputMapper>(*s.game);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
-  s.renderer = std::make_unique<Renderer>(s.sdl, *s.text);
+  s.renderer = std::make_unique<SdlRenderer>(s.sdl, *s.text);
   s.overlay = s.options.overlay;
 
   s.freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -273,7 +273,7 @@ bool Session::Frame() {
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.guide->Frame(game);
 
-  s.renderer->StepEffects(game);
+  s.renderer->renderer().StepEffects(game);
   s.realTime += real;
   if (s.sound.Sync(game)) {
     // A switch is written at once (the page may go any moment); a slider
@@ -290,7 +290,7 @@ bool Session::Frame() {
     s.bridge.Collect(game, s.audio->NextBlock());
     s.audio->Publish();
   }
-  FrameOptions fo;
+  render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
   s.renderer->Draw(game, fo);

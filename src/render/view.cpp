@@ -1,4 +1,4 @@
-#include "platform/sdl/view.h"
+#include "render/view.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 
-namespace sdlfront {
+namespace render {
 
 View View::Make(engine::Vec3 position, engine::Quat rotation, float fovDeg, float nearZ,
                 float farZ, int width, int height) {
@@ -42,4 +42,4 @@ View View::FromPose(const engine::Camera& camera, engine::Vec3 position, engine:
   return v;
 }
 
-}  // namespace sdlfront
+}  // namespace render

@@ -10,11 +10,10 @@
 #include "engine/local_adverts.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/text.h"
+#include "render/renderer.h"
 #include "engine/ui_walk.h"
 
-namespace sdlfront {
+namespace render {
 
 using engine::Color;
 using engine::GameObject;
@@ -106,8 +105,8 @@ void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine
     // Too wide for its rectangle: shrink rather than spill over a neighbour.
     ipx = std::max(6, static_cast<int>(static_cast<float>(ipx) * r.w / static_cast<float>(tw)));
   }
-  Ink e = text_->Get(text, ipx, bold);
-  if (!e.surface && !e.texture) return;
+  TextImage e = text_->Get(text, ipx, bold);
+  if (!e.pixels && !e.texture) return;
   float w = static_cast<float>(e.w), h = static_cast<float>(e.h);
   float x = r.x;
   if (align == engine::TextAlign::Center) x = r.x + (r.w - w) / 2;
@@ -258,4 +257,4 @@ void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
   DrawText("X", x, x.h * 0.6f, {20, 20, 30, 255}, engine::TextAlign::Center, true, false);
 }
 
-}  // namespace sdlfront
+}  // namespace render

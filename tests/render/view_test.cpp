@@ -1,18 +1,15 @@
-// Projection of known points through the front end's camera model.
-// Built only with the window front end.
-#ifdef DRAGBIKE_HAVE_SDL
+// Projection of known points through the renderer's camera model.
 #include <gtest/gtest.h>
 
 #include "engine/math.h"
-#include "session/tick_clock.h"
-#include "platform/sdl/view.h"
+#include "render/view.h"
 
 using engine::Quat;
 using engine::Vec2;
 using engine::Vec3;
-using sdlfront::View;
+using render::View;
 
-TEST(platformView, KnownPointsLandWhereTheGeometrySays) {
+TEST(renderView, KnownPointsLandWhereTheGeometrySays) {
   // 90 degrees vertical on a 200x100 screen: focal length 50 pixels.
   View v = View::Make({0, 0, 0}, Quat::Identity(), 90, 0.3f, 1000, 200, 100);
   struct Case {
@@ -35,7 +32,7 @@ TEST(platformView, KnownPointsLandWhereTheGeometrySays) {
   EXPECT_FALSE(v.ProjectWorld({0, 0, 0.1f}, p)) << "inside the near plane";
 }
 
-TEST(platformView, FollowsTheCameraPoseAndKeepsTheVerticalFieldAtAnyAspect) {
+TEST(renderView, FollowsTheCameraPoseAndKeepsTheVerticalFieldAtAnyAspect) {
   // Turned to look down +x from (5, 2, 0): a point 10 ahead at eye height is centred.
   View v = View::Make({5, 2, 0}, Quat::Euler(0, 90, 0), 60, 0.3f, 1000, 1280, 720);
   Vec2 p;
@@ -50,16 +47,3 @@ TEST(platformView, FollowsTheCameraPoseAndKeepsTheVerticalFieldAtAnyAspect) {
     EXPECT_NEAR(p.x, w / 2.0f, 0.05f) << w;
   }
 }
-
-TEST(platformTickClock, RunsDueTicksAndDropsAStallBeyondTheCap) {
-  session::TickClock clock(1.0 / 120, 8);
-  EXPECT_EQ(clock.Advance(1.0 / 60), 2);         // a 60 Hz frame: two ticks
-  EXPECT_EQ(clock.Advance(1.0 / 240), 0);        // half a tick carried
-  EXPECT_EQ(clock.Advance(1.0 / 240), 1);
-  EXPECT_EQ(clock.Advance(2.0), 8) << "a two-second stall runs the cap, not 240 ticks";
-  EXPECT_LT(clock.pending(), 1.0 / 120) << "and the rest is dropped";
-  EXPECT_EQ(clock.Advance(1.0 / 60), 2) << "then it is back to real time";
-  EXPECT_EQ(clock.Advance(-1), 0) << "a clock that went backwards runs nothing";
-}
-
-#endif  // DRAGBIKE_HAVE_SDL

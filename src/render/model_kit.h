@@ -7,9 +7,9 @@
 
 #include "engine/game_object.h"
 #include "engine/visual.h"
-#include "platform/sdl/renderer.h"
+#include "render/renderer.h"
 
-namespace sdlfront::model_kit {
+namespace render::model_kit {
 
 constexpr engine::Color kDefaultColor{200, 200, 200, 255};
 constexpr engine::Color kPaints[] = {{30, 120, 230, 255}, {230, 60, 40, 255},  {250, 200, 20, 255},
@@ -49,4 +49,4 @@ inline bool IsKind(const engine::GameObject* o, std::string_view kind) {
   return v && v->kind == kind;
 }
 
-}  // namespace sdlfront::model_kit
+}  // namespace render::model_kit

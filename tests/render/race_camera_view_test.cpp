@@ -1,8 +1,6 @@
 // The race camera keeps the rider a part of the picture: at no blend of its
 // swing, at no wheelie pitch and at no moment of whole races, at any aspect,
 // do the rider and the bike take more than about a third of the screen height.
-// Built only with the window front end (it measures through the drawn view).
-#ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +9,7 @@
 #include <string>
 
 #include "engine/visual.h"
-#include "platform/sdl/view.h"
+#include "render/view.h"
 #include "presentation/CameraController.h"
 #include "race/race_rig.h"
 
@@ -35,7 +33,7 @@ constexpr Vec3 kBoxMin{-0.35f, 0.4f, -0.6f}, kBoxMax{0.35f, 1.8f, 0.7f};
 // corner is behind the near plane (the rider fills the view).
 float ShareOfHeight(const engine::Camera& cam, Vec3 camPos, Quat camRot, Vec3 modelPos,
                     Quat modelRot, const Aspect& a) {
-  sdlfront::View v = sdlfront::View::FromPose(cam, camPos, camRot, a.w, a.h);
+  render::View v = render::View::FromPose(cam, camPos, camRot, a.w, a.h);
   float top = std::numeric_limits<float>::max(), bottom = -top;
   for (int i = 0; i < 8; ++i) {
     Vec3 local{i & 1 ? kBoxMax.x : kBoxMin.x, i & 2 ? kBoxMax.y : kBoxMin.y,
@@ -49,7 +47,7 @@ float ShareOfHeight(const engine::Camera& cam, Vec3 camPos, Quat camRot, Vec3 mo
   return (bottom - top) / static_cast<float>(a.h);
 }
 
-class platformRaceCamera : public ::testing::Test {
+class renderRaceCamera : public ::testing::Test {
  protected:
   race_rig::Rig rig;
   float worst = 0;
@@ -69,7 +67,7 @@ class platformRaceCamera : public ::testing::Test {
 };
 
 // Every pose the blend can take, with the bike level or lifted in a wheelie.
-TEST_F(platformRaceCamera, NoBlendOfTheSwingComesTooClose) {
+TEST_F(renderRaceCamera, NoBlendOfTheSwingComesTooClose) {
   rig.Start({});
   auto* cc = rig.scene().FindComponent<CameraController>();
   ASSERT_NE(cc, nullptr);
@@ -91,7 +89,7 @@ TEST_F(platformRaceCamera, NoBlendOfTheSwingComesTooClose) {
 
 // Whole races where the opponent is ahead, level, behind and absent, through
 // the launch, every shift, the finish and the slow motion.
-TEST_F(platformRaceCamera, WholeRacesKeepTheRiderAThirdOfTheScreen) {
+TEST_F(renderRaceCamera, WholeRacesKeepTheRiderAThirdOfTheScreen) {
   struct Race {
     const char* name;
     race_rig::RaceSetup setup;
@@ -126,4 +124,3 @@ TEST_F(platformRaceCamera, WholeRacesKeepTheRiderAThirdOfTheScreen) {
 
 }  // namespace
 
-#endif  // DRAGBIKE_HAVE_SDL

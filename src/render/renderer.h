@@ -6,8 +6,6 @@
 // camera object).
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -18,8 +16,9 @@
 
 #include "engine/math.h"
 #include "engine/ui.h"
-#include "platform/sdl/canvas.h"
-#include "platform/sdl/view.h"
+#include "render/canvas.h"
+#include "render/text_source.h"
+#include "render/view.h"
 
 namespace engine {
 class Game;
@@ -29,9 +28,8 @@ class Visual;
 class ParticleSystem;
 }  // namespace engine
 
-namespace sdlfront {
+namespace render {
 
-class TextCache;
 struct RiderPose;
 
 // A colour with its RGB channels scaled by `k` (shading), alpha kept.
@@ -58,17 +56,14 @@ struct FrameOptions {
 
 class Renderer {
  public:
-  enum class Backend {
-    kAuto,      // our own spans on SDL's software renderer, SDL's triangles elsewhere
-    kSoftware,  // always our spans
-    kSdl,       // always SDL's triangles
-  };
-  Renderer(SDL_Renderer* renderer, TextCache& text, Backend backend = Backend::kAuto);
+  // Draws through `canvas`, its text from `text` (which outlives the renderer).
+  Renderer(std::unique_ptr<Canvas> canvas, TextSource& text);
   ~Renderer();
 
   // Moves the smoke and the camera's motion on by the game's time since the last call.
   void StepEffects(engine::Game& game);
-  void Draw(engine::Game& game, const FrameOptions& options);
+  // One w x h frame.
+  void Draw(engine::Game& game, int w, int h, const FrameOptions& options);
 
   // Where the advert's close control sits on a w x h screen.
   static engine::Rect AdvertCloseRect(int w, int h);
@@ -97,7 +92,7 @@ class Renderer {
             Layer layer = kSolid, bool cull = true, bool lit = true, float depthBias = 0);
   // A face with a known world normal (flat paint on the road).
   void FaceN(const engine::Vec3* w, int n, engine::Vec3 normal, engine::Color c, Layer layer,
-             bool cull, bool lit, float depthBias = 0, const Ink* ink = nullptr,
+             bool cull, bool lit, float depthBias = 0, const TextImage* image = nullptr,
              const engine::Vec2* uv = nullptr);
   // Shapes in an object's local space.
   void Box(const Xf& xf, engine::Vec3 center, engine::Vec3 size, engine::Color c,
@@ -148,22 +143,22 @@ class Renderer {
   int SidesFor(engine::Vec3 where, float r, int lo, int hi) const;
 
  private:
-  enum Kind : std::uint8_t { kFill, kInk, kSoft };
+  enum Kind : std::uint8_t { kFill, kImage, kSoft };
   struct Item {
     float depth;
-    std::uint32_t first;  // into pts_ (and uvs_ for ink)
+    std::uint32_t first;  // into pts_ (and uvs_ for text images)
     std::uint16_t count;
     Layer layer;
     Kind kind;
     Soft soft;
     engine::Color color;
-    Ink ink;
+    TextImage image;
   };
   struct CamV {
     engine::Vec3 p;
     float u, v;
   };
-  void Emit(CamV* in, int n, engine::Color c, Layer layer, float depthBias, const Ink* ink);
+  void Emit(CamV* in, int n, engine::Color c, Layer layer, float depthBias, const TextImage* image);
   void PushBlob(engine::Vec2 c, engine::Vec2 ax, engine::Vec2 ay, float depth, engine::Color col,
                 Soft profile, Layer layer);
   void Draw3D(engine::Game& game, int w, int h);
@@ -204,8 +199,7 @@ class Renderer {
                 engine::TextAlign align, bool bold, bool fit = true, float scale = 1);
 
  private:
-  SDL_Renderer* sdl_;
-  TextCache* text_;
+  TextSource* text_;
   std::unique_ptr<Canvas> canvas_;
   View view_{};
   engine::Color sky_{120, 170, 230, 255};
@@ -278,4 +272,4 @@ class Renderer {
   double realNow_ = 0;
 };
 
-}  // namespace sdlfront
+}  // namespace render

@@ -9,7 +9,7 @@
 
 #include "engine/math.h"
 
-namespace sdlfront {
+namespace render {
 
 // Where a bike puts its rider; right-hand points, the left ones are mirrored.
 struct RiderFit {
@@ -64,4 +64,4 @@ RiderPose PoseOnBike(const RiderFit& fit, const RiderStance& stance, const Rider
 // Standing beside nothing: the rider screen's show model.
 RiderPose PoseStanding(const RiderBody& body = {});
 
-}  // namespace sdlfront
+}  // namespace render

@@ -7,11 +7,11 @@
 #include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/visual.h"
-#include "platform/sdl/model_kit.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/rider_pose.h"
+#include "render/model_kit.h"
+#include "render/renderer.h"
+#include "render/rider_pose.h"
 
-namespace sdlfront {
+namespace render {
 
 using engine::Color;
 using engine::GameObject;
@@ -186,4 +186,4 @@ void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
   SetRim(0, {});
 }
 
-}  // namespace sdlfront
+}  // namespace render

@@ -1,9 +1,9 @@
-#include "platform/sdl/soft_canvas.h"
+#include "render/soft_canvas.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sdlfront {
+namespace render {
 
 using engine::Color;
 using engine::Vec2;
@@ -92,16 +92,14 @@ float SoftFalloff(Soft profile, float t) {
   return 0;
 }
 
-SoftCanvas::SoftCanvas(SDL_Renderer* renderer) : sdl_(renderer) {
+SoftCanvas::SoftCanvas(FrameTarget* target) : target_(target) {
   for (size_t p = 0; p < falloff_.size(); ++p)
     for (size_t i = 0; i < 256; ++i)
       falloff_[p][i] = static_cast<std::uint8_t>(std::lround(
           255 * SoftFalloff(static_cast<Soft>(p), (static_cast<float>(i) + 0.5f) / 256)));
 }
 
-SoftCanvas::~SoftCanvas() {
-  if (target_) SDL_DestroyTexture(target_);
-}
+SoftCanvas::~SoftCanvas() = default;
 
 void SoftCanvas::Attach(std::uint32_t* pixels, int w, int h, int pitch) {
   px_ = pixels;
@@ -111,33 +109,24 @@ void SoftCanvas::Attach(std::uint32_t* pixels, int w, int h, int pitch) {
 }
 
 bool SoftCanvas::Begin(int w, int h) {
-  if (!sdl_) return px_ && w == w_ && h == h_;
+  if (!target_) return px_ && w == w_ && h == h_;
   if (w < 1 || h < 1) return false;
-  if (!target_ || w != targetW_ || h != targetH_) {
-    if (target_) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!target_) return false;
-    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-    targetW_ = w;
-    targetH_ = h;
-  }
-  void* pixels = nullptr;
+  std::uint32_t* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(target_, nullptr, &pixels, &pitch) != 0) return false;
+  if (!target_->Lock(w, h, pixels, pitch)) return false;
   locked_ = true;
-  px_ = static_cast<std::uint32_t*>(pixels);
-  pitch_ = pitch / 4;
+  px_ = pixels;
+  pitch_ = pitch;
   w_ = w;
   h_ = h;
   return true;
 }
 
 void SoftCanvas::End() {
-  if (!sdl_ || !locked_) return;
-  SDL_UnlockTexture(target_);
+  if (!target_ || !locked_) return;
   locked_ = false;
   px_ = nullptr;
-  SDL_RenderCopy(sdl_, target_, nullptr, nullptr);
+  target_->Present();
 }
 
 void SoftCanvas::Span(int y, int x0, int x1, std::uint32_t rgb, unsigned alpha) {
@@ -180,7 +169,7 @@ void SoftCanvas::Polygon(const Vec2* p, int n, Color c) {
   ScanConvex(p, n, w_, h_, [&](int y, int x0, int x1) { Span(y, x0, x1, rgb, c.a); });
 }
 
-void SoftCanvas::InkTriangle(const Vec2* p, const Vec2* uv, const Ink& ink, Color tint) {
+void SoftCanvas::ImageTriangle(const Vec2* p, const Vec2* uv, const TextImage& image, Color tint) {
   const float ex1 = p[1].x - p[0].x, ey1 = p[1].y - p[0].y;
   const float ex2 = p[2].x - p[0].x, ey2 = p[2].y - p[0].y;
   const float det = ex1 * ey2 - ex2 * ey1;
@@ -190,7 +179,7 @@ void SoftCanvas::InkTriangle(const Vec2* p, const Vec2* uv, const Ink& ink, Colo
   // Texture coordinates are affine in screen space across one triangle.
   const float dudx = (du1 * ey2 - du2 * ey1) / det, dudy = (du2 * ex1 - du1 * ex2) / det;
   const float dvdx = (dv1 * ey2 - dv2 * ey1) / det, dvdy = (dv2 * ex1 - dv1 * ex2) / det;
-  const SDL_Surface* s = ink.surface;
+  const TextImage* s = &image;
   const float sw = static_cast<float>(s->w), sh = static_cast<float>(s->h);
   const std::uint32_t rgb = Rgb(tint);
   ScanConvex(p, 3, w_, h_, [&](int y, int x0, int x1) {
@@ -204,7 +193,7 @@ void SoftCanvas::InkTriangle(const Vec2* p, const Vec2* uv, const Ink& ink, Colo
       const int tx = std::clamp(static_cast<int>(u), 0, s->w - 1);
       const int ty = std::clamp(static_cast<int>(v), 0, s->h - 1);
       const std::uint32_t texel =
-          *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+          *reinterpret_cast<const std::uint32_t*>(s->pixels +
                                                    ty * s->pitch + tx * 4);
       const unsigned a = ((texel >> 24) * tint.a + 127) / 255;
       if (a) row[x] = Over(row[x], rgb, a);
@@ -212,12 +201,13 @@ void SoftCanvas::InkTriangle(const Vec2* p, const Vec2* uv, const Ink& ink, Colo
   });
 }
 
-void SoftCanvas::InkPolygon(const Vec2* p, const Vec2* uv, int n, const Ink& ink, Color tint) {
-  if (!px_ || !ink.surface || n < 3 || n > kMaxPoints || tint.a == 0) return;
+void SoftCanvas::ImagePolygon(const Vec2* p, const Vec2* uv, int n, const TextImage& image,
+                              Color tint) {
+  if (!px_ || !image.pixels || n < 3 || n > kMaxPoints || tint.a == 0) return;
   for (int i = 1; i + 1 < n; ++i) {
     const Vec2 tp[3] = {p[0], p[i], p[i + 1]};
     const Vec2 tuv[3] = {uv[0], uv[i], uv[i + 1]};
-    InkTriangle(tp, tuv, ink, tint);
+    ImageTriangle(tp, tuv, image, tint);
   }
 }
 
@@ -311,8 +301,8 @@ void SoftCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, Soft profile) {
   }
 }
 
-void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale) {
-  const SDL_Surface* s = ink.surface;
+void SoftCanvas::Image(const TextImage& image, float x, float y, Color tint, float scale) {
+  const TextImage* s = image.pixels ? &image : nullptr;
   if (!px_ || !s || tint.a == 0 || !std::isfinite(x) || !std::isfinite(y) || !(scale > 0)) return;
   const std::uint32_t rgb = Rgb(tint);
   auto put = [&](std::uint32_t& d, unsigned a8) {
@@ -320,7 +310,7 @@ void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale
     d = a >= 255 ? (0xFF000000u | rgb) : Over(d, rgb, a);
   };
   auto texel = [s](int tx, int ty) {
-    return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+    return *reinterpret_cast<const std::uint32_t*>(s->pixels +
                                                     ty * s->pitch + tx * 4) >> 24;
   };
   if (std::fabs(scale - 1) < 1e-3f) {
@@ -334,7 +324,7 @@ void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale
     }
     return;
   }
-  // Scaled (a label popping in): each pixel samples the ink, blending four texels.
+  // Scaled (a label popping in): each pixel samples the image, blending four texels.
   const float dw = static_cast<float>(s->w) * scale, dh = static_cast<float>(s->h) * scale;
   const int x0 = std::max(0, Cover(x, w_)), x1 = std::min(w_, Cover(x + dw, w_));
   const int y0 = std::max(0, Cover(y, h_)), y1 = std::min(h_, Cover(y + dh, h_));
@@ -360,4 +350,4 @@ void SoftCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale
   }
 }
 
-}  // namespace sdlfront
+}  // namespace render

@@ -1,9 +1,9 @@
-#include "platform/sdl/rider_pose.h"
+#include "render/rider_pose.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sdlfront {
+namespace render {
 
 using engine::Vec3;
 
@@ -115,4 +115,4 @@ RiderPose PoseStanding(const RiderBody& body) {
   return p;
 }
 
-}  // namespace sdlfront
+}  // namespace render

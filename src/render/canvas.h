@@ -1,24 +1,24 @@
 // Where a frame is drawn: filled shapes, soft blobs and text images in screen
-// pixels, in painter's order. Two back ends: SoftCanvas rasterises the frame
-// itself in spans (SDL's software renderer fills every triangle's whole
-// bounding box, and its opaque fills stall on streaming stores), SdlCanvas
-// hands the same shapes to SDL's renderer as triangles (a GPU does those well).
+// pixels, in painter's order. Two kinds of back end: SoftCanvas rasterises the
+// frame itself in spans (a software renderer that fills every triangle's whole
+// bounding box, and whose opaque fills stall on streaming stores, is slow),
+// a GPU back end (the window's SdlCanvas) hands the same shapes on as
+// triangles (a GPU does those well).
 #pragma once
-
-#include <SDL.h>
 
 #include <cstdint>
 
 #include "engine/math.h"
 #include "engine/ui.h"
 
-namespace sdlfront {
+namespace render {
 
-// White ink with alpha (a rendered string): the surface for the software
-// back end, the texture for SDL's.
-struct Ink {
-  SDL_Surface* surface = nullptr;  // ARGB8888
-  SDL_Texture* texture = nullptr;
+// A rendered string, white with alpha, tinted when drawn: its pixels for a
+// back end that rasterises itself, its texture for one that draws on a GPU.
+struct TextImage {
+  const std::uint8_t* pixels = nullptr;  // ARGB8888, `pitch` bytes a row
+  int pitch = 0;
+  void* texture = nullptr;  // the GPU back end's own handle
   int w = 0, h = 0;
 };
 
@@ -40,7 +40,7 @@ class Canvas {
   virtual bool Begin(int w, int h) = 0;
   virtual void End() = 0;
   virtual bool software() const = 0;
-  // SDL's back end needs textures for ink; the software one draws surfaces.
+  // A GPU back end needs textures for text images; the software one draws pixels.
   virtual bool wantsTextures() const = 0;
 
   // Colours with alpha below 255 blend over what is there.
@@ -50,8 +50,9 @@ class Canvas {
   virtual void Gradient(const engine::Rect& r, engine::Color top, engine::Color bottom) = 0;
   // A convex polygon (either winding), at most kMaxPoints points.
   virtual void Polygon(const engine::Vec2* p, int n, engine::Color c) = 0;
-  // The same, inked: alpha from the image at the texture coordinates, colour from `tint`.
-  virtual void InkPolygon(const engine::Vec2* p, const engine::Vec2* uv, int n, const Ink& ink,
+  // The same, textured: alpha from the image at the texture coordinates, colour from `tint`.
+  virtual void ImagePolygon(const engine::Vec2* p, const engine::Vec2* uv, int n,
+                            const TextImage& image,
                           engine::Color tint) = 0;
   // An ellipse; with a `hole`, the pixels the hole ellipse would cover are left
   // alone (a translucent shadow under an opaque plate blends only where it shows).
@@ -61,10 +62,11 @@ class Canvas {
   // A soft-edged ellipse centre + cos(a) * ax + sin(a) * ay; `c.a` is its peak.
   virtual void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,
                     Soft profile) = 0;
-  // An ink image with its top-left corner at (x, y), tinted, `scale` times its size.
-  virtual void Image(const Ink& ink, float x, float y, engine::Color tint, float scale = 1) = 0;
+  // A text image with its top-left corner at (x, y), tinted, `scale` times its size.
+  virtual void Image(const TextImage& image, float x, float y, engine::Color tint,
+                     float scale = 1) = 0;
 
   static constexpr int kMaxPoints = 80;
 };
 
-}  // namespace sdlfront
+}  // namespace render

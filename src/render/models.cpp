@@ -9,10 +9,10 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/visual.h"
-#include "platform/sdl/model_kit.h"
-#include "platform/sdl/renderer.h"
+#include "render/model_kit.h"
+#include "render/renderer.h"
 
-namespace sdlfront {
+namespace render {
 
 using engine::Color;
 using engine::GameObject;
@@ -372,4 +372,4 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
   Box(xf, {}, s, v.color);
 }
 
-}  // namespace sdlfront
+}  // namespace render

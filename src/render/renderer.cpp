@@ -1,19 +1,17 @@
-#include "platform/sdl/renderer.h"
+#include "render/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/visual.h"
-#include "platform/sdl/sdl_canvas.h"
-#include "platform/sdl/soft_canvas.h"
-#include "platform/sdl/text.h"
 
-namespace sdlfront {
+namespace render {
 
 using engine::Color;
 using engine::Quat;
@@ -49,15 +47,8 @@ std::uint32_t DepthKey(float depth) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, TextCache& text, Backend backend)
-    : sdl_(renderer), text_(&text) {
-  bool soft = backend == Backend::kSoftware;
-  if (backend == Backend::kAuto) {
-    SDL_RendererInfo info{};
-    soft = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-  }
-  if (soft) canvas_ = std::make_unique<SoftCanvas>(renderer);
-  else canvas_ = std::make_unique<SdlCanvas>(renderer);
+Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
+    : text_(&text), canvas_(std::move(canvas)) {
   pts_.reserve(120000);
   uvs_.reserve(120000);
   items_.reserve(30000);
@@ -65,7 +56,6 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text, Backend backend)
   bikes_.reserve(64);
   emitters_.reserve(32);
   riders_.reserve(64);
-  text_->SetRenderer(renderer, canvas_->wantsTextures());
 }
 
 Renderer::~Renderer() = default;
@@ -135,7 +125,7 @@ void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, boo
 }
 
 void Renderer::FaceN(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bool cull, bool lit,
-                     float depthBias, const Ink* ink, const Vec2* uv) {
+                     float depthBias, const TextImage* image, const Vec2* uv) {
   if (n < 3 || n > kMaxPoly) return;
   Vec3 m[kMaxPoly];
   if (mirror_) {
@@ -168,10 +158,11 @@ void Renderer::FaceN(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bo
     col.a = 255;
   }
   col = Fog(col, Vec3::Distance(centroid, view_.position));
-  Emit(cam, n, col, layer, depthBias, ink);
+  Emit(cam, n, col, layer, depthBias, image);
 }
 
-void Renderer::Emit(CamV* in, int n, Color c, Layer layer, float depthBias, const Ink* ink) {
+void Renderer::Emit(CamV* in, int n, Color c, Layer layer, float depthBias,
+                    const TextImage* image) {
   // Clip against the near plane, then project.
   CamV out[kMaxPoly * 2];
   int m = 0;
@@ -249,9 +240,9 @@ void Renderer::Emit(CamV* in, int n, Color c, Layer layer, float depthBias, cons
   it.first = first;
   it.count = static_cast<std::uint16_t>(na);
   it.layer = layer;
-  it.kind = ink ? kInk : kFill;
+  it.kind = image ? kImage : kFill;
   it.color = SeenThrough(c);
-  if (ink) it.ink = *ink;
+  if (image) it.image = *image;
   items_.push_back(it);
 }
 
@@ -459,8 +450,8 @@ void Renderer::Band(const Xf& xf, Vec3 center, float r, float a0, float a1, floa
 void Renderer::TextQuad(const Xf& xf, Vec3 center, float w, float h, std::string_view text,
                         Color c, bool back) {
   if (text.empty()) return;
-  Ink e = text_->Get(text, 48, true);
-  if ((!e.surface && !e.texture) || e.w <= 0 || e.h <= 0) return;
+  TextImage e = text_->Get(text, 48, true);
+  if ((!e.pixels && !e.texture) || e.w <= 0 || e.h <= 0) return;
   float aspect = static_cast<float>(e.w) / static_cast<float>(e.h);
   float tw = std::min(w, h * aspect), th = tw / aspect;
   float sx = back ? -1.0f : 1.0f;  // seen from +z, left and right swap
@@ -653,7 +644,9 @@ void Renderer::Flush() {
     const Vec2* p = pts_.data() + it.first;
     switch (it.kind) {
       case kFill: canvas_->Polygon(p, it.count, it.color); break;
-      case kInk: canvas_->InkPolygon(p, uvs_.data() + it.first, it.count, it.ink, it.color); break;
+      case kImage:
+        canvas_->ImagePolygon(p, uvs_.data() + it.first, it.count, it.image, it.color);
+        break;
       case kSoft: canvas_->Blob(p[0], p[1], p[2], it.color, it.soft); break;
     }
   }
@@ -780,10 +773,8 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
   Flush();
 }
 
-void Renderer::Draw(engine::Game& game, const FrameOptions& options) {
+void Renderer::Draw(engine::Game& game, int w, int h, const FrameOptions& options) {
   SyncScene(game);
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(sdl_, &w, &h);
   double real = game.time().unscaledTime();
   frameDt_ = lastDrawReal_ < 0 ? 1.0f / 60 : static_cast<float>(std::clamp(real - lastDrawReal_, 0.0, 0.1));
   lastDrawReal_ = real;
@@ -801,4 +792,4 @@ void Renderer::Draw(engine::Game& game, const FrameOptions& options) {
   text_->EndFrame();
 }
 
-}  // namespace sdlfront
+}  // namespace render

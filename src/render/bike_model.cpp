@@ -10,11 +10,11 @@
 
 #include "engine/game_object.h"
 #include "engine/visual.h"
-#include "platform/sdl/model_kit.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/rider_pose.h"
+#include "render/model_kit.h"
+#include "render/renderer.h"
+#include "render/rider_pose.h"
 
-namespace sdlfront {
+namespace render {
 
 using engine::Color;
 using engine::GameObject;
@@ -364,4 +364,4 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
   }
 }
 
-}  // namespace sdlfront
+}  // namespace render

@@ -9,7 +9,7 @@ namespace engine {
 class Camera;
 }
 
-namespace sdlfront {
+namespace render {
 
 struct View {
   engine::Vec3 position{};
@@ -45,4 +45,4 @@ struct View {
   }
 };
 
-}  // namespace sdlfront
+}  // namespace render
