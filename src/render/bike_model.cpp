@@ -45,7 +45,7 @@ float SpinOf(const GameObject& w) {
 
 }  // namespace
 
-void Renderer::DrawWheel(const Xf& axle, float r, float w, int cls, Color paint, float spin,
+void Renderer::DrawWheel(const Placement& axle, float r, float w, int cls, Color paint, float spin,
                          bool blurred, bool front) {
   const Vec3 centre = axle.Apply({});
   const int sides = SidesFor(centre, r * std::max(axle.s.y, axle.s.z), 10, 36);
@@ -98,7 +98,7 @@ void Renderer::DrawWheel(const Xf& axle, float r, float w, int cls, Color paint,
         const float x = side * (hw + 0.01f);
         Vec3 q[4] = {axle.Apply({x, ca * r0 + tx, sa * r0 + ty}), axle.Apply({x, cb * r1 + bx, sb * r1 + by}),
                      axle.Apply({x, cb * r1 - bx, sb * r1 - by}), axle.Apply({x, ca * r0 - tx, sa * r0 - ty})};
-        FaceN(q, 4, (axle.r * axis).Normalized(), spokeCol, kSolid, true, true, -0.014f);
+        FaceWithNormal(q, 4, (axle.r * axis).Normalized(), spokeCol, kSolid, true, true, -0.014f);
       }
     }
     // The brake disc (both sides at the front, the left at the back) and the hub.
@@ -116,8 +116,8 @@ void Renderer::DrawWheel(const Xf& axle, float r, float w, int cls, Color paint,
   }
 }
 
-void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
-  Xf m = xf;
+void Renderer::DrawBike(const Placement& xf, const engine::Visual& v, GameObject& o) {
+  Placement m = xf;
   m.s = Vec3::Scale(xf.s, {v.size.x / 0.8f, v.size.y / 1.2f, v.size.z / 2.0f});
   const Color paint = v.color == model_kit::kDefaultColor
                           ? Palette(std::int64_t{v.variant} + std::int64_t{v.shade} * 3)
@@ -138,7 +138,7 @@ void Renderer::DrawBike(const Xf& xf, const engine::Visual& v, GameObject& o) {
   // Past about 25 degrees a frame at 60 frames a second the spokes would strobe.
   const bool blur = motion != bikeMotion_.end() && motion->second.speed * 100 / 60 > 25;
   for (int i = 0; i < 2; ++i) {
-    Xf axle = m;
+    Placement axle = m;
     axle.p = m.Apply({0, R, i == 0 ? fz : rz});
     DrawWheel(axle, R, shape.tyreW, cls, paint, i == 0 ? spinF : spinR, blur, i == 0);
   }

@@ -35,8 +35,8 @@ inline std::uint32_t Mix32(std::uint32_t x) {
   return x;
 }
 
-inline Renderer::Xf PlaceOf(const engine::GameObject& o) {
-  Renderer::Xf xf;
+inline Renderer::Placement PlaceOf(const engine::GameObject& o) {
+  Renderer::Placement xf;
   xf.p = o.transform().position();
   xf.r = o.transform().rotation();
   xf.s = o.transform().lossyScale();

@@ -53,7 +53,7 @@ void Renderer::ShadowUnder(Vec3 at, Vec3 fwd, float len, float wid, float height
              Soft::kShadow);
 }
 
-void Renderer::DrawStrip(const Xf& xf, const engine::Visual& v) {
+void Renderer::DrawStrip(const Placement& xf, const engine::Visual& v) {
   const Vec3 s = v.size;
   const float seg = 20;
   const float z0 = -s.z / 2, x = s.x / 2, top = s.y / 2;
@@ -66,23 +66,23 @@ void Renderer::DrawStrip(const Xf& xf, const engine::Visual& v) {
     const float a = z0 + step * static_cast<float>(i), b = a + step;
     Vec3 q[4] = {xf.Apply({-x, top, a}), xf.Apply({x, top, a}), xf.Apply({x, top, b}),
                  xf.Apply({-x, top, b})};
-    FaceN(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.96f : 1.0f), kStrip, false, true);
+    FaceWithNormal(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.96f : 1.0f), kStrip, false, true);
     // Darker rubber down the middle of each lane, laid by every launch.
     for (float lane : {-x * 0.45f, x * 0.45f}) {
       Vec3 r[4] = {xf.Apply({lane - 0.45f, top, a}), xf.Apply({lane + 0.45f, top, a}),
                    xf.Apply({lane + 0.45f, top, b}), xf.Apply({lane - 0.45f, top, b})};
-      FaceN(r, 4, {0, 1, 0}, Mul(v.color, 0.82f), kStrip, false, true);
+      FaceWithNormal(r, 4, {0, 1, 0}, Mul(v.color, 0.82f), kStrip, false, true);
     }
     // Edge lines and the dashed centre line between the two lanes.
     for (float e : {-x + 0.25f, x - 0.4f}) {
       Vec3 l[4] = {xf.Apply({e, top, a}), xf.Apply({e + 0.15f, top, a}),
                    xf.Apply({e + 0.15f, top, b}), xf.Apply({e, top, b})};
-      FaceN(l, 4, {0, 1, 0}, kWhiteLine, kPaint, false, true);
+      FaceWithNormal(l, 4, {0, 1, 0}, kWhiteLine, kPaint, false, true);
     }
     const float d0 = a + step * 0.15f, d1 = a + step * 0.55f;
     Vec3 dsh[4] = {xf.Apply({-0.08f, top, d0}), xf.Apply({0.08f, top, d0}),
                    xf.Apply({0.08f, top, d1}), xf.Apply({-0.08f, top, d1})};
-    FaceN(dsh, 4, {0, 1, 0}, kWhiteLine, kPaint, false, true);
+    FaceWithNormal(dsh, 4, {0, 1, 0}, kWhiteLine, kPaint, false, true);
     // At speed the dashes smear along the strip near the camera.
     const float near = xf.Apply({0, top, d0}).z - camZ;
     if (streak > 0 && near > -20 && near < 90) {
@@ -91,13 +91,13 @@ void Renderer::DrawStrip(const Xf& xf, const engine::Visual& v) {
       for (float from : {d0 - blur, d1}) {
         Vec3 t[4] = {xf.Apply({-0.07f, top, from}), xf.Apply({0.07f, top, from}),
                      xf.Apply({0.07f, top, from + blur}), xf.Apply({-0.07f, top, from + blur})};
-        FaceN(t, 4, {0, 1, 0}, smear, kPaint, false, true);
+        FaceWithNormal(t, 4, {0, 1, 0}, smear, kPaint, false, true);
       }
     }
   }
 }
 
-void Renderer::DrawLamp(const Xf& xf, const engine::Visual& v, bool lit) {
+void Renderer::DrawLamp(const Placement& xf, const engine::Visual& v, bool lit) {
   const Vec3 s = v.size;
   // A hood over a round lens facing the bikes (local -z).
   Box(xf, {0, 0, s.z * 0.1f}, {s.x * 1.1f, s.y * 1.1f, s.z * 0.8f}, {24, 24, 28, 255});
@@ -111,7 +111,8 @@ void Renderer::DrawLamp(const Xf& xf, const engine::Visual& v, bool lit) {
   }
   const Vec3 facing = (xf.r * Vec3{0, 0, -1}).Normalized();
   if (lit) {
-    FaceN(lens, n, facing, Mix(v.color, {255, 255, 255, 255}, 0.1f), kSolid, true, false, -0.02f);
+    FaceWithNormal(lens, n, facing, Mix(v.color, {255, 255, 255, 255}, 0.1f), kSolid, true, false,
+                   -0.02f);
     // The glow reaches past the hood; a wide faint halo hangs round it.
     const Vec3 at = xf.Apply({0, 0, -s.z * 0.6f});
     Color core = v.color;
@@ -121,12 +122,12 @@ void Renderer::DrawLamp(const Xf& xf, const engine::Visual& v, bool lit) {
     halo.a = 95;
     Glow(at, std::max(s.x, s.y) * 3.2f * xf.s.x, halo, Soft::kGlow, -0.25f);
   } else {
-    FaceN(lens, n, facing, Mix(Mul(v.color, 0.18f), {30, 30, 34, 255}, 0.5f), kSolid, true, true,
-          -0.02f);
+    FaceWithNormal(lens, n, facing, Mix(Mul(v.color, 0.18f), {30, 30, 34, 255}, 0.5f), kSolid, true,
+                   true, -0.02f);
   }
 }
 
-void Renderer::DrawShowroom(const Xf& xf, const engine::Visual& v) {
+void Renderer::DrawShowroom(const Placement& xf, const engine::Visual& v) {
   const Vec3 s = v.size;
   const float top = s.y / 2;
   const float hz = s.z / 2;
@@ -144,7 +145,8 @@ void Renderer::DrawShowroom(const Xf& xf, const engine::Visual& v) {
     const float t = static_cast<float>(i) / (kBands - 1);
     Vec3 fl[4] = {xf.Apply({-hx, top, a}), xf.Apply({hx, top, a}), xf.Apply({hx, top, b}),
                   xf.Apply({-hx, top, b})};
-    FaceN(fl, 4, {0, 1, 0}, Mix(Mul(v.color, 0.55f), lowWall, t * t), kGround, false, false);
+    FaceWithNormal(fl, 4, {0, 1, 0}, Mix(Mul(v.color, 0.55f), lowWall, t * t), kGround, false,
+                   false);
   }
   constexpr int kBends = 6;
   Vec3 prevA = xf.Apply({-hx, top, wallZ - bend}), prevB = xf.Apply({hx, top, wallZ - bend});
@@ -161,7 +163,7 @@ void Renderer::DrawShowroom(const Xf& xf, const engine::Visual& v) {
     const Vec3 a = xf.Apply({-hx, y, z}), b = xf.Apply({hx, y, z});
     const float t = std::clamp((y - top) / 18.0f, 0.0f, 1.0f);
     Vec3 q[4] = {prevA, prevB, b, a};
-    FaceN(q, 4, {0, 0, -1}, Mix(lowWall, Mul(v.color, 0.45f), t), kGround, false, false);
+    FaceWithNormal(q, 4, {0, 0, -1}, Mix(lowWall, Mul(v.color, 0.45f), t), kGround, false, false);
     prevA = a;
     prevB = b;
   }
@@ -211,12 +213,12 @@ void Renderer::DrawStreaks(engine::Scene&) {
       across = across.Normalized() * 0.018f;
       Vec3 q[4] = {a - across, a + across, b + across, b - across};
       Color col{235, 240, 250, static_cast<std::uint8_t>(90 * k * fade)};
-      FaceN(q, 4, (view_.position - a).Normalized(), col, kSolid, false, false);
+      FaceWithNormal(q, 4, (view_.position - a).Normalized(), col, kSolid, false, false);
     }
 }
 
 void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, double) {
-  Xf xf = PlaceOf(o);
+  Placement xf = PlaceOf(o);
   const Vec3 s = v.size;
   const std::string& k = v.kind;
 
@@ -241,7 +243,7 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
       float a = z0 + step * static_cast<float>(i), b = a + step;
       Vec3 q[4] = {xf.Apply({-x, top, a}), xf.Apply({x, top, a}), xf.Apply({x, top, b}),
                    xf.Apply({-x, top, b})};
-      FaceN(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.92f : 1.0f), kGround, false, true);
+      FaceWithNormal(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.92f : 1.0f), kGround, false, true);
     }
     return;
   }
@@ -251,7 +253,7 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     float x = s.x / 2, z = s.z / 2, top = s.y / 2 + 0.005f;
     Vec3 q[4] = {xf.Apply({-x, top, -z}), xf.Apply({x, top, -z}), xf.Apply({x, top, z}),
                  xf.Apply({-x, top, z})};
-    FaceN(q, 4, {0, 1, 0}, v.color, kPaint, false, true);
+    FaceWithNormal(q, 4, {0, 1, 0}, v.color, kPaint, false, true);
     return;
   }
   if (k == "bike") return DrawBike(xf, v, o);
@@ -259,7 +261,7 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
   if (k == "wheel") {
     // A bike draws its own wheels (turned by these objects); a loose wheel draws itself.
     if (model_kit::IsKind(o.parent(), "bike")) return;
-    Xf axle = xf;
+    Placement axle = xf;
     axle.s = {1, 1, 1};
     DrawWheel(axle, s.y * 0.5f * xf.s.y, s.x * xf.s.x, 0, {40, 40, 46, 255}, 0);
     return;
@@ -322,7 +324,7 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
             Vec3 q[4] = {xf.Apply({x, yc - 0.8f, zc - 0.9f}), xf.Apply({x, yc + 0.8f, zc - 0.9f}),
                          xf.Apply({x, yc + 0.8f, zc + 0.9f}), xf.Apply({x, yc - 0.8f, zc + 0.9f})};
             Vec3 n = (xf.r * Vec3{side, 0, 0}).Normalized();
-            FaceN(q, 4, n, glass, kSolid, true, (wh & 7) != 0, -0.3f);
+            FaceWithNormal(q, 4, n, glass, kSolid, true, (wh & 7) != 0, -0.3f);
           }
     }
     return;

@@ -120,12 +120,12 @@ void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, boo
   if (Vec3::Dot(nrm, centroid - inside) < 0) nrm = -nrm;
   const bool wasMirror = mirror_;
   mirror_ = false;  // already mirrored
-  FaceN(pts, n, nrm, c, wasMirror ? kReflect : layer, cull, lit, depthBias);
+  FaceWithNormal(pts, n, nrm, c, wasMirror ? kReflect : layer, cull, lit, depthBias);
   mirror_ = wasMirror;
 }
 
-void Renderer::FaceN(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bool cull, bool lit,
-                     float depthBias, const TextImage* image, const Vec2* uv) {
+void Renderer::FaceWithNormal(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bool cull,
+                              bool lit, float depthBias, const TextImage* image, const Vec2* uv) {
   if (n < 3 || n > kMaxPoly) return;
   Vec3 m[kMaxPoly];
   if (mirror_) {
@@ -139,7 +139,7 @@ void Renderer::FaceN(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bo
   centroid = centroid * (1.0f / static_cast<float>(n));
   const bool away = Vec3::Dot(normal, centroid - view_.position) >= 0;
   if (hull_ ? !away : (cull && away)) return;
-  CamV cam[kMaxPoly];
+  ViewVertex cam[kMaxPoly];
   bool anyFront = false, anyNear = false;
   for (int i = 0; i < n; ++i) {
     cam[i].p = view_.ToCamera(w[i]);
@@ -161,20 +161,20 @@ void Renderer::FaceN(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bo
   Emit(cam, n, col, layer, depthBias, image);
 }
 
-void Renderer::Emit(CamV* in, int n, Color c, Layer layer, float depthBias,
+void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias,
                     const TextImage* image) {
   // Clip against the near plane, then project.
-  CamV out[kMaxPoly * 2];
+  ViewVertex out[kMaxPoly * 2];
   int m = 0;
   const float zn = view_.nearZ;
   for (int i = 0; i < n; ++i) {
-    const CamV& a = in[i];
-    const CamV& b = in[(i + 1) % n];
+    const ViewVertex& a = in[i];
+    const ViewVertex& b = in[(i + 1) % n];
     bool ain = a.p.z >= zn, bin = b.p.z >= zn;
     if (ain) out[m++] = a;
     if (ain != bin && m < kMaxPoly * 2) {
       float t = (zn - a.p.z) / (b.p.z - a.p.z);
-      CamV v;
+      ViewVertex v;
       v.p = a.p + (b.p - a.p) * t;
       v.u = a.u + (b.u - a.u) * t;
       v.v = a.v + (b.v - a.v) * t;
@@ -289,7 +289,7 @@ void Renderer::GroundBlob(Vec3 centre, Vec3 ax, Vec3 ay, Color c, Soft profile, 
 
 // --------------------------------------------------------------- shapes ----
 
-void Renderer::Box(const Xf& xf, Vec3 c, Vec3 size, Color col, Quat lr, bool lit) {
+void Renderer::Box(const Placement& xf, Vec3 c, Vec3 size, Color col, Quat lr, bool lit) {
   Vec3 h = size * 0.5f;
   Vec3 corner[8];
   for (int i = 0; i < 8; ++i) {
@@ -305,7 +305,7 @@ void Renderer::Box(const Xf& xf, Vec3 c, Vec3 size, Color col, Quat lr, bool lit
   }
 }
 
-void Renderer::Beam(const Xf& xf, Vec3 a, Vec3 b, float w, float h, Color c) {
+void Renderer::Beam(const Placement& xf, Vec3 a, Vec3 b, float w, float h, Color c) {
   Vec3 d = b - a;
   float len = d.Length();
   if (len < 1e-5f) return;
@@ -313,7 +313,8 @@ void Renderer::Beam(const Xf& xf, Vec3 a, Vec3 b, float w, float h, Color c) {
   Box(xf, (a + b) * 0.5f, {w, h, len}, c, Quat::LookRotation(d, up));
 }
 
-void Renderer::Cone(const Xf& xf, Vec3 base, float radius, float height, int sides, Color c) {
+void Renderer::Cone(const Placement& xf, Vec3 base, float radius, float height, int sides,
+                    Color c) {
   sides = std::clamp(sides, 3, 16);
   Vec3 apex = xf.Apply(base + Vec3{0, height, 0});
   Vec3 inside = xf.Apply(base + Vec3{0, height * 0.3f, 0});
@@ -329,7 +330,7 @@ void Renderer::Cone(const Xf& xf, Vec3 base, float radius, float height, int sid
   Face(ring, sides, inside, Mul(c, 0.7f));
 }
 
-void Renderer::Tube(const Xf& xf, Vec3 a, Vec3 b, float ra, float rb, int sides, Color c,
+void Renderer::Tube(const Placement& xf, Vec3 a, Vec3 b, float ra, float rb, int sides, Color c,
                     bool caps) {
   Vec3 d = b - a;
   const float len = d.Length();
@@ -357,7 +358,8 @@ void Renderer::Tube(const Xf& xf, Vec3 a, Vec3 b, float ra, float rb, int sides,
   }
 }
 
-void Renderer::Ball(const Xf& xf, Vec3 center, Vec3 r, Color c, Quat rot, int slices, int stacks) {
+void Renderer::Ball(const Placement& xf, Vec3 center, Vec3 r, Color c, Quat rot, int slices,
+                    int stacks) {
   slices = std::clamp(slices, 4, 24);
   stacks = std::clamp(stacks, 3, 12);
   Vec3 ring[2][24];
@@ -390,7 +392,7 @@ void Renderer::Ball(const Xf& xf, Vec3 center, Vec3 r, Color c, Quat rot, int sl
   }
 }
 
-void Renderer::Slab(const Xf& xf, const Vec2* zy, int n, float hw, Color c, float x,
+void Renderer::Slab(const Placement& xf, const Vec2* zy, int n, float hw, Color c, float x,
                     const float* hws) {
   if (n < 3 || n > kMaxPoly) return;
   Vec3 left[kMaxPoly], right[kMaxPoly];
@@ -412,7 +414,7 @@ void Renderer::Slab(const Xf& xf, const Vec2* zy, int n, float hw, Color c, floa
   }
 }
 
-void Renderer::Disc(const Xf& xf, Vec3 center, float r, Color c, Vec3 axis, float depthBias,
+void Renderer::Disc(const Placement& xf, Vec3 center, float r, Color c, Vec3 axis, float depthBias,
                     int sides, bool lit) {
   if (sides <= 0) sides = SidesFor(xf.Apply(center), r * std::max({xf.s.x, xf.s.y, xf.s.z}), 8, 32);
   sides = std::clamp(sides, 3, kMaxPoly);
@@ -427,11 +429,11 @@ void Renderer::Disc(const Xf& xf, Vec3 center, float r, Color c, Vec3 axis, floa
   const Vec3 n = (xf.r * Vec3::Scale(axis, {xf.s.x < 0 ? -1.0f : 1.0f, xf.s.y < 0 ? -1.0f : 1.0f,
                                             xf.s.z < 0 ? -1.0f : 1.0f}))
                      .Normalized();
-  FaceN(pts, sides, n, c, kSolid, true, lit, depthBias);
+  FaceWithNormal(pts, sides, n, c, kSolid, true, lit, depthBias);
 }
 
-void Renderer::Band(const Xf& xf, Vec3 center, float r, float a0, float a1, float hw, Color c,
-                    int segments) {
+void Renderer::Band(const Placement& xf, Vec3 center, float r, float a0, float a1, float hw,
+                    Color c, int segments) {
   segments = std::clamp(segments, 1, 32);
   constexpr float kDeg = 3.14159265f / 180.0f;
   auto at = [&](float a, float x) {
@@ -443,11 +445,11 @@ void Renderer::Band(const Xf& xf, Vec3 center, float r, float a0, float a1, floa
     Vec3 q[4] = {at(b0, -hw), at(b0, hw), at(b1, hw), at(b1, -hw)};
     const float mid = (b0 + b1) * 0.5f * kDeg;
     const Vec3 n = (xf.r * Vec3{0, std::sin(mid), std::cos(mid)}).Normalized();
-    FaceN(q, 4, n, c, kSolid, false, true);
+    FaceWithNormal(q, 4, n, c, kSolid, false, true);
   }
 }
 
-void Renderer::TextQuad(const Xf& xf, Vec3 center, float w, float h, std::string_view text,
+void Renderer::TextQuad(const Placement& xf, Vec3 center, float w, float h, std::string_view text,
                         Color c, bool back) {
   if (text.empty()) return;
   TextImage e = text_->Get(text, 48, true);
@@ -462,7 +464,7 @@ void Renderer::TextQuad(const Xf& xf, Vec3 center, float w, float h, std::string
                xf.Apply({center.x - sx * tw / 2, center.y - th / 2, z})};
   Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   Vec3 n = (xf.r * Vec3{0, 0, back ? 1.0f : -1.0f}).Normalized();
-  FaceN(q, 4, n, c, kSolid, true, false, -0.05f, &e, uv);
+  FaceWithNormal(q, 4, n, c, kSolid, true, false, -0.05f, &e, uv);
 }
 
 // ----------------------------------------------------------- the frame ----

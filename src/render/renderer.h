@@ -77,7 +77,7 @@ class Renderer {
   float viewSpeed() const { return camSpeed_; }
 
   // --- used by the model builders (models.cpp, bike_model.cpp, rider_model.cpp) ---
-  struct Xf {  // an object's world placement
+  struct Placement {  // an object's world placement
     engine::Vec3 p{};
     engine::Quat r{};
     engine::Vec3 s{1, 1, 1};
@@ -91,31 +91,31 @@ class Renderer {
   void Face(const engine::Vec3* w, int n, engine::Vec3 inside, engine::Color c,
             Layer layer = kSolid, bool cull = true, bool lit = true, float depthBias = 0);
   // A face with a known world normal (flat paint on the road).
-  void FaceN(const engine::Vec3* w, int n, engine::Vec3 normal, engine::Color c, Layer layer,
-             bool cull, bool lit, float depthBias = 0, const TextImage* image = nullptr,
-             const engine::Vec2* uv = nullptr);
+  void FaceWithNormal(const engine::Vec3* w, int n, engine::Vec3 normal, engine::Color c,
+                      Layer layer, bool cull, bool lit, float depthBias = 0,
+                      const TextImage* image = nullptr, const engine::Vec2* uv = nullptr);
   // Shapes in an object's local space.
-  void Box(const Xf& xf, engine::Vec3 center, engine::Vec3 size, engine::Color c,
+  void Box(const Placement& xf, engine::Vec3 center, engine::Vec3 size, engine::Color c,
            engine::Quat localRot = {}, bool lit = true);
-  void Beam(const Xf& xf, engine::Vec3 a, engine::Vec3 b, float w, float h, engine::Color c);
-  void Cone(const Xf& xf, engine::Vec3 base, float radius, float height, int sides,
+  void Beam(const Placement& xf, engine::Vec3 a, engine::Vec3 b, float w, float h, engine::Color c);
+  void Cone(const Placement& xf, engine::Vec3 base, float radius, float height, int sides,
             engine::Color c);
   // A tapered tube from a (radius ra) to b (radius rb), capped, `sides` round.
-  void Tube(const Xf& xf, engine::Vec3 a, engine::Vec3 b, float ra, float rb, int sides,
+  void Tube(const Placement& xf, engine::Vec3 a, engine::Vec3 b, float ra, float rb, int sides,
             engine::Color c, bool caps = true);
   // An ellipsoid of radii r round `center`, `rot` turning its axes.
-  void Ball(const Xf& xf, engine::Vec3 center, engine::Vec3 r, engine::Color c,
+  void Ball(const Placement& xf, engine::Vec3 center, engine::Vec3 r, engine::Color c,
             engine::Quat rot = {}, int slices = 10, int stacks = 6);
   // A side profile (points (z, y), convex) extruded across x: half width hw,
   // or hws[i] at each point.
-  void Slab(const Xf& xf, const engine::Vec2* zy, int n, float hw, engine::Color c,
+  void Slab(const Placement& xf, const engine::Vec2* zy, int n, float hw, engine::Color c,
             float x = 0, const float* hws = nullptr);
   // A flat disc at `center` facing along the local `axis`, radius r.
-  void Disc(const Xf& xf, engine::Vec3 center, float r, engine::Color c, engine::Vec3 axis,
+  void Disc(const Placement& xf, engine::Vec3 center, float r, engine::Color c, engine::Vec3 axis,
             float depthBias = 0, int sides = 0, bool lit = true);
   // A curved strip round the local x axis through `center` (mudguards): angles
   // in degrees from +z towards +y, hw half width across x.
-  void Band(const Xf& xf, engine::Vec3 center, float r, float a0, float a1, float hw,
+  void Band(const Placement& xf, engine::Vec3 center, float r, float a0, float a1, float hw,
             engine::Color c, int segments);
   // Camera-facing soft blob at a world point (glows, smoke).
   void Glow(engine::Vec3 world, float radius, engine::Color c, Soft profile = Soft::kGlow,
@@ -124,7 +124,7 @@ class Renderer {
   void GroundBlob(engine::Vec3 centre, engine::Vec3 ax, engine::Vec3 ay, engine::Color c,
                   Soft profile, Layer layer = kShadow);
   // A text quad on a local rectangle facing local -z (or +z when `back`).
-  void TextQuad(const Xf& xf, engine::Vec3 center, float w, float h, std::string_view text,
+  void TextQuad(const Placement& xf, engine::Vec3 center, float w, float h, std::string_view text,
                 engine::Color c, bool back);
 
   // Sideways light on riders' silhouettes, so they read against a dark strip.
@@ -154,27 +154,28 @@ class Renderer {
     engine::Color color;
     TextImage image;
   };
-  struct CamV {
+  struct ViewVertex {
     engine::Vec3 p;
     float u, v;
   };
-  void Emit(CamV* in, int n, engine::Color c, Layer layer, float depthBias, const TextImage* image);
+  void Emit(ViewVertex* in, int n, engine::Color c, Layer layer, float depthBias,
+            const TextImage* image);
   void PushBlob(engine::Vec2 c, engine::Vec2 ax, engine::Vec2 ay, float depth, engine::Color col,
                 Soft profile, Layer layer);
   void Draw3D(engine::Game& game, int w, int h);
   void DrawSky(int w, int h, engine::Color farGround);
   void DrawObject(engine::GameObject& o, const engine::Visual& v, bool shown, double t);
-  void DrawShowroom(const Xf& xf, const engine::Visual& v);
-  void DrawBike(const Xf& xf, const engine::Visual& v, engine::GameObject& o);
-  void DrawWheel(const Xf& axle, float radius, float width, int cls, engine::Color paint,
+  void DrawShowroom(const Placement& xf, const engine::Visual& v);
+  void DrawBike(const Placement& xf, const engine::Visual& v, engine::GameObject& o);
+  void DrawWheel(const Placement& axle, float radius, float width, int cls, engine::Color paint,
                  float spinDeg, bool blurred = false, bool front = true);
-  void DrawRider(const Xf& xf, const engine::Visual& v, engine::GameObject& o);
-  void DrawRiderBody(const Xf& frame, const RiderPose& pose, engine::Color suit,
+  void DrawRider(const Placement& xf, const engine::Visual& v, engine::GameObject& o);
+  void DrawRiderBody(const Placement& frame, const RiderPose& pose, engine::Color suit,
                      engine::Color trim, engine::Color helmet);
   // A soft shadow on the ground round `at`, `len` along `fwd` and `wid` across.
   void ShadowUnder(engine::Vec3 at, engine::Vec3 fwd, float len, float wid, float height);
-  void DrawStrip(const Xf& xf, const engine::Visual& v);
-  void DrawLamp(const Xf& xf, const engine::Visual& v, bool lit);
+  void DrawStrip(const Placement& xf, const engine::Visual& v);
+  void DrawLamp(const Placement& xf, const engine::Visual& v, bool lit);
   void DrawReflections(engine::Scene& scene);
   void DrawStreaks(engine::Scene& scene);
   void DrawParticles();

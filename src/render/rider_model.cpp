@@ -37,8 +37,8 @@ constexpr Color kVisor{28, 38, 60, 255};
 constexpr Color kOutline{236, 240, 248, 255};
 constexpr Color kRimLight{255, 246, 232, 255};
 
-Renderer::Xf BikeFrame(const GameObject& bike) {
-  Renderer::Xf xf = model_kit::PlaceOf(bike);
+Renderer::Placement BikeFrame(const GameObject& bike) {
+  Renderer::Placement xf = model_kit::PlaceOf(bike);
   if (auto* v = bike.GetComponent<engine::Visual>())
     xf.s = Vec3::Scale(xf.s, {v->size.x / 0.8f, v->size.y / 1.2f, v->size.z / 2.0f});
   return xf;
@@ -54,7 +54,7 @@ Quat Along(Vec3 up) {
 
 }  // namespace
 
-void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color trim,
+void Renderer::DrawRiderBody(const Placement& f, const RiderPose& p, Color suit, Color trim,
                              Color helmet) {
   const Vec3 where = f.Apply(p.hip);
   const int sides = SidesFor(where, 0.1f * f.s.y, 5, 10);
@@ -126,7 +126,7 @@ void Renderer::DrawRiderBody(const Xf& f, const RiderPose& p, Color suit, Color 
   }
 }
 
-void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
+void Renderer::DrawRider(const Placement& xf, const engine::Visual& v, GameObject& o) {
   const Suit& s = kSuits[((v.variant % kSuitCount) + kSuitCount) % kSuitCount];
   Color suit = v.color != model_kit::kDefaultColor ? v.color : s.main;
   const Color trim = s.trim;
@@ -142,7 +142,7 @@ void Renderer::DrawRider(const Xf& xf, const engine::Visual& v, GameObject& o) {
       }
 
   RiderPose pose;
-  Xf frame = xf;
+  Placement frame = xf;
   if (!bike) {
     pose = PoseStanding();
     ShadowUnder(xf.p, xf.r * Vec3{0, 0, 1}, 0.35f, 0.3f, 1.8f);
