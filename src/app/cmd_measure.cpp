@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/numbers.h"
+#include "engine/file_read.h"
 #include "sound/analysis.h"
 #include "sound/offline.h"
 
@@ -21,6 +21,8 @@ namespace {
 
 constexpr double kMinHz = 40, kMaxHz = 1200;
 constexpr double kLastTime = 86400;  // a run's --limit at most
+// A race's --trace is a few megabytes; an hour of --trace-all is still below this.
+constexpr std::size_t kMaxTraceBytes = std::size_t{1} << 30;
 
 void Usage(std::FILE* f) {
   std::fputs(
@@ -70,7 +72,8 @@ int RunMeasureCommand(int argc, char** argv) {
     std::string_view a = argv[i];
     auto value = [&](const char* what) -> const char* {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "dragbike measure: %s needs %s\n", cli::Shown(argv[i]).c_str(), what);
+        std::fprintf(stderr, "dragbike measure: %s needs %s\n", engine::Printable(argv[i]).c_str(),
+                     what);
         std::exit(2);
       }
       return argv[++i];
@@ -82,7 +85,7 @@ int RunMeasureCommand(int argc, char** argv) {
       const char* v = value("a number of seconds");
       if (!cli::ParseReal(v, 0.01, 10, step)) {
         std::fprintf(stderr, "dragbike measure: --step: '%s' is not 0.01..10 seconds\n",
-                     cli::Shown(v).c_str());
+                     engine::Printable(v).c_str());
         return 2;
       }
     } else if (a == "--trace") {
@@ -91,17 +94,18 @@ int RunMeasureCommand(int argc, char** argv) {
       bike = value("player or ai");
       if (bike != "player" && bike != "ai") {
         std::fprintf(stderr, "dragbike measure: --bike: '%s' is not player or ai\n",
-                     cli::Shown(bike).c_str());
+                     engine::Printable(bike).c_str());
         return 2;
       }
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "dragbike measure: unknown option '%s'\n", cli::Shown(argv[i]).c_str());
+      std::fprintf(stderr, "dragbike measure: unknown option '%s'\n",
+                   engine::Printable(argv[i]).c_str());
       return 2;
     } else if (wav.empty()) {
       wav = std::string(a);
     } else {
       std::fprintf(stderr, "dragbike measure: one WAV file only ('%s')\n",
-                   cli::Shown(argv[i]).c_str());
+                   engine::Printable(argv[i]).c_str());
       return 2;
     }
   }
@@ -113,7 +117,7 @@ int RunMeasureCommand(int argc, char** argv) {
   int rate = 0;
   std::string error;
   if (!sound::ReadWav(wav, x, rate, error)) {
-    std::fprintf(stderr, "dragbike measure: %s\n", cli::Shown(error).c_str());
+    std::fprintf(stderr, "dragbike measure: %s\n", engine::Printable(error).c_str());
     return 2;
   }
 
@@ -132,10 +136,10 @@ int RunMeasureCommand(int argc, char** argv) {
     return 0;
   }
 
-  std::ifstream trace(tracePath);
-  if (!trace) {
-    std::fprintf(stderr, "dragbike measure: --trace: cannot read '%s'\n",
-                 cli::Shown(tracePath).c_str());
+  std::string trace;
+  engine::ReadFailure failure;
+  if (!engine::ReadPlainFile(tracePath, {kMaxTraceBytes, "a trace this reads"}, trace, failure)) {
+    std::fprintf(stderr, "dragbike measure: --trace: %s\n", engine::Printable(failure.message).c_str());
     return 2;
   }
   struct Gear {
@@ -150,7 +154,9 @@ int RunMeasureCommand(int argc, char** argv) {
   };
   std::vector<Step> steps;
   const std::string want = "\"bike\":\"" + bike + "\"";
-  for (std::string line; std::getline(trace, line);) {
+  for (std::size_t from = 0, to; from < trace.size(); from = to + 1) {
+    to = std::min(trace.find('\n', from), trace.size());
+    const std::string line = trace.substr(from, to - from);
     if (line.find(want) == std::string::npos) continue;
     double t = 0, gear = 0;
     // Over the line the running loop falls silent: the gears end there, and
