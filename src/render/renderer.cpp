@@ -113,11 +113,13 @@ void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, boo
   }
   Vec3 nrm = Vec3::Cross(pts[1] - pts[0], pts[2] - pts[0]);
   if (nrm.Length() < 1e-12f && n > 3) nrm = Vec3::Cross(pts[2] - pts[0], pts[3] - pts[0]);
-  nrm = nrm.Normalized();
   Vec3 centroid{};
   for (int i = 0; i < n; ++i) centroid += pts[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
   if (Vec3::Dot(nrm, centroid - inside) < 0) nrm = -nrm;
+  // A face turned away goes before it costs a square root (FaceN would drop it too).
+  if (cull && !hull_ && Vec3::Dot(nrm, centroid - view_.position) >= 0) return;
+  nrm = nrm.Normalized();
   const bool wasMirror = mirror_;
   mirror_ = false;  // already mirrored
   FaceWithNormal(pts, n, nrm, c, wasMirror ? kReflect : layer, cull, lit, depthBias);
@@ -206,6 +208,10 @@ void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias
     auto inside = [&](const SV& p) {
       return (plane % 2 == 0) ? val(p) >= lim[plane] : val(p) <= lim[plane];
     };
+    // Nearly every face lies wholly inside the band: the clip would copy it unchanged.
+    bool all = true;
+    for (int i = 0; i < na && all; ++i) all = inside(a[i]);
+    if (all) continue;
     int nb = 0;
     for (int i = 0; i < na && nb < kMaxPoly * 2 + 6; ++i) {
       const SV& p = a[i];
