@@ -14,9 +14,11 @@ namespace {
 // rank on a board of a million runs reads a few thousand rows, not a million.
 std::int64_t BucketOf(double et) { return static_cast<std::int64_t>(std::floor(et * 1000.0)); }
 
-const char* const kSchemaSqlite = R"(
+// The same tables on both; only the id column is spelled each one's way.
+std::string Schema(bool postgres) {
+  std::string s = R"(
 CREATE TABLE IF NOT EXISTS devices (
-  id INTEGER PRIMARY KEY,
+  id ID_COLUMN,
   secret_hash TEXT NOT NULL UNIQUE,
   name TEXT NOT NULL,
   skeleton TEXT NOT NULL UNIQUE,
@@ -24,7 +26,7 @@ CREATE TABLE IF NOT EXISTS devices (
   false_starts BIGINT NOT NULL DEFAULT 0,
   created DOUBLE PRECISION NOT NULL);
 CREATE TABLE IF NOT EXISTS runs (
-  id INTEGER PRIMARY KEY,
+  id ID_COLUMN,
   device BIGINT NOT NULL REFERENCES devices(id),
   sim BIGINT NOT NULL, cls BIGINT NOT NULL, bike BIGINT NOT NULL, far BIGINT NOT NULL,
   et DOUBLE PRECISION NOT NULL, reaction DOUBLE PRECISION NOT NULL,
@@ -32,24 +34,10 @@ CREATE TABLE IF NOT EXISTS runs (
   received DOUBLE PRECISION NOT NULL, recording TEXT NOT NULL,
   UNIQUE (sim, sha));
 )";
-const char* const kSchemaPostgres = R"(
-CREATE TABLE IF NOT EXISTS devices (
-  id BIGSERIAL PRIMARY KEY,
-  secret_hash TEXT NOT NULL UNIQUE,
-  name TEXT NOT NULL,
-  skeleton TEXT NOT NULL UNIQUE,
-  default_name TEXT NOT NULL,
-  false_starts BIGINT NOT NULL DEFAULT 0,
-  created DOUBLE PRECISION NOT NULL);
-CREATE TABLE IF NOT EXISTS runs (
-  id BIGSERIAL PRIMARY KEY,
-  device BIGINT NOT NULL REFERENCES devices(id),
-  sim BIGINT NOT NULL, cls BIGINT NOT NULL, bike BIGINT NOT NULL, far BIGINT NOT NULL,
-  et DOUBLE PRECISION NOT NULL, reaction DOUBLE PRECISION NOT NULL,
-  sha TEXT NOT NULL, shape TEXT NOT NULL, status BIGINT NOT NULL,
-  received DOUBLE PRECISION NOT NULL, recording TEXT NOT NULL,
-  UNIQUE (sim, sha));
-)";
+  const std::string id = postgres ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY";
+  for (std::size_t at; (at = s.find("ID_COLUMN")) != std::string::npos;) s.replace(at, 9, id);
+  return s;
+}
 // The rest is the same on both.
 const char* const kSchemaShared = R"(
 CREATE INDEX IF NOT EXISTS runs_device ON runs (device, received);
@@ -117,7 +105,7 @@ constexpr char kRunSelect[] =
 }  // namespace
 
 void Boards::Migrate() {
-  sql_.Exec(sql_.postgres() ? kSchemaPostgres : kSchemaSqlite);
+  sql_.Exec(Schema(sql_.postgres()));
   sql_.Exec(kSchemaShared);
 }
 
