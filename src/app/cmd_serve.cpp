@@ -122,12 +122,19 @@ int RunServeCommand(int argc, char** argv) {
     return Bad("serve", "--listen wants HOST:PORT, not '" + listen + "'");
   if (db.empty()) db = DefaultDb();
 
-  try {
-    auto sql = server::OpenSql(db);
-    server::Boards(*sql).Migrate();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "dragbike serve: %s\n", cli::Shown(e.what()).c_str());
-    return 1;
+  // A database that is away (restarting) is waited for, half a minute at most.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      auto sql = server::OpenSql(db);
+      server::Boards(*sql).Migrate();
+      break;
+    } catch (const server::DbError& e) {
+      if (!e.away || attempt >= 150) {
+        std::fprintf(stderr, "dragbike serve: %s\n", cli::Shown(e.what()).c_str());
+        return 1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
   }
   server::VerifierPool pool({SelfBinary(), static_cast<int>(verifiers), 64, 5});
   server::ApiOptions ao;

@@ -112,6 +112,8 @@ class PgSql : public Sql {
       while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
       throw DbError("cannot reach PostgreSQL: " + why, true);
     }
+    // Its notices (a crash elsewhere in the cluster, ...) are answered as errors where they matter.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     PGresult* r = PQexec(conn_, "SET client_min_messages = warning");
     PQclear(r);
   }
