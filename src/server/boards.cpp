@@ -299,12 +299,12 @@ std::vector<Entry> Boards::Around(const BoardKey& b, const Entry& me, int each) 
   const std::string from =
       "SELECT b.et, b.run, d.name FROM bests b JOIN devices d ON d.id = b.device "
       "WHERE b.sim = ? AND b.cls = ? AND b.bike = ? AND b.far = ? ";
-  auto before = sql_.Query(from + "AND (b.et < ? OR (b.et = ? AND b.run < ?)) "
-                                  "ORDER BY b.et DESC, b.run DESC LIMIT ?",
-                           With(Key(b), {me.et, me.et, me.run, static_cast<std::int64_t>(each)}));
-  auto after = sql_.Query(from + "AND (b.et > ? OR (b.et = ? AND b.run > ?)) "
-                                 "ORDER BY b.et, b.run LIMIT ?",
-                          With(Key(b), {me.et, me.et, me.run, static_cast<std::int64_t>(each)}));
+  // Row values, which both databases walk the board's index with (an OR of
+  // the two conditions scans the whole board).
+  auto before = sql_.Query(from + "AND (b.et, b.run) < (?, ?) ORDER BY b.et DESC, b.run DESC LIMIT ?",
+                           With(Key(b), {me.et, me.run, static_cast<std::int64_t>(each)}));
+  auto after = sql_.Query(from + "AND (b.et, b.run) > (?, ?) ORDER BY b.et, b.run LIMIT ?",
+                          With(Key(b), {me.et, me.run, static_cast<std::int64_t>(each)}));
   std::vector<Entry> out;
   for (std::size_t i = before.size(); i-- > 0;)
     out.push_back({me.rank - static_cast<std::int64_t>(i) - 1, AsText(before[i][2]),
