@@ -27,8 +27,8 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     auto parsed = input_script::Parse(script);
     if (!parsed.ok()) {
       std::fprintf(err, "dragbike run: %s: %s\n",
-                   o.inputsPath == "-" ? "stdin" : cli::Shown(o.inputsPath).c_str(),
-                   cli::Shown(parsed.error).c_str());
+                   o.inputsPath == "-" ? "stdin" : engine::Printable(o.inputsPath).c_str(),
+                   engine::Printable(parsed.error).c_str());
       return 2;
     }
     events = std::move(parsed.events);
@@ -37,7 +37,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (!o.recordPath.empty() &&
       !(options::CanWrite(o.recordPath, true) && options::CanWrite(o.recordPath + ".part", true))) {
     std::fprintf(err, "dragbike run: --record: cannot write '%s'\n",
-                 cli::Shown(o.recordPath).c_str());
+                 engine::Printable(o.recordPath).c_str());
     return 2;
   }
   // The sound file is opened first too: a path that cannot be written stops
@@ -58,8 +58,8 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (!o.ghostPath.empty()) {
     std::string why;
     if (!LoadGhost(o.ghostPath, ghost.emplace(), why)) {
-      std::fprintf(err, "dragbike run: --ghost: %s: %s\n", cli::Shown(o.ghostPath).c_str(),
-                   cli::Shown(why).c_str());
+      std::fprintf(err, "dragbike run: --ghost: %s: %s\n", engine::Printable(o.ghostPath).c_str(),
+                   engine::Printable(why).c_str());
       return 2;
     }
   }
@@ -73,7 +73,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     RegisterHeadlessScenes(probe);
     if (!probe.HasScene(o.scene)) {
       std::fprintf(err, "dragbike run: --scene: no scene named '%s'\n",
-                   cli::Shown(o.scene).c_str());
+                   engine::Printable(o.scene).c_str());
       return 2;
     }
   }
@@ -103,8 +103,8 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   inputs.onApply = [&](const input_script::Event& e, bool found, double now) {
     if (!found)
       std::fprintf(err, "dragbike run: line %d: no control named '%s' in scene '%s' at %.3f s\n",
-                   e.line, cli::Shown(e.control).c_str(),
-                   game.scene() ? cli::Shown(game.scene()->name()).c_str() : "", now);
+                   e.line, engine::Printable(e.control).c_str(),
+                   game.scene() ? engine::Printable(game.scene()->name()).c_str() : "", now);
   };
   std::optional<Bot> bot;
   if (o.botSkill >= 0) bot.emplace(o.botSkill, o.seed);
@@ -116,7 +116,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   else if (ghost && game.scene() && !RideGhost(*game.scene(), std::move(ghost->track)))
     std::fprintf(err,
                  "dragbike run: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",
-                 cli::Shown(o.scene).c_str());
+                 engine::Printable(o.scene).c_str());
   LoopOutcome loop = RunLoop(
       game, sink, {o.frames, o.tail, o.limit}, [&] { return inputs.Done(); },
       [&](engine::Game& g) {
@@ -149,7 +149,7 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
   if (recorded) {
     std::string error;
     if (!engine::SaveReplay(o.recordPath, *recorded, error)) {
-      std::fprintf(err, "dragbike run: --record: %s\n", cli::Shown(error).c_str());
+      std::fprintf(err, "dragbike run: --record: %s\n", engine::Printable(error).c_str());
       return 1;
     }
   }

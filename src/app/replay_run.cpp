@@ -15,8 +15,8 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
   engine::Replay replay;
   std::string error;
   if (!engine::LoadReplay(o.path, replay, error)) {
-    std::fprintf(err, "dragbike replay: %s: %s\n", cli::Shown(o.path).c_str(),
-                 cli::Shown(error).c_str());
+    std::fprintf(err, "dragbike replay: %s: %s\n", engine::Printable(o.path).c_str(),
+                 engine::Printable(error).c_str());
     return 2;
   }
   engine::StderrLog log;
@@ -26,7 +26,7 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
   RegisterHeadlessScenes(game);
   if (!game.HasScene(replay.scene)) {
     std::fprintf(err, "dragbike replay: %s: this build has no scene named '%s'\n",
-                 cli::Shown(o.path).c_str(), cli::Shown(replay.scene).c_str());
+                 engine::Printable(o.path).c_str(), engine::Printable(replay.scene).c_str());
     return 2;
   }
   engine::ReplayPlayer player(replay);
@@ -40,8 +40,8 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
       game, sink, {replay.ticks, 0, 0}, [&] { return player.Done(); },
       [&](engine::Game& g) { return matched = player.Before(g, error); }, out, err);
   if (!matched) {
-    std::fprintf(err, "dragbike replay: %s: %s\n", cli::Shown(o.path).c_str(),
-                 cli::Shown(error).c_str());
+    std::fprintf(err, "dragbike replay: %s: %s\n", engine::Printable(o.path).c_str(),
+                 engine::Printable(error).c_str());
     game.Shutdown();
     return 1;
   }
