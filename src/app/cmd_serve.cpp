@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/numbers.h"
 #include "app/options.h"
+#include "engine/text_safety.h"
 #include "server/api.h"
 #include "server/boards.h"
 #include "server/http_server.h"
@@ -76,7 +77,7 @@ double WallNow() {
 }
 
 int Bad(const char* cmd, const std::string& why) {
-  std::fprintf(stderr, "dragbike %s: %s (see dragbike %s --help)\n", cmd, cli::Shown(why).c_str(), cmd);
+  std::fprintf(stderr, "dragbike %s: %s (see dragbike %s --help)\n", cmd, engine::Printable(why).c_str(), cmd);
   return 2;
 }
 
@@ -130,7 +131,7 @@ int RunServeCommand(int argc, char** argv) {
       break;
     } catch (const server::DbError& e) {
       if (!e.away || attempt >= 150) {
-        std::fprintf(stderr, "dragbike serve: %s\n", cli::Shown(e.what()).c_str());
+        std::fprintf(stderr, "dragbike serve: %s\n", engine::Printable(e.what()).c_str());
         return 1;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -153,7 +154,7 @@ int RunServeCommand(int argc, char** argv) {
   try {
     http.Listen();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "dragbike serve: cannot listen on %s: %s\n", cli::Shown(listen).c_str(),
+    std::fprintf(stderr, "dragbike serve: cannot listen on %s: %s\n", engine::Printable(listen).c_str(),
                  e.what());
     return 1;
   }
@@ -195,7 +196,7 @@ int RunAdminCommand(int argc, char** argv) {
       const auto items = boards.Review(WallNow());
       for (const auto& item : items)
         std::printf("device %lld %s%s: %s\n", static_cast<long long>(item.device),
-                    cli::Shown(item.name).c_str(),
+                    engine::Printable(item.name).c_str(),
                     item.run ? (" run " + std::to_string(item.run)).c_str() : "", item.why.c_str());
       std::printf("%zu to review\n", items.size());
       return 0;
@@ -224,7 +225,7 @@ int RunAdminCommand(int argc, char** argv) {
     }
     return Bad("admin", "unknown command '" + cmd + "'");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "dragbike admin: %s\n", cli::Shown(e.what()).c_str());
+    std::fprintf(stderr, "dragbike admin: %s\n", engine::Printable(e.what()).c_str());
     return 1;
   }
 }
