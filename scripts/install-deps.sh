@@ -10,7 +10,10 @@ packages=(build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-tt
           # the second engine of the browser test, on a virtual display for its WebGL
           firefox-esr xvfb
           # the browser build's fonts cut to the glyphs the game draws: scripts/web-fonts.py
-          fonttools)
+          fonttools
+          # the boards' server (dragbike serve): HTTP, JSON, names, hashes, both
+          # databases, and the load benchmark's client
+          libboost-dev nlohmann-json3-dev libicu-dev libssl-dev libpq-dev postgresql wrk)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
