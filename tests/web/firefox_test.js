@@ -41,7 +41,7 @@ async function main() {
     return 0;
   }
   const sent = [];
-  const server = await serve(webDir, 0, '127.0.0.1', 'no-cache', (file, bytes, encoding, accepts) =>
+  const server = await serve(webDir, 0, '127.0.0.1', 'no-cache', null, (file, bytes, encoding, accepts) =>
     sent.push({ file, bytes, encoding, accepts }));
   const sockets = new Set();
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
