@@ -67,9 +67,12 @@ engine::Rect Renderer::AdvertCloseRect(int w, int h) {
 }
 
 Color Renderer::Fog(Color c, float dist) const {
-  if (showroom_) return c;
+  if (showroom_ || !(dist > kFogStart)) return c;  // no haze yet: Mix by 0 is c
   const float range = view_.farZ * 0.45f;
-  const float k = std::clamp(1 - std::exp(-std::max(0.0f, dist - kFogStart) / range), 0.0f, 0.8f);
+  // Past ln 5 ranges the haze is at its cap, whatever exp says.
+  const float k = dist - kFogStart > range * 1.6103f
+                      ? 0.8f
+                      : std::clamp(1 - std::exp(-(dist - kFogStart) / range), 0.0f, 0.8f);
   return Mix(c, {horizon_.r, horizon_.g, horizon_.b, c.a}, k);
 }
 
@@ -369,11 +372,27 @@ void Renderer::Ball(const Placement& xf, Vec3 center, Vec3 r, Color c, Quat rot,
   slices = std::clamp(slices, 4, 24);
   stacks = std::clamp(stacks, 3, 12);
   Vec3 ring[2][24];
+  // The same angles every time: their sines and cosines once per count.
+  struct Angles {
+    float sin[25], cos[25];
+    bool made = false;
+  };
+  thread_local Angles lat[13], lon[25];
+  auto angles = [](Angles& a, int n, float full) -> const Angles& {
+    if (!a.made) {
+      for (int i = 0; i <= n; ++i) {
+        const float t = full * static_cast<float>(i) / static_cast<float>(n);
+        a.sin[i] = std::sin(t);
+        a.cos[i] = std::cos(t);
+      }
+      a.made = true;
+    }
+    return a;
+  };
+  const Angles& la = angles(lat[stacks], stacks, 3.14159265f);
+  const Angles& lo = angles(lon[slices], slices, 6.2831853f);
   auto point = [&](int st, int sl) {
-    const float phi = 3.14159265f * static_cast<float>(st) / static_cast<float>(stacks);
-    const float th = 6.2831853f * static_cast<float>(sl) / static_cast<float>(slices);
-    Vec3 l{std::sin(phi) * std::cos(th) * r.x, std::cos(phi) * r.y,
-           std::sin(phi) * std::sin(th) * r.z};
+    Vec3 l{la.sin[st] * lo.cos[sl] * r.x, la.cos[st] * r.y, la.sin[st] * lo.sin[sl] * r.z};
     return xf.Apply(center + rot * l);
   };
   const Vec3 inside = xf.Apply(center);
