@@ -180,6 +180,7 @@ engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std:
   a.levelParam = level;
   a.pitchParam = pitch;
   a.length = length;
+  a.spatial = true;  // heard from where the bike is in the picture
   return a;
 }
 
