@@ -150,7 +150,7 @@ bool TextCache::Measure(std::string_view text, int px, bool bold, int& w, int& h
   return true;
 }
 
-TextCache::Entry TextCache::Get(std::string_view text, int px, bool bold) {
+render::TextImage TextCache::Get(std::string_view text, int px, bool bold) {
   if (text.empty()) return {};
   px = std::clamp(px, kMinPx, kMaxPx);
   Slot* c = Find(text, px, bold);
@@ -177,7 +177,9 @@ TextCache::Entry TextCache::Get(std::string_view text, int px, bool bold) {
     c->texture = SDL_CreateTextureFromSurface(renderer_, c->surface);
     if (c->texture) SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
   }
-  return {c->surface, c->texture, c->w, c->h};
+  if (!c->surface) return {nullptr, 0, c->texture, c->w, c->h};
+  return {static_cast<const std::uint8_t*>(c->surface->pixels), c->surface->pitch, c->texture,
+          c->w, c->h};
 }
 
 void TextCache::EndFrame() {
