@@ -25,6 +25,9 @@ class Visual : public Component {
   int shade = 0;
   std::string label;
   float opacity = 1;  // under 1: drawn see-through, as the ghost of a best run is
+  // Bikes: where this bike's power and top speed sit among its class's, 0..1
+  // (they shape its engine, fairing, exhaust and tyres).
+  float power = 0.5f, topSpeed = 0.5f;
 };
 
 class Camera : public Component {

@@ -168,10 +168,14 @@ class Renderer {
   void DrawShowroom(const Placement& xf, const engine::Visual& v);
   void DrawBike(const Placement& xf, const engine::Visual& v, engine::GameObject& o);
   void DrawWheel(const Placement& axle, float radius, float width, int cls, engine::Color paint,
-                 float spinDeg, bool blurred = false, bool front = true);
+                 float spinDeg, bool blurred = false, bool front = true, int variant = 0);
+  void RearLights(const Placement& m, engine::Vec3 at, float halfWidth, float r);
+  void Plate(const Placement& m, engine::Vec3 at, int variant, float size = 1);
+  void SideText(const Placement& m, engine::Vec3 at, float w, float h, const char* text,
+                engine::Color c, float side);
   void DrawRider(const Placement& xf, const engine::Visual& v, engine::GameObject& o);
   void DrawRiderBody(const Placement& frame, const RiderPose& pose, engine::Color suit,
-                     engine::Color trim, engine::Color helmet);
+                     engine::Color second, engine::Color trim, engine::Color helmet);
   // A soft shadow on the ground round `at`, `len` along `fwd` and `wid` across.
   void ShadowUnder(engine::Vec3 at, engine::Vec3 fwd, float len, float wid, float height);
   void DrawStrip(const Placement& xf, const engine::Visual& v);
@@ -257,7 +261,7 @@ class Renderer {
   std::vector<Emitter> emitters_;  // in the order they first emitted
   unsigned emittersMade_ = 0;
   struct RiderAnim {
-    float lean, feet;
+    float lean, feet, lying;
   };
   std::unordered_map<const engine::GameObject*, RiderAnim> riderAnim_;
   struct BikeMotion {
