@@ -3,7 +3,8 @@
 //
 // Kinds: "bike" (variant = bike index, `shade` = bike class), "rider"
 // (variant = rider index), "wheel", "strip" (road with lane marks), "ground",
-// "line" (painted line across the strip), "marker" (distance board, text in
+// "line" (painted line across the strip; variant 1: the start line, with the
+// launches' rubber), "marker" (distance board, text in
 // `label`), "lamp" (start-tree lamp, lit while shown), "tree_post" (start-tree
 // frame), "billboard" (`label` is its slogan), "building", "tree", "stand"
 // (grandstand), "exhaust" (glow at the pipe), "box" (plain box of `size`).

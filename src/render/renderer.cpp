@@ -10,6 +10,7 @@
 #include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/visual.h"
+#include "render/model_kit.h"
 
 namespace render {
 
@@ -27,8 +28,14 @@ constexpr float kAmbient = 0.40f;   // light from everywhere
 constexpr float kSkyFill = 0.30f;   // from above, so tops read lighter than sides
 constexpr float kSunLight = 0.55f;  // from the sun
 constexpr float kFogStart = 120.0f;
-// The camera shake: nothing below this speed, kShake units of sway at kShakeFull.
-constexpr float kShakeFrom = 30.0f, kShakeFull = 200.0f, kShake = 0.035f;
+// The camera shake: nothing below this speed, kShake units of sway at kShakeFull
+// (a bike's top speed is about 55 units a second).
+constexpr float kShakeFrom = 20.0f, kShakeFull = 60.0f, kShake = 0.025f;
+// The field of view opens by up to kWiden with the camera's speed.
+constexpr float kWidenFrom = 15.0f, kWidenFull = 55.0f, kWiden = 0.16f;
+float HalfFov(const engine::Camera& c) {
+  return std::clamp(c.fieldOfView, 1.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f;
+}
 
 std::uint32_t NextRng(std::uint32_t& s) {
   s ^= s << 13;
@@ -529,16 +536,47 @@ void Renderer::StepEffects(engine::Game& game) {
         break;
       }
 
-  // How fast each shown bike goes, for its wheels' blur.
+  // How fast each shown bike goes, for its wheels' blur; pulling away from
+  // standing its rear tyre smokes for a moment.
   for (const auto& obj : scene_->objects()) {
     auto* v = obj->GetComponent<engine::Visual>();
     if (!v || v->kind != "bike" || !obj->alive() || !obj->activeInHierarchy()) continue;
     const Vec3 p = obj->transform().position();
-    auto [it, fresh] = bikeMotion_.try_emplace(obj.get(), BikeMotion{p, 0});
-    if (!fresh) {
-      const float v2 = std::min(Vec3::Distance(p, it->second.last) / dt, 400.0f);
-      it->second.speed += (v2 - it->second.speed) * std::min(1.0f, dt * 8);
-      it->second.last = p;
+    auto [it, fresh] = bikeMotion_.try_emplace(obj.get());
+    BikeMotion& b = it->second;
+    if (fresh) {
+      b.last = p;
+      b.tyre.rng = (0x85EBCA6Bu * static_cast<std::uint32_t>(bikeMotion_.size())) | 1u;
+      continue;
+    }
+    const float moved = Vec3::Distance(p, b.last);
+    const float v2 = std::min(moved / dt, 400.0f);
+    b.speed += (v2 - b.speed) * std::min(1.0f, dt * 8);
+    b.last = p;
+    if (b.moving < 0 && v2 > 2) b.moving = 0;
+    if (v2 < 0.1f) b.moving = -1;
+    AgeSmoke(b.tyre, dt);
+    if (b.moving < 0 || showroom_ || v->opacity < 1) continue;
+    b.moving += dt;
+    constexpr float kSmokeFor = 0.9f, kPuffs = 22;
+    if (b.moving > kSmokeFor) continue;
+    const float fade = 1 - b.moving / kSmokeFor;
+    float due = b.tyre.carry + kPuffs * dt;
+    const int n = static_cast<int>(due);
+    b.tyre.carry = due - static_cast<float>(n);
+    const engine::Transform& t = obj->transform();
+    for (int k = 0; k < n && b.tyre.count < static_cast<int>(b.tyre.parts.size()); ++k) {
+      Particle& q = b.tyre.parts[static_cast<size_t>(b.tyre.count++)];
+      const float side = Rand01(b.tyre.rng) - 0.5f;
+      // Where the rear tyre meets the strip, along the path it took this step.
+      q.p = t.TransformPoint({side * 0.3f, 0.15f, -0.7f}) -
+            t.forward() * (moved * Rand01(b.tyre.rng));
+      q.v = Vec3{side * 2.5f, 0.6f + Rand01(b.tyre.rng), 0} -
+            t.forward() * (1.5f * Rand01(b.tyre.rng));
+      q.age = 0;
+      q.life = 1.1f + 0.6f * Rand01(b.tyre.rng);
+      q.size = 2.6f + 2.0f * fade;
+      q.c = {228, 228, 232, static_cast<std::uint8_t>(140 + 90 * fade)};
     }
   }
 
@@ -612,6 +650,14 @@ void Renderer::StepEffects(engine::Game& game) {
 }
 
 void Renderer::DrawParticles() {
+  for (const auto& [bike, b] : bikeMotion_)
+    for (int i = 0; i < b.tyre.count; ++i) {
+      const Particle& p = b.tyre.parts[static_cast<size_t>(i)];
+      const float t = p.age / p.life;
+      Color c = p.c;
+      c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * (1 - t) * (1 - t));
+      if (c.a > 2) Glow(p.p, p.size * 0.35f * (0.5f + 1.6f * t), c, Soft::kSmoke);
+    }
   for (const Emitter& e : emitters_) {
     for (int i = 0; i < e.count; ++i) {
       const Particle& p = e.parts[static_cast<size_t>(i)];
@@ -709,6 +755,11 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
     return;
   }
   view_ = View::FromCamera(*cam, w, h);
+  // The field of view opens with speed: the strip's edges rush past.
+  const float wide =
+      kWiden * std::clamp((camSpeed_ - kWidenFrom) / (kWidenFull - kWidenFrom), 0.0f, 1.0f);
+  const float fovScale = 1 + wide;
+  if (wide > 0) view_.focal /= std::tan(fovScale * HalfFov(*cam)) / std::tan(HalfFov(*cam));
   sky_ = cam->background;
   sky_.a = 255;
   horizon_ = Mix(sky_, {255, 236, 210, 255}, 0.55f);
@@ -727,7 +778,9 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
     const engine::Transform& ct = cam->gameObject().transform();
     const Quat rot = ct.rotation() * Quat::Euler(0, 0, roll);
     const Vec3 pos = ct.position() + ct.right() * (sx * shake) + ct.up() * (sy * shake);
+    const float focal = view_.focal;
     view_ = View::Make(pos, rot, cam->fieldOfView, cam->nearPlane, cam->farPlane, w, h);
+    view_.focal = focal;
   }
 
   // The showroom floor (menus) or the ground (race) sets the scene's mood.
@@ -773,6 +826,44 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
   DrawStreaks(scene);
   DrawParticles();
   Flush();
+  DrawSpeedLines(w, h);
+}
+
+void Renderer::DrawSpeedLines(int w, int h) {
+  // At speed, thin lines stream out from where the strip runs to, towards
+  // the screen's edges, on top of the 3D view.
+  constexpr float kFrom = 25.0f, kFull = 52.0f;
+  const float k = std::clamp((camSpeed_ - kFrom) / (kFull - kFrom), 0.0f, 1.0f);
+  if (k <= 0 || showroom_) return;
+  Vec2 focus{view_.cx, view_.cy};
+  for (float dir : {1.0f, -1.0f}) {
+    const Vec3 c = view_.ToCamera(view_.position + Vec3{0, 0, 1000 * dir});
+    if (c.z > view_.nearZ) {
+      focus = view_.Project(c);
+      break;
+    }
+  }
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float reach = std::sqrt(fw * fw + fh * fh);
+  constexpr int kLines = 16;
+  for (int i = 0; i < kLines; ++i) {
+    const std::uint32_t hsh = model_kit::Mix32(static_cast<std::uint32_t>(i) * 747796405u + 1u);
+    const float angle =
+        (static_cast<float>(i) + static_cast<float>(hsh & 255) / 255.0f) * 6.2831853f / kLines;
+    // Each line runs outwards as the camera travels, and starts again.
+    float phase = static_cast<float>((hsh >> 8) & 1023) / 1023.0f + camTravel_ / 9.0f;
+    phase -= std::floor(phase);
+    const float r0 = reach * (0.3f + 0.45f * phase), r1 = r0 + reach * (0.12f + 0.1f * k);
+    const Vec2 d{std::cos(angle), std::sin(angle)};
+    const Vec2 n{-d.y, d.x};
+    const float w0 = 0.5f, w1 = 1.2f + 1.6f * k;
+    Vec2 q[4] = {{focus.x + d.x * r0 + n.x * w0, focus.y + d.y * r0 + n.y * w0},
+                 {focus.x + d.x * r1 + n.x * w1, focus.y + d.y * r1 + n.y * w1},
+                 {focus.x + d.x * r1 - n.x * w1, focus.y + d.y * r1 - n.y * w1},
+                 {focus.x + d.x * r0 - n.x * w0, focus.y + d.y * r0 - n.y * w0}};
+    const float fade = std::sin(phase * 3.14159265f);
+    canvas_->Polygon(q, 4, {240, 244, 255, static_cast<std::uint8_t>(120 * k * fade)});
+  }
 }
 
 void Renderer::Draw(engine::Game& game, int w, int h, const FrameOptions& options) {

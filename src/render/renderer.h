@@ -183,6 +183,7 @@ class Renderer {
   void DrawReflections(engine::Scene& scene);
   void DrawStreaks(engine::Scene& scene);
   void DrawParticles();
+  void DrawSpeedLines(int w, int h);
   void Flush();
   void DrawUi(engine::Scene& scene, int w, int h, double now);
   void DrawAdvert(engine::Game& game, int w, int h);
@@ -267,6 +268,8 @@ class Renderer {
   struct BikeMotion {
     engine::Vec3 last;
     float speed = 0;
+    float moving = -1;  // seconds since it pulled away from standing, -1 standing
+    Emitter tyre;       // the rear tyre's smoke at the launch
   };
   std::unordered_map<const engine::GameObject*, BikeMotion> bikeMotion_;
   struct Appear {

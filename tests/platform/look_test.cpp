@@ -339,7 +339,7 @@ struct Travel : engine::Component {
 
 TEST(platformShake, TheDrawnViewShakesMoreTheFasterTheCameraGoesAndTheCameraNeverMoves) {
   float sway[3] = {};
-  const float speeds[3] = {0, 70, 200};
+  const float speeds[3] = {0, 35, 55};  // standing, mid-run, a bike's top speed
   for (int k = 0; k < 3; ++k) {
     testing_support::HeadlessGame h;
     GameObject* cam = nullptr;
