@@ -190,6 +190,15 @@ void Renderer::DrawBike(const Placement& xf, const engine::Visual& v, GameObject
 
   const Vec3 axleF{0, R, fz}, axleR{0, R, rz};
   const RiderFit& fit = shape.fit;
+  // In the showroom a warm light rims the bike's edges: the hero of the screen.
+  struct RimWhile {
+    Renderer& r;
+    bool on;
+    ~RimWhile() {
+      if (on) r.SetRim(0, {});
+    }
+  } rim{*this, showroom_ && !mirror_};
+  if (rim.on) SetRim(0.4f, {255, 232, 200, 255});
 
   if (cls == 0) {
     // ---- open class: a sport bike -------------------------------------------

@@ -220,8 +220,9 @@ double PitchFallDelay(const float* x, size_t n, int rate, size_t at, double fall
   const size_t last = at + static_cast<size_t>(within * rate);
   for (size_t a = at - window / 2; a + window <= n && a + window / 2 <= last; a += hop) {
     const Pitch p = EstimatePitch(x + a, window, rate, kMinHz, kMaxHz);
+    const size_t middle = a + window / 2;
     if (p.hz > 0 && p.hz <= pre.hz * (1 - fall))
-      return (static_cast<double>(a + window / 2) - static_cast<double>(at)) / rate;
+      return (static_cast<double>(middle) - static_cast<double>(at)) / rate;
   }
   return -1;
 }
