@@ -32,9 +32,10 @@ constexpr int kRate = SoundRig::kRate;
 DanHoi& SetOf(SoundRig& rig, bool player) {
   DanHoi* d = nullptr;
   if (player) {
-    if (auto* pc = rig.game.scene()->FindComponent<PlayerController>()) d = pc->danHoi;
+    if (auto* pc = rig.game.scene()->FindComponent<PlayerController>())
+      d = dynamic_cast<DanHoi*>(pc->danHoi);
   } else if (auto* ai = rig.game.scene()->FindComponent<AIcontroller>()) {
-    d = ai->danHoi;
+    d = dynamic_cast<DanHoi*>(ai->danHoi);
   }
   if (!d) throw std::runtime_error("no engine-sound set");
   return *d;
