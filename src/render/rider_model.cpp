@@ -89,10 +89,11 @@ void Renderer::DrawRiderBody(const Placement& f, const RiderPose& p, Color suit,
            head ? st + 2 : st);
       continue;
     }
-    // A limb: its tube and a round end where the next one joins, in its own colour.
+    // A limb: its tube, and at an elbow or a knee a round end where the next one joins.
     Tube(f, part.a, part.b, part.ra + grow, part.rb + grow, sides, c, true);
+    if (!part.joint) continue;
     const float r = part.rb + grow;
-    Ball(f, part.b, {r, r, r}, c, {}, sl, std::max(4, st - 1));
+    Ball(f, part.b, {r, r, r}, c, {}, std::max(6, sides), 3);
   }
   if (hull_) return;
   const Quat look = body.look;

@@ -210,13 +210,14 @@ RiderPose PoseStanding(const RiderBody& body) {
 
 RiderBodyParts BodyOf(const RiderPose& p) {
   RiderBodyParts out;
-  auto limb = [&out](BodyPart::Stuff stuff, Vec3 a, Vec3 b, float ra, float rb) {
+  auto limb = [&out](BodyPart::Stuff stuff, Vec3 a, Vec3 b, float ra, float rb,
+                     bool joint = false) {
     BodyPart& part = out.parts[static_cast<size_t>(out.count++)];
-    part = {BodyPart::kLimb, stuff, a, b, ra, rb, {}, {}};
+    part = {BodyPart::kLimb, stuff, a, b, ra, rb, {}, {}, joint};
   };
   auto ellipsoid = [&out](BodyPart::Stuff stuff, Vec3 c, Vec3 r, Quat q) {
     BodyPart& part = out.parts[static_cast<size_t>(out.count++)];
-    part = {BodyPart::kEllipsoid, stuff, c, c, 0, 0, r, q};
+    part = {BodyPart::kEllipsoid, stuff, c, c, 0, 0, r, q, false};
   };
   const Vec3 spine = p.chest - p.hip;
   const Quat torso = Along(spine);
@@ -239,20 +240,22 @@ RiderBodyParts BodyOf(const RiderPose& p) {
     // Arms: shoulder, upper arm, forearm, glove with its cuff.
     ellipsoid(BodyPart::kLeather, p.shoulder[i] + Vec3{side * 0.01f, 0, 0}, {0.08f, 0.08f, 0.08f},
               torso);
-    limb(BodyPart::kLeather, p.shoulder[i], p.elbow[i], 0.07f, 0.056f);
+    limb(BodyPart::kLeather, p.shoulder[i], p.elbow[i], 0.07f, 0.056f, true);
+    // Each part ends where the next begins: overlapping tubes would fight in
+    // the painter's order.
     const Vec3 wrist = p.hand[i] + (p.elbow[i] - p.hand[i]).Normalized() * 0.07f;
-    limb(BodyPart::kLeather, p.elbow[i], wrist, 0.056f, 0.045f);
-    limb(BodyPart::kGlove, wrist + (p.elbow[i] - wrist).Normalized() * 0.035f, wrist, 0.053f,
-         0.05f);
+    const Vec3 cuff = wrist + (p.elbow[i] - wrist).Normalized() * 0.035f;
+    limb(BodyPart::kLeather, p.elbow[i], cuff, 0.056f, 0.047f);
+    limb(BodyPart::kGlove, cuff, wrist, 0.053f, 0.05f);
     ellipsoid(BodyPart::kGlove, p.hand[i], {0.05f, 0.047f, 0.058f}, Along(p.hand[i] - wrist));
     // Legs: thigh, shin, boot; the knee's slider on its outside.
-    limb(BodyPart::kLeather, p.hipJoint[i], p.knee[i], 0.09f, 0.07f);
-    limb(BodyPart::kLeather, p.knee[i], p.ankle[i], 0.068f, 0.052f);
+    limb(BodyPart::kLeather, p.hipJoint[i], p.knee[i], 0.09f, 0.07f, true);
+    const Vec3 bootTop = p.ankle[i] + (p.knee[i] - p.ankle[i]) * 0.45f;
+    limb(BodyPart::kLeather, p.knee[i], bootTop, 0.068f, 0.06f);
     const Vec3 shin = (p.ankle[i] - p.knee[i]).Normalized();
     ellipsoid(BodyPart::kBoot, p.knee[i] + Vec3{side * 0.062f, 0, 0} + shin * 0.03f,
               {0.018f, 0.05f, 0.05f}, {});
-    const Vec3 bootTop = p.ankle[i] + (p.knee[i] - p.ankle[i]) * 0.45f;
-    limb(BodyPart::kBoot, bootTop, p.ankle[i], 0.066f, 0.06f);
+    limb(BodyPart::kBoot, bootTop, p.ankle[i], 0.068f, 0.062f);
     limb(BodyPart::kBoot, p.ankle[i], p.toe[i], 0.06f, 0.045f);
   }
   return out;

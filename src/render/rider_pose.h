@@ -98,6 +98,7 @@ struct BodyPart {
   float ra = 0, rb = 0;
   engine::Vec3 r{};
   engine::Quat turn{};
+  bool joint = false;  // a limb whose far end is a joint, drawn round (elbow, knee)
 };
 constexpr int kBodyParts = 32;
 struct RiderBodyParts {
