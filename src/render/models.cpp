@@ -22,7 +22,6 @@ using engine::Vec3;
 using model_kit::Hash;
 using model_kit::Mix32;
 using model_kit::Palette;
-using model_kit::PlaceOf;
 
 namespace {
 
@@ -250,7 +249,7 @@ void Renderer::DrawStreaks(engine::Scene&) {
 }
 
 void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, double) {
-  Placement xf = PlaceOf(o);
+  Placement xf = DrawnPlacement(o);
   const Vec3 s = v.size;
   const std::string& k = v.kind;
 

@@ -485,6 +485,8 @@ void Renderer::SyncScene(engine::Game& game) {
   riderAnim_.clear();
   bikeMotion_.clear();
   appear_.clear();
+  tickPlaces_.clear();
+  if (scene_) tickPlaces_.reserve(scene_->objects().size() * 2);
   camKnown_ = false;
   camSpeed_ = 0;
   camTravel_ = 0;
@@ -494,6 +496,38 @@ void Renderer::SyncScene(engine::Game& game) {
   if (scene_)
     for (const auto& o : scene_->objects())
       if (o->GetComponent<engine::RectTransform>()) appear_[o.get()] = Appear{};
+}
+
+void Renderer::NoteTick(engine::Game& game) {
+  SyncScene(game);
+  if (!scene_) return;
+  for (const auto& o : scene_->objects()) {
+    if (!o->alive() || (!o->GetComponent<engine::Visual>() && !o->GetComponent<engine::Camera>()))
+      continue;
+    const Vec3 p = o->transform().position();
+    const Quat r = o->transform().rotation();
+    auto [it, fresh] = tickPlaces_.try_emplace(o.get(), TickPlaces{p, p, r, r});
+    if (fresh) continue;
+    TickPlaces& t = it->second;
+    // A jump no tick's motion makes (a restart, a cut) is not blended across.
+    const bool jumped = Vec3::Distance(p, t.p1) > 25;
+    t.p0 = jumped ? p : t.p1;
+    t.r0 = jumped ? r : t.r1;
+    t.p1 = p;
+    t.r1 = r;
+  }
+}
+
+Renderer::Placement Renderer::DrawnPlacement(const engine::GameObject& o) const {
+  Placement xf = model_kit::PlaceOf(o);
+  if (tickFraction_ >= 1) return xf;
+  auto it = tickPlaces_.find(&o);
+  // Only what moved in ticks: a place changed since the last tick is drawn as it is.
+  if (it == tickPlaces_.end() || !(it->second.p1 == xf.p)) return xf;
+  const TickPlaces& t = it->second;
+  xf.p = Vec3::Lerp(t.p0, t.p1, tickFraction_);
+  xf.r = Quat::Nlerp(t.r0, t.r1, tickFraction_);
+  return xf;
 }
 
 // Moves and ages the smoke that is out; a puff past its life goes.
@@ -754,7 +788,8 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
     canvas_->Clear({12, 14, 20, 255});
     return;
   }
-  view_ = View::FromCamera(*cam, w, h);
+  const Placement camAt = DrawnPlacement(cam->gameObject());
+  view_ = View::FromPose(*cam, camAt.p, camAt.r, w, h);
   // The field of view opens with speed: the strip's edges rush past.
   const float wide =
       kWiden * std::clamp((camSpeed_ - kWidenFrom) / (kWidenFull - kWidenFrom), 0.0f, 1.0f);
@@ -775,9 +810,8 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
     const float sx = std::sin(t * 0.83f) * 0.6f + std::sin(t * 2.17f + 1.3f) * 0.4f;
     const float sy = std::sin(t * 1.07f + 0.4f) * 0.6f + std::sin(t * 2.91f + 2.1f) * 0.4f;
     const float roll = (std::sin(t * 0.61f + 0.7f) * 0.7f + std::sin(t * 1.9f) * 0.3f) * shake * 6;
-    const engine::Transform& ct = cam->gameObject().transform();
-    const Quat rot = ct.rotation() * Quat::Euler(0, 0, roll);
-    const Vec3 pos = ct.position() + ct.right() * (sx * shake) + ct.up() * (sy * shake);
+    const Quat rot = camAt.r * Quat::Euler(0, 0, roll);
+    const Vec3 pos = camAt.p + camAt.r * Vec3{sx * shake, sy * shake, 0};
     const float focal = view_.focal;
     view_ = View::Make(pos, rot, cam->fieldOfView, cam->nearPlane, cam->farPlane, w, h);
     view_.focal = focal;
@@ -868,6 +902,7 @@ void Renderer::DrawSpeedLines(int w, int h) {
 
 void Renderer::Draw(engine::Game& game, int w, int h, const FrameOptions& options) {
   SyncScene(game);
+  tickFraction_ = static_cast<float>(std::clamp(options.tickFraction, 0.0, 1.0));
   double real = game.time().unscaledTime();
   frameDt_ = lastDrawReal_ < 0 ? 1.0f / 60 : static_cast<float>(std::clamp(real - lastDrawReal_, 0.0, 0.1));
   lastDrawReal_ = real;

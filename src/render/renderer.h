@@ -52,6 +52,11 @@ inline engine::Color Mix(engine::Color a, engine::Color b, float t) {
 struct FrameOptions {
   bool overlay = false;          // the immediate overlay (F1)
   double realFrameSeconds = 0;   // shown in the overlay's own line
+  // How far the frame lies between the last two ticks, 0..1: moving things
+  // are drawn that far from the previous tick's place to the last one's
+  // (1, the default, draws the last tick as it is). Needs NoteTick after
+  // every tick.
+  double tickFraction = 1;
 };
 
 class Renderer {
@@ -62,6 +67,9 @@ class Renderer {
 
   // Moves the smoke and the camera's motion on by the game's time since the last call.
   void StepEffects(engine::Game& game);
+  // After every tick: keeps where each drawn object (and the camera) was at
+  // the tick before and at this one, to draw a frame between the two.
+  void NoteTick(engine::Game& game);
   // One w x h frame.
   void Draw(engine::Game& game, int w, int h, const FrameOptions& options);
 
@@ -83,6 +91,9 @@ class Renderer {
     engine::Vec3 s{1, 1, 1};
     engine::Vec3 Apply(engine::Vec3 l) const { return p + r * engine::Vec3::Scale(s, l); }
   };
+  // Where an object is drawn this frame: between its places at the last two
+  // ticks, by the frame's tick fraction.
+  Placement DrawnPlacement(const engine::GameObject& o) const;
   // Drawn in this order; kReflect and kSolid are sorted far to near, the rest
   // keep the order they were made in.
   enum Layer : std::uint8_t { kGround = 0, kStrip, kPaint, kDecal, kReflect, kShadow, kSolid };
@@ -278,6 +289,14 @@ class Renderer {
   };
   std::unordered_map<const engine::GameObject*, Appear> appear_;
   double realNow_ = 0;
+  // Each drawn object's world place at the tick before the last and at the
+  // last, and the frame's fraction between them.
+  struct TickPlaces {
+    engine::Vec3 p0, p1;
+    engine::Quat r0, r1;
+  };
+  std::unordered_map<const engine::GameObject*, TickPlaces> tickPlaces_;
+  float tickFraction_ = 1;
 };
 
 }  // namespace render

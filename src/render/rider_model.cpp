@@ -42,8 +42,8 @@ constexpr Color kBootTrim{225, 225, 230, 255};
 constexpr Color kOutline{236, 240, 248, 255};
 constexpr Color kRimLight{255, 246, 232, 255};
 
-Renderer::Placement BikeFrame(const GameObject& bike) {
-  Renderer::Placement xf = model_kit::PlaceOf(bike);
+Renderer::Placement BikeFrame(const Renderer& r, const GameObject& bike) {
+  Renderer::Placement xf = r.DrawnPlacement(bike);
   if (auto* v = bike.GetComponent<engine::Visual>())
     xf.s = Vec3::Scale(xf.s, {v->size.x / 0.8f, v->size.y / 1.2f, v->size.z / 2.0f});
   return xf;
@@ -163,7 +163,7 @@ void Renderer::DrawRider(const Placement& xf, const engine::Visual& v, GameObjec
     pose = PoseStanding();
     ShadowUnder(xf.p, xf.r * Vec3{0, 0, 1}, 0.35f, 0.3f, 1.8f);
   } else {
-    frame = BikeFrame(*bike);
+    frame = BikeFrame(*this, *bike);
     const auto* bv = bike->GetComponent<engine::Visual>();
     const BikeShape shape = BikeShapeOf(bv ? bv->shade : 0);
     // The pose the animator asks for: at the line, revving, launch, riding,

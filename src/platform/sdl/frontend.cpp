@@ -269,6 +269,7 @@ bool Session::Frame() {
   for (int n = s.clock->Advance(real); n > 0; --n) {
     game.Tick();
     s.raceBests->AfterTick(game);
+    s.renderer->renderer().NoteTick(game);
   }
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.guide->Frame(game);
@@ -293,6 +294,8 @@ bool Session::Frame() {
   render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
+  // Drawn between the last two ticks, so motion is even at any refresh rate.
+  fo.tickFraction = s.clock->pending() / game.time().tick();
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
   if (s.prefs->saveDue()) s.prefs->Save();
