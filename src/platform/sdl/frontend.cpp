@@ -25,6 +25,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "session/replay_keeper.h"
 #include "session/save_backup_action.h"
+#include "session/save_notice.h"
 #include "platform/sdl/text.h"
 #include "session/tick_clock.h"
 #include "scenes/scenes.h"
@@ -79,6 +80,7 @@ struct Session::State {
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
   std::unique_ptr<session::Prefs> prefs;
+  std::unique_ptr<session::SaveNotice> saveNotice;  // "progress won't be saved", on screen
   std::unique_ptr<session::FirstStartGuide> guide;
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
@@ -166,6 +168,7 @@ int Session::Start() {
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
+  s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
   if (!storePath.empty()) {
@@ -293,6 +296,7 @@ bool Session::Frame() {
   render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
+  fo.notice = s.saveNotice->Frame(s.realTime);
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
   if (s.prefs->saveDue()) s.prefs->Save();
