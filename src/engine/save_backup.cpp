@@ -333,9 +333,10 @@ bool ReadSaveBackup(std::string_view bytes, std::span<const KeyRule> rules,
 bool ReadSaveBackupFile(const std::string& path, std::string& bytes, std::string& error,
                         bool* missing) {
   ReadFailure failure;
-  const bool read =
-      ReadPlainFile(path, {kMaxSaveBackupBytes, "a backup"}, bytes, failure) ||
-      failure.why == ReadFailure::Why::TooLarge;  // the reader names the line it goes past at
+  bool read = ReadPlainFile(path, {kMaxSaveBackupBytes, "a backup"}, bytes, failure);
+  // Past the bound, the start of it: the reader names the line it goes past at.
+  if (!read && failure.why == ReadFailure::Why::TooLarge)
+    read = ReadFileStart(path, kMaxSaveBackupBytes + 1, bytes, failure);
   if (missing) *missing = failure.why == ReadFailure::Why::Missing;
   if (!read) error = failure.reason;
   return read;
