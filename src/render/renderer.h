@@ -57,6 +57,7 @@ struct FrameOptions {
   // (1, the default, draws the last tick as it is). Needs NoteTick after
   // every tick.
   double tickFraction = 1;
+  std::string_view notice;       // a line for the player over the top of the screen; empty: none
 };
 
 class Renderer {
@@ -199,6 +200,7 @@ class Renderer {
   void DrawUi(engine::Scene& scene, int w, int h, double now);
   void DrawAdvert(engine::Game& game, int w, int h);
   void DrawOverlay(engine::Game& game, int w, int h, const FrameOptions& options);
+  void DrawNotice(std::string_view text, int w, int h);
   engine::Color Fog(engine::Color c, float dist) const;
   engine::Color Shade(engine::Color c, engine::Vec3 normal, engine::Vec3 at) const;
   void SyncScene(engine::Game& game);
