@@ -26,6 +26,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "session/replay_keeper.h"
 #include "session/save_backup_action.h"
+#include "session/save_notice.h"
 #include "platform/sdl/text.h"
 #include "session/tick_clock.h"
 #include "scenes/scenes.h"
@@ -81,6 +82,7 @@ struct Session::State {
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
   std::unique_ptr<session::Prefs> prefs;
+  std::unique_ptr<session::SaveNotice> saveNotice;  // "progress won't be saved", on screen
   std::unique_ptr<session::FirstStartGuide> guide;
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
@@ -169,6 +171,7 @@ int Session::Start() {
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
+  s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
   if (!storePath.empty()) {
@@ -277,6 +280,7 @@ bool Session::Frame() {
   for (int n = s.clock->Advance(real); n > 0; --n) {
     game.Tick();
     s.raceBests->AfterTick(game);
+    s.renderer->renderer().NoteTick(game);
   }
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.guide->Frame(game);
@@ -301,6 +305,9 @@ bool Session::Frame() {
   render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
+  // Drawn between the last two ticks, so motion is even at any refresh rate.
+  fo.tickFraction = s.clock->pending() / game.time().tick();
+  fo.notice = s.saveNotice->Frame(s.realTime);
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
   if (s.prefs->saveDue()) s.prefs->Save();
