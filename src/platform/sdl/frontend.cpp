@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/canvas_size.h"
 #include "session/bests.h"
 #include "session/first_start.h"
 #include "platform/sdl/input_mapper.h"
@@ -68,6 +69,7 @@ struct Session::State {
     prefs->Save();
   }
   void UpdateScreen() {
+    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
@@ -93,6 +95,7 @@ struct Session::State {
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<SdlRenderer> renderer;
+  double lastReal = 0;  // the last frame's length, real seconds
   sound::AudioBridge bridge;
   sound::SoundSetting sound;
   engine::PlayerOptions keptOptions;  // as the preferences have them
@@ -187,7 +190,11 @@ int Session::Start() {
     Stop();
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  Uint32 flags = SDL_WINDOW_RESIZABLE;  // CanvasSize chooses the canvas's pixels
+#else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s.window = SDL_CreateWindow("Drag Bike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               s.options.width, s.options.height, flags);
@@ -266,6 +273,7 @@ bool Session::Frame() {
   Uint64 now = SDL_GetPerformanceCounter();
   double real = static_cast<double>(now - s.last) / s.freq;
   s.last = now;
+  s.lastReal = real;
   s.frameTime += (real - s.frameTime) * 0.1;
   game.time().setRealFrameTime(real);
   s.clock->SetTick(game.time().tick());
