@@ -57,8 +57,9 @@ std::uint32_t DepthKey(float depth) {
 Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
     : text_(&text), canvas_(std::move(canvas)) {
   pts_.reserve(120000);
-  uvs_.reserve(120000);
+  uvs_.reserve(4000);
   items_.reserve(30000);
+  images_.reserve(1000);
   keys_.reserve(30000);
   bikes_.reserve(64);
   emitters_.reserve(32);
@@ -114,51 +115,55 @@ int Renderer::SidesFor(Vec3 where, float r, int lo, int hi) const {
 void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, bool cull, bool lit,
                     float depthBias) {
   if (n < 3 || n > kMaxPoly) return;
-  Vec3 m[kMaxPoly];
   const Vec3* pts = w;
   if (mirror_) {
-    for (int i = 0; i < n; ++i) m[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
+    for (int i = 0; i < n; ++i) mirrored_[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
     inside.y = 2 * floorY_ - inside.y;
-    pts = m;
+    pts = mirrored_.data();
   }
   Vec3 nrm = Vec3::Cross(pts[1] - pts[0], pts[2] - pts[0]);
-  if (nrm.Length() < 1e-12f && n > 3) nrm = Vec3::Cross(pts[2] - pts[0], pts[3] - pts[0]);
+  // A degenerate first corner: the next one gives the normal (the root only near zero).
+  if (n > 3) {
+    const float sq = Vec3::Dot(nrm, nrm);
+    if (sq < 1e-22f && std::sqrt(sq) < 1e-12f) nrm = Vec3::Cross(pts[2] - pts[0], pts[3] - pts[0]);
+  }
   Vec3 centroid{};
   for (int i = 0; i < n; ++i) centroid += pts[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
   if (Vec3::Dot(nrm, centroid - inside) < 0) nrm = -nrm;
-  // A face turned away goes before it costs a square root (FaceN would drop it too).
+  // A face turned away goes before it costs a square root (Place would drop it too).
   if (cull && !hull_ && Vec3::Dot(nrm, centroid - view_.position) >= 0) return;
-  nrm = nrm.Normalized();
-  const bool wasMirror = mirror_;
-  mirror_ = false;  // already mirrored
-  FaceWithNormal(pts, n, nrm, c, wasMirror ? kReflect : layer, cull, lit, depthBias);
-  mirror_ = wasMirror;
+  Place(pts, n, nrm.Normalized(), centroid, c, mirror_ ? kReflect : layer, cull, lit, depthBias,
+        nullptr, nullptr);
 }
 
 void Renderer::FaceWithNormal(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bool cull,
                               bool lit, float depthBias, const TextImage* image, const Vec2* uv) {
   if (n < 3 || n > kMaxPoly) return;
-  Vec3 m[kMaxPoly];
   if (mirror_) {
-    for (int i = 0; i < n; ++i) m[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
+    for (int i = 0; i < n; ++i) mirrored_[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
     normal.y = -normal.y;
-    w = m;
+    w = mirrored_.data();
     layer = kReflect;
   }
   Vec3 centroid{};
   for (int i = 0; i < n; ++i) centroid += w[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
+  Place(w, n, normal, centroid, c, layer, cull, lit, depthBias, image, uv);
+}
+
+void Renderer::Place(const Vec3* w, int n, Vec3 normal, Vec3 centroid, Color c, Layer layer,
+                     bool cull, bool lit, float depthBias, const TextImage* image, const Vec2* uv) {
   const bool away = Vec3::Dot(normal, centroid - view_.position) >= 0;
   if (hull_ ? !away : (cull && away)) return;
   ViewVertex cam[kMaxPoly];
-  bool anyFront = false, anyNear = false;
+  bool anyFront = false, anyNear = false, allFront = true;
   for (int i = 0; i < n; ++i) {
-    cam[i].p = view_.ToCamera(w[i]);
-    cam[i].u = uv ? uv[i].x : 0;
-    cam[i].v = uv ? uv[i].y : 0;
-    if (cam[i].p.z > view_.nearZ) anyFront = true;
-    if (cam[i].p.z < view_.farZ) anyNear = true;
+    const Vec3 p = view_.ToCamera(w[i]);
+    cam[i] = {p.x, p.y, p.z, uv ? uv[i].x : 0, uv ? uv[i].y : 0};
+    if (p.z > view_.nearZ) anyFront = true;
+    if (p.z < view_.farZ) anyNear = true;
+    if (!(p.z >= view_.nearZ)) allFront = false;
   }
   if (!anyFront || !anyNear) return;
   Color col = hull_ ? hullColour_ : lit ? Shade(c, normal, centroid) : c;
@@ -170,32 +175,35 @@ void Renderer::FaceWithNormal(const Vec3* w, int n, Vec3 normal, Color c, Layer 
     col.a = 255;
   }
   col = Fog(col, Vec3::Distance(centroid, view_.position));
-  Emit(cam, n, col, layer, depthBias, image);
+  Emit(cam, n, allFront, col, layer, depthBias, image);
 }
 
-void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias,
-                    const TextImage* image) {
-  // Clip against the near plane, then project.
-  ViewVertex out[kMaxPoly * 2];
-  int m = 0;
-  const float zn = view_.nearZ;
-  for (int i = 0; i < n; ++i) {
-    const ViewVertex& a = in[i];
-    const ViewVertex& b = in[(i + 1) % n];
-    bool ain = a.p.z >= zn, bin = b.p.z >= zn;
-    if (ain) out[m++] = a;
-    if (ain != bin && m < kMaxPoly * 2) {
-      float t = (zn - a.p.z) / (b.p.z - a.p.z);
-      ViewVertex v;
-      v.p = a.p + (b.p - a.p) * t;
-      v.u = a.u + (b.u - a.u) * t;
-      v.v = a.v + (b.v - a.v) * t;
-      out[m++] = v;
+void Renderer::Emit(const ViewVertex* in, int n, bool allFront, Color c, Layer layer,
+                    float depthBias, const TextImage* image) {
+  // Clip against the near plane (a face wholly in front of it, nearly every
+  // one, is its own clip), then project.
+  ViewVertex clipped[kMaxPoly * 2];
+  const ViewVertex* out = in;
+  int m = n;
+  if (!allFront) {
+    m = 0;
+    const float zn = view_.nearZ;
+    for (int i = 0; i < n; ++i) {
+      const ViewVertex& a = in[i];
+      const ViewVertex& b = in[(i + 1) % n];
+      bool ain = a.z >= zn, bin = b.z >= zn;
+      if (ain) clipped[m++] = a;
+      if (ain != bin && m < kMaxPoly * 2) {
+        float t = (zn - a.z) / (b.z - a.z);
+        clipped[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                        a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+      }
     }
+    if (m < 3) return;
+    out = clipped;
   }
-  if (m < 3) return;
   float depth = 0;
-  for (int i = 0; i < m; ++i) depth += out[i].p.Length();
+  for (int i = 0; i < m; ++i) depth += Vec3{out[i].x, out[i].y, out[i].z}.Length();
   depth /= static_cast<float>(m);
 
   // Project, then clip to a guard band round the screen: a vertex just past
@@ -206,7 +214,7 @@ void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias
   SV a[kMaxPoly * 2 + 8], b[kMaxPoly * 2 + 8];
   int na = m;
   for (int i = 0; i < m; ++i) {
-    Vec2 sp = view_.Project(out[i].p);
+    Vec2 sp = view_.Project({out[i].x, out[i].y, out[i].z});
     // A broken transform must not reach the rasteriser as NaN.
     if (!std::isfinite(sp.x) || !std::isfinite(sp.y)) return;
     a[i] = {sp.x, sp.y, out[i].u, out[i].v};
@@ -247,18 +255,20 @@ void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias
   }
   if (maxX < 0 || maxY < 0 || minX > gw || minY > gh) return;
   const auto first = static_cast<std::uint32_t>(pts_.size());
-  for (int i = 0; i < na; ++i) {
-    pts_.push_back({a[i].x, a[i].y});
-    uvs_.push_back({a[i].u, a[i].v});
-  }
+  for (int i = 0; i < na; ++i) pts_.push_back({a[i].x, a[i].y});
   Item it{};
   it.depth = depth + depthBias;
   it.first = first;
   it.count = static_cast<std::uint16_t>(na);
   it.layer = layer;
-  it.kind = image ? kImage : kFill;
+  it.kind = kFill;
   it.color = SeenThrough(c);
-  if (image) it.image = *image;
+  if (image) {
+    it.kind = kImage;
+    it.image = static_cast<std::uint32_t>(images_.size());
+    images_.push_back({*image, static_cast<std::uint32_t>(uvs_.size())});
+    for (int i = 0; i < na; ++i) uvs_.push_back({a[i].u, a[i].v});
+  }
   items_.push_back(it);
 }
 
@@ -272,7 +282,6 @@ void Renderer::PushBlob(Vec2 c, Vec2 ax, Vec2 ay, float depth, Color col, Soft p
   pts_.push_back(c);
   pts_.push_back(ax);
   pts_.push_back(ay);
-  for (int i = 0; i < 3; ++i) uvs_.push_back({});
   Item it{};
   it.depth = depth;
   it.first = first;
@@ -751,15 +760,18 @@ void Renderer::Flush() {
     const Vec2* p = pts_.data() + it.first;
     switch (it.kind) {
       case kFill: canvas_->Polygon(p, it.count, it.color); break;
-      case kImage:
-        canvas_->ImagePolygon(p, uvs_.data() + it.first, it.count, it.image, it.color);
+      case kImage: {
+        const ImageRef& im = images_[it.image];
+        canvas_->ImagePolygon(p, uvs_.data() + im.uvFirst, it.count, im.image, it.color);
         break;
+      }
       case kSoft: canvas_->Blob(p[0], p[1], p[2], it.color, it.soft); break;
     }
   }
   pts_.clear();
   uvs_.clear();
   items_.clear();
+  images_.clear();
 }
 
 void Renderer::DrawSky(int w, int h, Color farGround) {

@@ -159,20 +159,30 @@ class Renderer {
   enum Kind : std::uint8_t { kFill, kImage, kSoft };
   struct Item {
     float depth;
-    std::uint32_t first;  // into pts_ (and uvs_ for text images)
+    std::uint32_t first;  // into pts_
     std::uint16_t count;
     Layer layer;
     Kind kind;
     Soft soft;
     engine::Color color;
+    std::uint32_t image;  // a text image: into images_, its texture coordinates into uvs_
+  };
+  struct ImageRef {
     TextImage image;
+    std::uint32_t uvFirst;
   };
+  // A point in camera space with its texture coordinates; plain floats, so a
+  // face's scratch room is not zeroed for every face.
   struct ViewVertex {
-    engine::Vec3 p;
-    float u, v;
+    float x, y, z, u, v;
   };
-  void Emit(ViewVertex* in, int n, engine::Color c, Layer layer, float depthBias,
-            const TextImage* image);
+  // A face whose world normal and centroid are known: culled, lit, hazed and
+  // handed to Emit.
+  void Place(const engine::Vec3* w, int n, engine::Vec3 normal, engine::Vec3 centroid,
+             engine::Color c, Layer layer, bool cull, bool lit, float depthBias,
+             const TextImage* image, const engine::Vec2* uv);
+  void Emit(const ViewVertex* in, int n, bool allFront, engine::Color c, Layer layer,
+            float depthBias, const TextImage* image);
   void PushBlob(engine::Vec2 c, engine::Vec2 ax, engine::Vec2 ay, float depth, engine::Color col,
                 Soft profile, Layer layer);
   void Draw3D(engine::Game& game, int w, int h);
@@ -240,6 +250,10 @@ class Renderer {
   }
   std::vector<engine::Vec2> pts_, uvs_;
   std::vector<Item> items_;
+  std::vector<ImageRef> images_;
+  // A face seen in the showroom's floor, mirrored (made once: zeroing room
+  // for a face on every face cost more than the face).
+  std::array<engine::Vec3, Canvas::kMaxPoints / 2> mirrored_{};
   std::vector<std::uint64_t> keys_;
   std::vector<engine::GameObject*> bikes_;   // shown bike models this frame
   std::vector<engine::GameObject*> riders_;  // shown rider models this frame
