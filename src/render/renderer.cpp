@@ -52,6 +52,33 @@ std::uint32_t DepthKey(float depth) {
   return ~bits;  // far first
 }
 
+// Orders keys by their bits from 24 up (the layer, then the depth), equal ones
+// kept in the order they came (by index, the bits below): the order a sort of
+// the whole keys gives, in three counting passes.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+  constexpr int kBits = 12;
+  constexpr std::uint64_t kMask = (1u << kBits) - 1;
+  const size_t n = keys.size();
+  if (n < 2) return;
+  spare.resize(n);
+  std::uint64_t* src = keys.data();
+  std::uint64_t* dst = spare.data();
+  for (int shift = 24; shift < 60; shift += kBits) {
+    std::array<std::uint32_t, kMask + 1> at{};
+    for (size_t i = 0; i < n; ++i) ++at[(src[i] >> shift) & kMask];
+    if (at[(src[0] >> shift) & kMask] == n) continue;  // alike in these bits
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : at) {
+      const std::uint32_t k = c;
+      c = sum;
+      sum += k;
+    }
+    for (size_t i = 0; i < n; ++i) dst[at[(src[i] >> shift) & kMask]++] = src[i];
+    std::swap(src, dst);
+  }
+  if (src != keys.data()) std::copy(src, src + n, keys.data());
+}
+
 }  // namespace
 
 Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
@@ -61,6 +88,7 @@ Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
   items_.reserve(30000);
   images_.reserve(1000);
   keys_.reserve(30000);
+  spareKeys_.reserve(30000);
   bikes_.reserve(64);
   emitters_.reserve(32);
   riders_.reserve(64);
@@ -131,8 +159,10 @@ void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, boo
   for (int i = 0; i < n; ++i) centroid += pts[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
   if (Vec3::Dot(nrm, centroid - inside) < 0) nrm = -nrm;
-  // A face turned away goes before it costs a square root (Place would drop it too).
-  if (cull && !hull_ && Vec3::Dot(nrm, centroid - view_.position) >= 0) return;
+  // A face Place would drop goes before it costs a square root: turned away,
+  // or for an outline turned towards the camera.
+  const float facing = Vec3::Dot(nrm, centroid - view_.position);
+  if (hull_ ? facing < 0 : (cull && facing >= 0)) return;
   Place(pts, n, nrm.Normalized(), centroid, c, mirror_ ? kReflect : layer, cull, lit, depthBias,
         nullptr, nullptr);
 }
@@ -753,7 +783,7 @@ void Renderer::Flush() {
                     static_cast<std::uint64_t>(i & 0xFFFFFF));
     tris += it.kind == kSoft ? 2 : it.count - 2;
   }
-  std::sort(keys_.begin(), keys_.end());
+  SortKeys(keys_, spareKeys_);
   lastTriangles_ = tris;
   for (std::uint64_t k : keys_) {
     const Item& it = items_[static_cast<size_t>(k & 0xFFFFFF)];

@@ -254,7 +254,7 @@ class Renderer {
   // A face seen in the showroom's floor, mirrored (made once: zeroing room
   // for a face on every face cost more than the face).
   std::array<engine::Vec3, Canvas::kMaxPoints / 2> mirrored_{};
-  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint64_t> keys_, spareKeys_;
   std::vector<engine::GameObject*> bikes_;   // shown bike models this frame
   std::vector<engine::GameObject*> riders_;  // shown rider models this frame
   int lastTriangles_ = 0;
