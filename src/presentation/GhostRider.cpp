@@ -128,6 +128,12 @@ void GhostRider::ShowGap(std::size_t mark, double gap) {
 }
 
 void GhostRider::Update() {
+  if (MovesAtResult && !gapMoved_ && GameConTroller::DaCoKetQua && GapText)
+    if (auto* r = GapText->GetComponent<engine::RectTransform>()) {
+      gapMoved_ = true;
+      r->anchor = r->pivot = {0.5f, 0};
+      r->offset = ResultOffset;
+    }
   if (!riding_ && !recording_) return;
   // The settings can be changed from the pause: the ghost follows them.
   const bool shown = riding_ && game().playerOptions().ghost;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace engine {
 class GameObject;
@@ -56,6 +57,10 @@ class GhostRider : public engine::Component {
   GameConTroller* gct = nullptr;
   const TimeSlip* slip = nullptr;  // its go time is exact; the race's own is a float
   float GapShownFor = 2.5f;  // s a gap stays up (unscaled: through the slow motion too)
+  // Where the plate goes once the result is up: over the place of the shift
+  // chart, which waits for it (its anchor is the screen's top middle).
+  bool MovesAtResult = false;
+  engine::Vec2 ResultOffset{};
 
   // Rides `track` in this race. Call once the scene is loaded, before or
   // after its first tick. False (and nothing shown) for an empty track or
@@ -78,6 +83,7 @@ class GhostRider : public engine::Component {
 
  private:
   void Place();
+  bool gapMoved_ = false;
   void ShowGap(std::size_t mark, double gap);
 
   GhostTrack track_;

@@ -287,8 +287,8 @@ TEST(raceChampionship, AWinRaisesTheLevelByOneAndHidesRestartALossChangesNothing
       EXPECT_EQ(rig.Obj("LevelText").GetComponent<engine::Text>()->text, "6");
     }
     EXPECT_FALSE(rig.Shown("PlayerTimeRow") && win);
-    // The back control moves to the middle when it stands alone.
-    EXPECT_FLOAT_EQ(rig.Obj("back").GetComponent<engine::RectTransform>()->offset.x, win ? 0 : 250);
+    // The back control keeps the middle of the bottom row, alone or not.
+    EXPECT_FLOAT_EQ(rig.Obj("back").GetComponent<engine::RectTransform>()->offset.x, 0);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -39,6 +40,23 @@ constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead o
 constexpr const char* kPrefSound = "sound";  // 1 on, 0 off
 constexpr const char* kPrefVolume = "volume";  // 0..1
 
+// Pixels per CSS px: in a page the canvas's backing pixels per CSS px (the
+// window is CSS px there); on a desktop the drawable's pixels per window unit
+// times the display's DPI over 96, when the display tells it.
+float ScreenDensity(SDL_Window* window, int pixelW, int windowW) {
+  float density = static_cast<float>(pixelW) / static_cast<float>(std::max(1, windowW));
+#ifndef __EMSCRIPTEN__
+  float dpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0 && dpi > 0 &&
+      std::isfinite(dpi))
+    density *= std::clamp(dpi / 96.0f, 0.5f, 4.0f);
+#else
+  (void)window;
+#endif
+  return density;
+}
+
 }  // namespace
 
 struct Session::State {
@@ -71,6 +89,7 @@ struct Session::State {
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     input->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
                      static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
+    game->SetScreenDensity(ScreenDensity(window, pw, ww));
   }
 
   PlayOptions options;

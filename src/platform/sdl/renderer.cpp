@@ -9,6 +9,7 @@
 #include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/visual.h"
+#include "layout/screen_layout.h"
 #include "platform/sdl/sdl_canvas.h"
 #include "platform/sdl/soft_canvas.h"
 #include "platform/sdl/text.h"
@@ -70,10 +71,8 @@ Renderer::Renderer(SDL_Renderer* renderer, TextCache& text, Backend backend)
 
 Renderer::~Renderer() = default;
 
-engine::Rect Renderer::AdvertCloseRect(int w, int h) {
-  float s = static_cast<float>(h) * 0.11f;
-  float m = static_cast<float>(h) * 0.04f;
-  return {static_cast<float>(w) - s - m, m, s, s};
+engine::Rect Renderer::AdvertCloseRect(int w, int h, float density) {
+  return layout::AdvertLayout(static_cast<float>(w), static_cast<float>(h), density).close;
 }
 
 Color Renderer::Fog(Color c, float dist) const {

@@ -70,8 +70,9 @@ class Renderer {
   void StepEffects(engine::Game& game);
   void Draw(engine::Game& game, const FrameOptions& options);
 
-  // Where the advert's close control sits on a w x h screen.
-  static engine::Rect AdvertCloseRect(int w, int h);
+  // Where the advert's close control sits on a w x h screen of `density`
+  // pixels per CSS px.
+  static engine::Rect AdvertCloseRect(int w, int h, float density);
 
   // Triangles the last frame's 3D view came to (a polygon of n points is n - 2).
   int lastTriangles() const { return lastTriangles_; }

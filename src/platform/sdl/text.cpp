@@ -9,33 +9,12 @@
 namespace sdlfront {
 namespace {
 
-bool Exists(const std::string& path) {
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return true;
-  }
-  return false;
-}
-
 constexpr int kMinPx = 6, kMaxPx = 400;
 constexpr unsigned kKeepFrames = 90;  // a string not drawn for this long is dropped
 
 }  // namespace
 
-std::string TextCache::FindFont(bool bold) {
-  const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-  std::vector<std::string> dirs;
-  if (const char* env = std::getenv("DRAGBIKE_FONT_DIR")) dirs.emplace_back(env);
-  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  dirs.emplace_back("/usr/share/fonts/dejavu");
-  dirs.emplace_back("/usr/share/fonts/TTF");
-  dirs.emplace_back("/usr/local/share/fonts");
-  for (const auto& d : dirs) {
-    std::string p = d + "/" + name;
-    if (Exists(p)) return p;
-  }
-  return {};
-}
+std::string TextCache::FindFont(bool bold) { return layout::FontMetrics::FindFont(bold); }
 
 TextCache::TextCache()
     : fonts_(static_cast<size_t>(kMaxPx - kMinPx + 1) * 2, nullptr), slots_(kSlots) {
@@ -64,6 +43,7 @@ bool TextCache::Open(std::string& error) {
         "$DRAGBIKE_FONT_DIR); install the Debian package fonts-dejavu-core";
     return false;
   }
+  if (!metrics_.Open(error)) return false;
   if (!ttfInit_) {
     if (TTF_Init() != 0) {
       error = std::string("SDL_ttf failed to start: ") + TTF_GetError();

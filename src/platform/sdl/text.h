@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/font_metrics.h"
 #include "platform/sdl/canvas.h"
 
 namespace sdlfront {
@@ -36,6 +37,9 @@ class TextCache {
   // Size the text would have, without rendering it.
   bool Measure(std::string_view text, int px, bool bold, int& w, int& h);
   void EndFrame();
+
+  // The fonts' widths, by which labels are fitted (the layout's own measure).
+  const layout::FontMetrics& metrics() const { return metrics_; }
 
   // Calls into SDL_ttf that shaped text (measuring or rendering) so far.
   long long shaped() const { return shaped_; }
@@ -65,6 +69,7 @@ class TextCache {
   SDL_Renderer* renderer_ = nullptr;
   bool textures_ = true;
   std::string regularPath_, boldPath_;
+  layout::FontMetrics metrics_;
   std::vector<TTF_Font*> fonts_;  // by pixel size and weight, opened when first asked for
   std::vector<Slot> slots_;
   std::string cstr_;

@@ -88,7 +88,7 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
   const double k = cw / (pw > 0 ? pw : 1);
   char buf[240];
   if (name && std::string_view(name) == "advert_close") {
-    const engine::Rect r = sdlfront::Renderer::AdvertCloseRect(pw, ph);
+    const engine::Rect r = sdlfront::Renderer::AdvertCloseRect(pw, ph, game->screenDensity());
     std::snprintf(buf, sizeof buf, ",\"shown\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f",
                   game->adverts().Showing() ? "true" : "false", r.x * k, r.y * k, r.w * k, r.h * k);
     out += buf;
