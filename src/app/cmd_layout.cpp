@@ -12,11 +12,12 @@
 #include "app/numbers.h"
 #include "app/player_flags.h"
 #include "engine/game.h"
+#include "engine/text_safety.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "layout/font_metrics.h"
+#include "render/font_metrics.h"
 #include "layout/screen_layout.h"
 #include "scenes/scenes.h"
 
@@ -123,12 +124,12 @@ int RunLayoutCommand(int argc, char** argv) {
   LayoutOptions o;
   std::string err;
   if (!Parse(argc, argv, o, err)) {
-    std::fprintf(stderr, "dragbike layout: %s (see dragbike layout --help)\n", cli::Shown(err).c_str());
+    std::fprintf(stderr, "dragbike layout: %s (see dragbike layout --help)\n", engine::Printable(err).c_str());
     return 2;
   }
   std::vector<input_script::Event> events;
   if (!o.inputs.empty() && !scene_moment::LoadInputs("layout", o.inputs, events)) return 2;
-  layout::FontMetrics fonts;
+  render::FontMetrics fonts;
   if (!fonts.Open(err)) {
     std::fprintf(stderr, "dragbike layout: %s\n", err.c_str());
     return 1;
@@ -144,7 +145,7 @@ int RunLayoutCommand(int argc, char** argv) {
   RegisterGameScenes(game);
   if (!game.HasScene(o.scene)) {
     std::fprintf(stderr, "dragbike layout: no scene named '%s' (try %s, MenuGame or 2k)\n",
-                 cli::Shown(o.scene).c_str(), kStartupScene);
+                 engine::Printable(o.scene).c_str(), kStartupScene);
     return 2;
   }
   game.LoadScene(o.scene);

@@ -70,7 +70,8 @@ int RunMeasureCommand(int argc, char** argv) {
     std::string_view a = argv[i];
     auto value = [&](const char* what) -> const char* {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "dragbike measure: %s needs %s\n", cli::Shown(argv[i]).c_str(), what);
+        std::fprintf(stderr, "dragbike measure: %s needs %s\n", engine::Printable(argv[i]).c_str(),
+                     what);
         std::exit(2);
       }
       return argv[++i];
@@ -82,7 +83,7 @@ int RunMeasureCommand(int argc, char** argv) {
       const char* v = value("a number of seconds");
       if (!cli::ParseReal(v, 0.01, 10, step)) {
         std::fprintf(stderr, "dragbike measure: --step: '%s' is not 0.01..10 seconds\n",
-                     cli::Shown(v).c_str());
+                     engine::Printable(v).c_str());
         return 2;
       }
     } else if (a == "--trace") {
@@ -91,17 +92,18 @@ int RunMeasureCommand(int argc, char** argv) {
       bike = value("player or ai");
       if (bike != "player" && bike != "ai") {
         std::fprintf(stderr, "dragbike measure: --bike: '%s' is not player or ai\n",
-                     cli::Shown(bike).c_str());
+                     engine::Printable(bike).c_str());
         return 2;
       }
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "dragbike measure: unknown option '%s'\n", cli::Shown(argv[i]).c_str());
+      std::fprintf(stderr, "dragbike measure: unknown option '%s'\n",
+                   engine::Printable(argv[i]).c_str());
       return 2;
     } else if (wav.empty()) {
       wav = std::string(a);
     } else {
       std::fprintf(stderr, "dragbike measure: one WAV file only ('%s')\n",
-                   cli::Shown(argv[i]).c_str());
+                   engine::Printable(argv[i]).c_str());
       return 2;
     }
   }
@@ -113,7 +115,7 @@ int RunMeasureCommand(int argc, char** argv) {
   int rate = 0;
   std::string error;
   if (!sound::ReadWav(wav, x, rate, error)) {
-    std::fprintf(stderr, "dragbike measure: %s\n", cli::Shown(error).c_str());
+    std::fprintf(stderr, "dragbike measure: %s\n", engine::Printable(error).c_str());
     return 2;
   }
 
@@ -135,7 +137,7 @@ int RunMeasureCommand(int argc, char** argv) {
   std::ifstream trace(tracePath);
   if (!trace) {
     std::fprintf(stderr, "dragbike measure: --trace: cannot read '%s'\n",
-                 cli::Shown(tracePath).c_str());
+                 engine::Printable(tracePath).c_str());
     return 2;
   }
   struct Gear {

@@ -1,4 +1,4 @@
-// `play` (the default): the game in a window. The README lists the keys.
+// `play` (the default): the game in a window. docs/play.md lists the keys.
 #ifdef DRAGBIKE_HAVE_SDL
 
 #include <cstdio>
@@ -44,7 +44,7 @@ int RunPlayCommand(int argc, char** argv) {
         std::fprintf(stderr,
                      "dragbike play: --size: '%s' is not WIDTHxHEIGHT within 160x120 .. "
                      "16384x16384 (for example 1280x720)\n",
-                     cli::Shown(v).c_str());
+                     engine::Printable(v).c_str());
         return 2;
       }
       o.width = w;
@@ -58,7 +58,7 @@ int RunPlayCommand(int argc, char** argv) {
       if (a == "--seed" ? !cli::ParseSeed(v, seed)
                         : !cli::ParseWhole(v, 0, 1'000'000'000'000LL, n)) {
         std::fprintf(stderr, "dragbike play: %s: '%s' is not a whole number >= 0\n", a.c_str(),
-                     cli::Shown(v).c_str());
+                     engine::Printable(v).c_str());
         return 2;
       }
       if (a == "--seed") {
@@ -71,7 +71,7 @@ int RunPlayCommand(int argc, char** argv) {
       std::fprintf(
           stderr,
           "dragbike play: unknown option or missing value '%s' (see dragbike play --help)\n",
-          cli::Shown(a).c_str());
+          engine::Printable(a).c_str());
       return 2;
     }
   }

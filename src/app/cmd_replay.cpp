@@ -1,5 +1,5 @@
-// `replay`: plays a recorded race back headless, bit for bit (see the README,
-// "Replays").
+// `replay`: plays a recorded race back headless, bit for bit (see
+// docs/commands.md, "Replays").
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -33,13 +33,13 @@ int RunReplayCommand(int argc, char** argv) {
       o.trace = o.traceAll = true;
     } else if (arg.starts_with("-") && arg.size() > 1) {
       std::fprintf(stderr, "dragbike replay: unknown option '%s' (see dragbike replay --help)\n",
-                   cli::Shown(argv[i]).c_str());
+                   engine::Printable(argv[i]).c_str());
       return 2;
     } else if (o.path.empty()) {
       o.path = std::string(arg);
     } else {
       std::fprintf(stderr, "dragbike replay: one recording at a time, not also '%s'\n",
-                   cli::Shown(argv[i]).c_str());
+                   engine::Printable(argv[i]).c_str());
       return 2;
     }
   }

@@ -1,5 +1,5 @@
 // `run`: races a scene headless from an input script or the bot and prints
-// JSON lines (see the README, "Headless races").
+// JSON lines (docs/commands.md, "Headless races").
 #include <cstdio>
 #include <string>
 
@@ -14,7 +14,7 @@ int RunRaceCommand(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!ParseRunOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "dragbike run: %s\n", cli::Shown(error).c_str());
+    std::fprintf(stderr, "dragbike run: %s\n", engine::Printable(error).c_str());
     return 2;
   }
   if (options.help) {
@@ -24,7 +24,7 @@ int RunRaceCommand(int argc, char** argv) {
   std::string script;
   if (!options.inputsPath.empty() && !input_script::ReadScriptFile(options.inputsPath, script)) {
     std::fprintf(stderr, "dragbike run: --inputs: cannot read '%s'\n",
-                 cli::Shown(options.inputsPath).c_str());
+                 engine::Printable(options.inputsPath).c_str());
     return 2;
   }
   return RunHeadless(options, script, stdout, stderr);

@@ -1,5 +1,5 @@
 // `save export FILE` / `save import FILE`: the whole settings store to and
-// from a small text file (engine/save_backup.h; the README, "Save backup").
+// from a small text file (engine/save_backup.h; docs/commands.md, "Save backup").
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +18,7 @@
 #include "engine/save_backup.h"
 #include "engine/settings_store.h"
 #include "engine/sqlite_settings_store.h"
-#include "platform/sdl/frontend.h"  // the window's store location (constants only: no SDL)
+#include "session/store_paths.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int ParseSaveOptions(int argc, char** argv, SaveOptions& o) {
     return 1;
   }
   if (verb != "export" && verb != "import")
-    return refuse("unknown action '" + cli::Shown(verb) + "': export or import");
+    return refuse("unknown action '" + engine::Printable(verb) + "': export or import");
   o.importing = verb == "import";
   bool fileGiven = false;
   for (int i = 2; i < argc; ++i) {
@@ -75,9 +75,10 @@ int ParseSaveOptions(int argc, char** argv, SaveOptions& o) {
       o.store = std::string(value);
       o.storeGiven = true;
     } else if (arg.starts_with("-") && arg.size() > 1) {
-      return refuse("unknown option '" + cli::Shown(argv[i]) + "' (see dragbike save --help)");
+      return refuse("unknown option '" + engine::Printable(argv[i]) +
+                    "' (see dragbike save --help)");
     } else if (fileGiven) {
-      return refuse("one file at a time, not also '" + cli::Shown(argv[i]) + "'");
+      return refuse("one file at a time, not also '" + engine::Printable(argv[i]) + "'");
     } else {
       if (arg.empty()) return refuse("the file name is empty");
       o.file = std::string(arg);
@@ -88,11 +89,11 @@ int ParseSaveOptions(int argc, char** argv, SaveOptions& o) {
     return refuse(std::string("which file? (dragbike save ") + (o.importing ? "import" : "export") +
                   " FILE)");
   if (!o.storeGiven) {
-    const std::string folder = engine::SdlPreferenceFolder(sdlfront::kPrefOrg, sdlfront::kPrefApp);
+    const std::string folder = engine::SdlPreferenceFolder(session::kPrefOrg, session::kPrefApp);
     if (folder.empty())
       return refuse("neither XDG_DATA_HOME nor HOME is set, so the game has no store here; "
                     "name one with --store");
-    o.store = folder + sdlfront::kStoreFileName;
+    o.store = folder + session::kStoreFileName;
   }
   return 0;
 }
@@ -110,20 +111,20 @@ std::string Names(const std::vector<std::string>& keys) {
   std::string out;
   for (std::size_t i = 0; i < keys.size() && i < 5; ++i) out += (i ? ", " : "") + keys[i];
   if (keys.size() > 5) out += ", ...";
-  return cli::Shown(out);
+  return engine::Printable(out);
 }
 
 std::string Which(const SaveOptions& o) {
   // Appended piece by piece: GCC 12's -O3 -Wrestrict misreads "'" + s.
   std::string out(1, '\'');
-  out += cli::Shown(o.store);
+  out += engine::Printable(o.store);
   out += '\'';
   if (!o.storeGiven) out += " (the windowed game's store)";
   return out;
 }
 
 int Export(const SaveOptions& o) {
-  const std::string file = cli::Shown(o.file);
+  const std::string file = engine::Printable(o.file);
   // Written through FILE.part and a rename (engine::WriteFileWhole).
   if (SameFile(o.file, o.store) || SameFile(o.file + ".part", o.store)) {
     std::fprintf(stderr, "dragbike save export: '%s' is the store itself\n", file.c_str());
@@ -142,13 +143,13 @@ int Export(const SaveOptions& o) {
   std::vector<engine::StoredValue> values;
   std::string why;
   if (!engine::ReadSqliteSettingsFile(o.store, values, &why)) {
-    std::fprintf(stderr, "dragbike save export: cannot read the store %s: %s\n",
-                 Which(o).c_str(), cli::Shown(why).c_str());
+    std::fprintf(stderr, "dragbike save export: cannot read the store %s: %s\n", Which(o).c_str(),
+                 engine::Printable(why).c_str());
     return 1;
   }
   const engine::SaveBackup backup = engine::WriteSaveBackup(values, Keys::All());
   if (!engine::WriteFileWhole(o.file, backup.text, why)) {
-    std::fprintf(stderr, "dragbike save export: %s\n", cli::Shown(why).c_str());
+    std::fprintf(stderr, "dragbike save export: %s\n", engine::Printable(why).c_str());
     return 1;
   }
   if (!backup.adjusted.empty())
@@ -165,11 +166,11 @@ int Export(const SaveOptions& o) {
 }
 
 int Import(const SaveOptions& o) {
-  const std::string file = cli::Shown(o.file);
+  const std::string file = engine::Printable(o.file);
   std::string bytes, why;
   if (!engine::ReadSaveBackupFile(o.file, bytes, why)) {
     std::fprintf(stderr, "dragbike save import: cannot read '%s': %s\n", file.c_str(),
-                 cli::Shown(why).c_str());
+                 engine::Printable(why).c_str());
     return 2;
   }
   std::vector<engine::StoredValue> values;
@@ -181,9 +182,10 @@ int Import(const SaveOptions& o) {
   engine::StderrLog log;
   auto store = engine::OpenSqliteSettingsStore(o.store, log);
   if (!store->ReplaceAll(values, &why)) {
-    std::fprintf(stderr, "dragbike save import: cannot write the store %s (%s); it keeps its "
+    std::fprintf(stderr,
+                 "dragbike save import: cannot write the store %s (%s); it keeps its "
                  "old values\n",
-                 Which(o).c_str(), cli::Shown(why).c_str());
+                 Which(o).c_str(), engine::Printable(why).c_str());
     return 1;
   }
   std::printf("imported %zu values from '%s' into %s\n", values.size(), file.c_str(),

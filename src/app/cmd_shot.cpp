@@ -254,7 +254,8 @@ int RunShotCommand(int argc, char** argv) {
   std::string err;
   if (!Parse(argc, argv, o, err)) {
     // One line: the usage is one --help away.
-    std::fprintf(stderr, "dragbike shot: %s (see dragbike shot --help)\n", cli::Shown(err).c_str());
+    std::fprintf(stderr, "dragbike shot: %s (see dragbike shot --help)\n",
+                 engine::Printable(err).c_str());
     return 2;
   }
   std::vector<input_script::Event> events;
@@ -263,8 +264,8 @@ int RunShotCommand(int argc, char** argv) {
   std::optional<GhostRun> ghost;
   if (!o.ghost.empty()) {
     if (!LoadGhost(o.ghost, ghost.emplace(), err)) {
-      std::fprintf(stderr, "dragbike shot: --ghost: %s: %s\n", cli::Shown(o.ghost).c_str(),
-                   cli::Shown(err).c_str());
+      std::fprintf(stderr, "dragbike shot: --ghost: %s: %s\n", engine::Printable(o.ghost).c_str(),
+                   engine::Printable(err).c_str());
       return 2;
     }
   }
@@ -279,7 +280,7 @@ int RunShotCommand(int argc, char** argv) {
   if (o.closeup) game.RegisterScene(kCloseupScene, [&o](engine::Scene& s) { BuildCloseup(s, o); });
   if (!game.HasScene(o.scene)) {
     std::fprintf(stderr, "dragbike shot: no scene named '%s' (try %s, MenuGame or 2k)\n",
-                 cli::Shown(o.scene).c_str(), kStartupScene);
+                 engine::Printable(o.scene).c_str(), kStartupScene);
     return 2;
   }
 
@@ -293,7 +294,7 @@ int RunShotCommand(int argc, char** argv) {
   if (o.driver.empty()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (!screen.Open(o.w, o.h, err)) {
-      std::fprintf(stderr, "dragbike shot: %s\n", cli::Shown(err).c_str());
+      std::fprintf(stderr, "dragbike shot: %s\n", engine::Printable(err).c_str());
       return 1;
     }
   } else {
@@ -305,7 +306,7 @@ int RunShotCommand(int argc, char** argv) {
     }
     video.up = true;
     if (!screen.OpenDriver(o.w, o.h, o.driver, err)) {
-      std::fprintf(stderr, "dragbike shot: --renderer: %s\n", cli::Shown(err).c_str());
+      std::fprintf(stderr, "dragbike shot: --renderer: %s\n", engine::Printable(err).c_str());
       return 1;
     }
   }
@@ -316,9 +317,10 @@ int RunShotCommand(int argc, char** argv) {
     std::fprintf(stderr, "dragbike shot: --ghost: not ridden (%s)\n", misfit.c_str());
   } else if (ghost && game.scene()) {
     if (!RideGhost(*game.scene(), std::move(ghost->track)))
-      std::fprintf(stderr,
-                   "dragbike shot: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",
-                   cli::Shown(o.scene).c_str());
+      std::fprintf(
+          stderr,
+          "dragbike shot: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",
+          engine::Printable(o.scene).c_str());
     // The ghost is the best: the slip panel compares with it, as in the window.
     if (auto* panel = game.scene()->FindComponent<TimeSlipPanel>()) panel->SetBest(ghost->slip);
   }
@@ -336,15 +338,15 @@ int RunShotCommand(int argc, char** argv) {
   };
   while (game.time().unscaledTime() + 1e-9 < o.at) tick();
 
-  sdlfront::FrameOptions fo;
+  render::FrameOptions fo;
   fo.overlay = o.overlay;
   screen.Render(game, fo);
   if (!pngfile::WritePng(o.out, screen.width(), screen.height(), screen.Pixels().data(), err)) {
-    std::fprintf(stderr, "dragbike shot: %s\n", cli::Shown(err).c_str());
+    std::fprintf(stderr, "dragbike shot: %s\n", engine::Printable(err).c_str());
     return 1;
   }
-  std::printf("%s: %dx%d, scene %s at %.2f s, %d triangles\n", cli::Shown(o.out).c_str(), o.w, o.h,
-              game.scene() ? cli::Shown(game.scene()->name()).c_str() : "-",
+  std::printf("%s: %dx%d, scene %s at %.2f s, %d triangles\n", engine::Printable(o.out).c_str(),
+              o.w, o.h, game.scene() ? engine::Printable(game.scene()->name()).c_str() : "-",
               game.time().unscaledTime(), screen.renderer().lastTriangles());
 
   if (o.bench > 0) {

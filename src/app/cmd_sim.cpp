@@ -2,7 +2,7 @@
 // bike headless over all cores, writes the win rates and times per matchup,
 // and answers the designer's questions in a summary: can best play win each
 // championship row, does each bike's win rate fall from easy to hard, which
-// bikes dominate their class (see the README, "Balance simulator").
+// bikes dominate their class (docs/commands.md, "Balance simulator").
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -192,7 +192,7 @@ bool WriteOut(const std::string& path, const std::function<void(std::FILE*)>& fi
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f) fill(f);
   if (!f || std::ferror(f) || std::fclose(f) != 0) {
-    std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", cli::Shown(path).c_str());
+    std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", engine::Printable(path).c_str());
     return false;
   }
   return true;
@@ -499,7 +499,7 @@ int RunSimCommand(int argc, char** argv) {
   SimOptions o;
   std::string error;
   if (!ParseSimOptions(argc, argv, o, error)) {
-    std::fprintf(stderr, "dragbike sim: %s\n", cli::Shown(error).c_str());
+    std::fprintf(stderr, "dragbike sim: %s\n", engine::Printable(error).c_str());
     return 2;
   }
   if (o.help) {
@@ -508,7 +508,7 @@ int RunSimCommand(int argc, char** argv) {
   }
   for (const std::string* f : {&o.csv, &o.png, &o.races})
     if (!f->empty() && !options::CanWrite(*f)) {
-      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", cli::Shown(*f).c_str());
+      std::fprintf(stderr, "dragbike sim: cannot write '%s'\n", engine::Printable(*f).c_str());
       return 2;
     }
   if (!o.plans.empty()) {
@@ -516,7 +516,7 @@ int RunSimCommand(int argc, char** argv) {
     std::filesystem::create_directories(o.plans, ec);
     if (!std::filesystem::is_directory(o.plans) || !options::CanWrite(o.plans + "/.probe")) {
       std::fprintf(stderr, "dragbike sim: --plans: cannot write into '%s'\n",
-                   cli::Shown(o.plans).c_str());
+                   engine::Printable(o.plans).c_str());
       return 2;
     }
   }
@@ -678,7 +678,7 @@ int RunSimCommand(int argc, char** argv) {
         map.panels.push_back(std::move(panel));
       }
     if (!WriteHeatMap(map, o.png, error)) {
-      std::fprintf(stderr, "dragbike sim: --png: %s\n", cli::Shown(error).c_str());
+      std::fprintf(stderr, "dragbike sim: --png: %s\n", engine::Printable(error).c_str());
       return 1;
     }
   }

@@ -62,6 +62,6 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     return c.fn(argc, args.data());
   }
-  std::fprintf(stderr, "dragbike: unknown command '%s'\n", cli::Shown(name).c_str());
+  std::fprintf(stderr, "dragbike: unknown command '%s'\n", engine::Printable(name).c_str());
   return Usage(stderr);
 }

@@ -12,10 +12,6 @@
 
 namespace cli {
 
-// Text from the user (an option, a path, a control name) as it may be echoed
-// on a terminal: one line, escapes shown, a NUL shown rather than a cut.
-inline std::string Shown(std::string_view text) { return engine::Printable(text); }
-
 bool ParseWhole(std::string_view text, long long lo, long long hi, long long& out);
 // 0 .. 2^64 - 1, digits only.
 bool ParseSeed(std::string_view text, std::uint64_t& out);

@@ -5,6 +5,7 @@
 #include "app/fresh_store.h"
 #include "app/numbers.h"
 #include "engine/game.h"
+#include "engine/text_safety.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 
@@ -15,13 +16,13 @@ bool LoadInputs(const char* command, const std::string& path,
   std::string text;
   if (!input_script::ReadScriptFile(path, text)) {
     std::fprintf(stderr, "dragbike %s: --inputs: cannot read '%s'\n", command,
-                 cli::Shown(path).c_str());
+                 engine::Printable(path).c_str());
     return false;
   }
   auto parsed = input_script::Parse(text);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "dragbike %s: %s: %s\n", command, cli::Shown(path).c_str(),
-                 cli::Shown(parsed.error).c_str());
+    std::fprintf(stderr, "dragbike %s: %s: %s\n", command, engine::Printable(path).c_str(),
+                 engine::Printable(parsed.error).c_str());
     return false;
   }
   out = std::move(parsed.events);
@@ -41,8 +42,8 @@ void WarnOfMissingControls(input_script::Player& player, const engine::Game& gam
   player.onApply = [&game, command](const input_script::Event& e, bool found, double now) {
     if (!found)
       std::fprintf(stderr, "dragbike %s: line %d: no control named '%s' in scene '%s' at %.3f s\n",
-                   command, e.line, cli::Shown(e.control).c_str(),
-                   game.scene() ? cli::Shown(game.scene()->name()).c_str() : "", now);
+                   command, e.line, engine::Printable(e.control).c_str(),
+                   game.scene() ? engine::Printable(game.scene()->name()).c_str() : "", now);
   };
 }
 

@@ -9,9 +9,10 @@
 #include "engine/local_adverts.h"
 #include "engine/scene.h"
 #include "engine/visual.h"
-#include "layout/font_metrics.h"
-#include "platform/sdl/ui_walk.h"
-#include "platform/sdl/view.h"
+#include "engine/ui_walk.h"
+#include "render/advert_layout.h"
+#include "render/font_metrics.h"
+#include "render/view.h"
 #include "race/AIcontroller.h"
 #include "race/PlayerController.h"
 
@@ -29,7 +30,7 @@ constexpr engine::Vec3 kBikeMin{-0.45f, 0.0f, -1.1f}, kBikeMax{0.45f, 1.75f, 1.1
 Rect Css(Rect r, float density) { return {r.x / density, r.y / density, r.w / density, r.h / density}; }
 
 // Letters of `text` drawn at `px` in `r`, aligned as the renderer aligns them.
-Rect InkBox(const FontMetrics& fonts, std::string_view text, int px, bool bold,
+Rect InkBox(const render::FontMetrics& fonts, std::string_view text, int px, bool bold,
             engine::TextAlign align, Rect r) {
   const float w = fonts.Width(text, px, bold), h = fonts.LineHeight(px, bold);
   float x = r.x;
@@ -38,9 +39,9 @@ Rect InkBox(const FontMetrics& fonts, std::string_view text, int px, bool bold,
   return {x, r.y + (r.h - h) / 2, w, h};
 }
 
-ShownLabel MakeLabel(const FontMetrics& fonts, std::string name, std::string_view text, Rect r,
+ShownLabel MakeLabel(const render::FontMetrics& fonts, std::string name, std::string_view text, Rect r,
                      float px, bool bold, engine::TextAlign align, float density) {
-  const int drawn = FittedPixelSize(fonts, text, px, bold, true, r.w);
+  const int drawn = render::FittedPixelSize(fonts, text, px, bold, true, r.w);
   ShownLabel l;
   l.name = std::move(name);
   l.text = std::string(text);
@@ -51,7 +52,7 @@ ShownLabel MakeLabel(const FontMetrics& fonts, std::string name, std::string_vie
   return l;
 }
 
-void AddBike(ScreenLayout& out, const char* name, const GameObject* root, const sdlfront::View* view,
+void AddBike(ScreenLayout& out, const char* name, const GameObject* root, const render::View* view,
              float w, float h, float density) {
   ShownBike b;
   b.name = name;
@@ -114,21 +115,7 @@ void AppendString(std::string& s, std::string_view text) {
 
 }  // namespace
 
-AdvertParts AdvertLayout(float w, float h, float density) {
-  const float k = engine::UiScale(w, h, density);
-  AdvertParts a;
-  a.card = {w * 0.12f, h * 0.18f, w * 0.76f, h * 0.64f};
-  a.titlePx = 44 * k;
-  a.title = {a.card.x, a.card.y + 44 * k, a.card.w, 64 * k};
-  a.bodyPx = 76 * k;
-  a.body = {a.card.x + 44 * k, a.card.y + a.card.h * 0.35f, a.card.w - 88 * k, 130 * k};
-  const float s = 120 * k, m = 40 * k;
-  a.close = {w - s - m, m, s, s};
-  a.closePx = s * 0.6f;
-  return a;
-}
-
-ScreenLayout Measure(const engine::Game& game, const FontMetrics& fonts, float w, float h) {
+ScreenLayout Measure(const engine::Game& game, const render::FontMetrics& fonts, float w, float h) {
   ScreenLayout out;
   const float density = game.screenDensity();
   out.width = w / density;
@@ -139,11 +126,11 @@ ScreenLayout Measure(const engine::Game& game, const FontMetrics& fonts, float w
 
   if (game.adverts().Showing()) {
     out.advert = true;
-    const AdvertParts a = AdvertLayout(w, h, density);
-    std::string_view body = kAdvertDefaultBody;
+    const render::AdvertParts a = render::AdvertLayout(w, h, density);
+    std::string_view body = render::kAdvertDefaultBody;
     if (auto* local = dynamic_cast<const engine::LocalAdverts*>(&game.adverts()))
       if (!local->shownText().empty()) body = local->shownText();
-    out.labels.push_back(MakeLabel(fonts, "advert_title", kAdvertTitle, a.title, a.titlePx, true,
+    out.labels.push_back(MakeLabel(fonts, "advert_title", render::kAdvertTitle, a.title, a.titlePx, true,
                                    engine::TextAlign::Center, density));
     out.labels.push_back(MakeLabel(fonts, "advert_body", body, a.body, a.bodyPx, true,
                                    engine::TextAlign::Center, density));
@@ -153,7 +140,7 @@ ScreenLayout Measure(const engine::Game& game, const FontMetrics& fonts, float w
   if (!scene) return out;
 
   const float k = engine::UiScale(w, h, engine::LayoutDensity(*scene));
-  sdlfront::ForEachShown(*scene, [&](GameObject& o, int) {
+  engine::ForEachShown(*scene, [&](GameObject& o, int) {
     if (!o.GetComponent<engine::RectTransform>()) return;
     if (engine::UiAlpha(o) <= 0) return;
     Rect r = engine::LayoutRect(o, w, h);
@@ -179,11 +166,11 @@ ScreenLayout Measure(const engine::Game& game, const FontMetrics& fonts, float w
   if (pc || ai) {
     const engine::Camera* cam = scene->FindComponent<engine::Camera>();
     const bool filming = cam && cam->gameObject().activeInHierarchy();
-    sdlfront::View view;
+    render::View view;
     if (filming)
-      view = sdlfront::View::FromCamera(*cam, static_cast<int>(std::lround(w)),
+      view = render::View::FromCamera(*cam, static_cast<int>(std::lround(w)),
                                         static_cast<int>(std::lround(h)));
-    const sdlfront::View* v = filming ? &view : nullptr;
+    const render::View* v = filming ? &view : nullptr;
     AddBike(out, "player", pc ? &pc->gameObject() : nullptr, v, w, h, density);
     AddBike(out, "opponent", ai ? &ai->gameObject() : nullptr, v, w, h, density);
   }

@@ -16,9 +16,11 @@ class Game;
 class GameObject;
 }  // namespace engine
 
-namespace layout {
-
+namespace render {
 class FontMetrics;
+}
+
+namespace layout {
 
 struct ShownLabel {
   const engine::GameObject* object = nullptr;  // null for the advert's
@@ -55,17 +57,8 @@ struct ScreenLayout {
 };
 
 // The screen of `game` at `pixelW` x `pixelH` pixels, at the game's density.
-ScreenLayout Measure(const engine::Game& game, const FontMetrics& fonts, float pixelW,
+ScreenLayout Measure(const engine::Game& game, const render::FontMetrics& fonts, float pixelW,
                      float pixelH);
-
-// The advert the front end draws over a scene, in pixels of a w x h screen.
-struct AdvertParts {
-  engine::Rect card, title, body, close;
-  float titlePx = 0, bodyPx = 0, closePx = 0;  // font sizes
-};
-AdvertParts AdvertLayout(float w, float h, float density);
-inline constexpr std::string_view kAdvertTitle = "ADVERTISEMENT";
-inline constexpr std::string_view kAdvertDefaultBody = "DRAG BIKE PRO - more bikes, more tracks";
 
 // One JSON object (see `dragbike layout --help`).
 std::string ToJson(const ScreenLayout& layout);

@@ -10,8 +10,8 @@ namespace phone {
 using engine::GameObject;
 using engine::Rect;
 
-const layout::FontMetrics& Fonts() {
-  static layout::FontMetrics fonts;
+const render::FontMetrics& Fonts() {
+  static render::FontMetrics fonts;
   static const bool opened = [] {
     std::string err;
     const bool ok = fonts.Open(err);

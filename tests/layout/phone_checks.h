@@ -13,7 +13,7 @@
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/ui.h"
-#include "layout/font_metrics.h"
+#include "render/font_metrics.h"
 #include "layout/screen_layout.h"
 
 namespace phone {
@@ -27,7 +27,7 @@ inline constexpr Size kPhones[] = {{844, 390, 1}, {667, 375, 1}, {915, 412, 1}, 
 inline constexpr float kMinCapHeight = 8;   // CSS px
 inline constexpr float kMinControl = 44;    // CSS px
 
-const layout::FontMetrics& Fonts();
+const render::FontMetrics& Fonts();
 
 std::string Describe(const std::string& name, const engine::Rect& r);
 std::string SizeName(const Size& s);

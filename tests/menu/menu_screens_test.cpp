@@ -228,21 +228,19 @@ TEST_F(menuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
   }
 }
 
-// The control list the driver's users read (the README's "Menu control
-// names") names real, tappable controls.
+// The control list the driver's users read (docs/controls.md) names real,
+// tappable controls.
 TEST_F(menuScreens, EveryDocumentedControlExists) {
   g.game.SetCanQuit(true);  // the desktop's menu, which has the quit question too
   g.Load("MenuGame", BuildMenuScene);
   g.Ticks(1);
-  std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(in) << "README.md missing";
+  std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/docs/controls.md");
+  ASSERT_TRUE(in) << "docs/controls.md missing";
   int count = 0;
-  bool inSection = false;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("## ", 0) == 0) inSection = line == "## Menu control names";
     // Table rows of controls start with "| `name` |".
-    if (!inSection || line.rfind("| `", 0) != 0) continue;
+    if (line.rfind("| `", 0) != 0) continue;
     size_t end = line.find('`', 3);
     if (end == std::string::npos) continue;
     std::string name = line.substr(3, end - 3);

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <string>
 
-#include "layout/font_metrics.h"
+#include "render/font_metrics.h"
 #include "platform/sdl/text.h"
 
 namespace {
 
 TEST(platformFontMetrics, WidthsMatchTheTextLibrary) {
   sdlfront::TextCache ttf;
-  layout::FontMetrics fonts;
+  render::FontMetrics fonts;
   std::string err;
   ASSERT_TRUE(ttf.Open(err)) << err;
   ASSERT_TRUE(fonts.Open(err)) << err;
@@ -45,11 +45,11 @@ TEST(platformFontMetrics, WidthsMatchTheTextLibrary) {
 }
 
 TEST(platformFontMetrics, CapHeightIsTheFontsOwn) {
-  layout::FontMetrics fonts;
+  render::FontMetrics fonts;
   std::string err;
   ASSERT_TRUE(fonts.Open(err)) << err;
-  EXPECT_NEAR(fonts.capHeightEm(false), layout::kCapHeightEm, 0.002f);
-  EXPECT_NEAR(fonts.capHeightEm(true), layout::kCapHeightEm, 0.002f);
+  EXPECT_NEAR(fonts.capHeightEm(false), render::kCapHeightEm, 0.002f);
+  EXPECT_NEAR(fonts.capHeightEm(true), render::kCapHeightEm, 0.002f);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/settings_store.h"
 #include "engine/ui.h"
 #include "platform/sdl/input_mapper.h"
-#include "platform/sdl/renderer.h"
+#include "render/renderer.h"
 #include "scenes/scenes.h"
 
 using engine::GameObject;
@@ -198,7 +198,7 @@ TEST_F(platformInput, EscapeGoesBackOnMenuScreens) {
   Frame();
   GameObject* garage = game.scene()->Find("btn_garage");
   ASSERT_NE(garage, nullptr);
-  sdlfront::PointerRouter::Tap(game, *garage);
+  session::PointerRouter::Tap(game, *garage);
   Frame();
   ASSERT_TRUE(Shown("GarageUI"));
   Send(Key(SDL_SCANCODE_ESCAPE, true));
@@ -212,7 +212,7 @@ TEST_F(platformInput, EscapeGoesBackOnMenuScreens) {
   game.store().SetInt(Keys::PlayerLevel, 3);
   GameObject* reset = game.scene()->Find("btn_reset");
   ASSERT_NE(reset, nullptr);
-  sdlfront::PointerRouter::Tap(game, *reset);
+  session::PointerRouter::Tap(game, *reset);
   Frame();
   ASSERT_TRUE(Shown("reset_no"));
   Send(Key(SDL_SCANCODE_ESCAPE, true));
@@ -227,7 +227,7 @@ TEST_F(platformInput, EscapeLeavesTheSettingsScreen) {
   game.SetCanQuit(true);
   game.LoadScene("MenuGame");
   Frame();
-  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_settings"));
+  session::PointerRouter::Tap(game, *game.scene()->Find("btn_settings"));
   Frame();
   ASSERT_TRUE(Shown("settings"));
   Send(Key(SDL_SCANCODE_ESCAPE, true));
@@ -241,7 +241,7 @@ TEST_F(platformInput, EscapeLeavesTheSettingsScreen) {
   Send(Key(SDL_SCANCODE_ESCAPE, true));
   Frame();
   ASSERT_TRUE(Shown("pause_settings"));
-  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("pause_settings"));
+  session::PointerRouter::Tap(game, *game.scene()->Find("pause_settings"));
   Frame();
   ASSERT_TRUE(Shown("settings"));
   EXPECT_FALSE(Shown("resume")) << "the settings stand in for the pause screen";
@@ -261,7 +261,7 @@ TEST_F(platformInput, EscapeSkipsTheGuideAndOnTheMainMenuAsksToQuit) {
   game.SetCanQuit(true);
   game.LoadScene("MenuGame");
   Frame();
-  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_guide"));
+  session::PointerRouter::Tap(game, *game.scene()->Find("btn_guide"));
   Frame();
   ASSERT_TRUE(Shown("guide"));
   Send(Key(SDL_SCANCODE_ESCAPE, true));
@@ -278,7 +278,7 @@ TEST_F(platformInput, EscapeSkipsTheGuideAndOnTheMainMenuAsksToQuit) {
   EXPECT_FALSE(game.quitRequested());
   Send(Key(SDL_SCANCODE_ESCAPE, true));
   Frame();
-  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("quit_yes"));
+  session::PointerRouter::Tap(game, *game.scene()->Find("quit_yes"));
   Frame();
   EXPECT_TRUE(game.quitRequested());
 }
@@ -307,9 +307,9 @@ TEST_F(platformInput, BackgroundAndTerminationReachTheGame) {
                {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_RESTORED)},
                {window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN)}};
   for (const Case& c : cases) {
-    sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_garage"));
+    session::PointerRouter::Tap(game, *game.scene()->Find("btn_garage"));
     Frame();
-    sdlfront::PointerRouter::Tap(game, *game.scene()->Find("garage_next"));
+    session::PointerRouter::Tap(game, *game.scene()->Find("garage_next"));
     Frame();
     ASSERT_EQ(game.store().GetInt(Keys::XeDangChon1), 1);
     Send(c.away);
@@ -319,12 +319,12 @@ TEST_F(platformInput, BackgroundAndTerminationReachTheGame) {
     EXPECT_FALSE(game.inBackground());
     Frame();
     EXPECT_TRUE(Shown("GarageUI"));
-    sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_back"));
+    session::PointerRouter::Tap(game, *game.scene()->Find("btn_back"));
     Frame();
   }
-  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("btn_garage"));
+  session::PointerRouter::Tap(game, *game.scene()->Find("btn_garage"));
   Frame();
-  sdlfront::PointerRouter::Tap(game, *game.scene()->Find("garage_next"));
+  session::PointerRouter::Tap(game, *game.scene()->Find("garage_next"));
   Frame();
   InputMapper::Requests r;
   input.Handle(app(SDL_APP_TERMINATING), r);
@@ -380,7 +380,7 @@ TEST_F(platformInput, AnAdvertTakesEveryTouchButItsCloseControl) {
   EXPECT_FALSE(Shown("GarageUI")) << "the menu under the advert is not touched";
   EXPECT_TRUE(adverts.Showing());
 
-  engine::Rect x = sdlfront::Renderer::AdvertCloseRect(1920, 1080, 1);
+  engine::Rect x = render::Renderer::AdvertCloseRect(1920, 1080, 1);
   Send(Finger(SDL_FINGERDOWN, 2, (x.x + x.w / 2) / 1920, (x.y + x.h / 2) / 1080));
   Send(Finger(SDL_FINGERUP, 2, 0, 0));
   Frame();

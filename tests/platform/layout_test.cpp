@@ -18,7 +18,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "platform/sdl/text.h"
-#include "platform/sdl/ui_walk.h"
+#include "engine/ui_walk.h"
 #include "scenes/scenes.h"
 
 using engine::GameObject;
@@ -91,7 +91,7 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
       bool label;
     };
     std::vector<Shown> shown;
-    sdlfront::ForEachShown(scene, [&](GameObject& o, int) {
+    engine::ForEachShown(scene, [&](GameObject& o, int) {
       auto* rt = o.GetComponent<engine::RectTransform>();
       if (!rt || rt->stretch) return;
       bool control = IsControl(o);
@@ -145,7 +145,7 @@ void CheckSlipClear(const engine::Scene& scene, const std::string& what) {
     fonts.EndFrame();
     const float w = static_cast<float>(a.w), h = static_cast<float>(a.h);
     std::vector<std::pair<const GameObject*, Rect>> result;
-    sdlfront::ForEachShown(scene, [&](GameObject& o, int) {
+    engine::ForEachShown(scene, [&](GameObject& o, int) {
       if (&o == slip || Inside(o, slip)) return;
       auto* rt = o.GetComponent<engine::RectTransform>();
       auto* t = o.GetComponent<engine::Text>();

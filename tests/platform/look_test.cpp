@@ -19,9 +19,9 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "platform/sdl/offscreen.h"
-#include "platform/sdl/rider_pose.h"
-#include "platform/sdl/soft_canvas.h"
-#include "platform/sdl/view.h"
+#include "render/rider_pose.h"
+#include "render/soft_canvas.h"
+#include "render/view.h"
 #include "scenes/scenes.h"
 
 using engine::Color;
@@ -44,7 +44,7 @@ struct Frame {
   }
   int w, h;
   std::vector<std::uint32_t> px;
-  sdlfront::SoftCanvas canvas;
+  render::SoftCanvas canvas;
 };
 
 float Luma(Color c) { return (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) / 255.0f; }
@@ -117,7 +117,7 @@ TEST(platformSpans, RectsEllipsesAndBlobsCoverWhatTheirGeometrySays) {
 
   // A soft blob peaks at its centre, falls off outward and stops at its rim.
   Frame b(128, 128);
-  b.canvas.Blob({64, 64}, {40, 0}, {0, 20}, {255, 0, 0, 200}, sdlfront::Soft::kSmoke);
+  b.canvas.Blob({64, 64}, {40, 0}, {0, 20}, {255, 0, 0, 200}, render::Soft::kSmoke);
   EXPECT_NEAR(b.Red(64, 64), 200, 3);
   for (int x = 64; x < 103; ++x) EXPECT_GE(b.Red(x, 64), b.Red(x + 1, 64)) << x;
   EXPECT_EQ(b.Red(106, 64), 0);
@@ -126,7 +126,7 @@ TEST(platformSpans, RectsEllipsesAndBlobsCoverWhatTheirGeometrySays) {
 }
 
 TEST(platformRiderPose, HandsReachTheGripsAndFeetThePegsWithLimbsThatKeepTheirLength) {
-  const sdlfront::RiderBody body;
+  const render::RiderBody body;
   struct Stance {
     const char* name;
     float lean, lying, feetDown, bob;
@@ -141,11 +141,11 @@ TEST(platformRiderPose, HandsReachTheGripsAndFeetThePegsWithLimbsThatKeepTheirLe
     return std::acos(std::clamp(Vec3::Dot(u, v), -1.0f, 1.0f)) * 57.29578f;
   };
   for (int cls = 0; cls < 3; ++cls) {
-    const sdlfront::RiderFit fit = sdlfront::BikeShapeOf(cls).fit;
+    const render::RiderFit fit = render::BikeShapeOf(cls).fit;
     float idleHead = 0;
     for (const auto& s : stances) {
-      sdlfront::RiderStance st{s.lean, s.lying, s.feetDown, s.bob};
-      const sdlfront::RiderPose p = sdlfront::PoseOnBike(fit, st, body);
+      render::RiderStance st{s.lean, s.lying, s.feetDown, s.bob};
+      const render::RiderPose p = render::PoseOnBike(fit, st, body);
       const std::string at = "class " + std::to_string(cls) + " " + s.name;
       for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? 1.0f : -1.0f;
@@ -285,7 +285,7 @@ TEST(platformWheels, AWheelAtFullScreenIsRound) {
   // 4:3: a narrower frame keeps the 4:3 view's sides and sees the wheel smaller.
   ASSERT_TRUE(screen.Open(800, 600, err)) << err;
   screen.Render(h.game);
-  sdlfront::View view = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 800, 600);
+  render::View view = render::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 800, 600);
   Vec2 c;
   ASSERT_TRUE(view.ProjectWorld(wheel->transform().position() + Vec3{0.06f, 0, 0}, c));
   // Walk out from the hub to the first background pixel at many angles.
@@ -346,8 +346,8 @@ TEST(platformBackends, SdlTrianglesDrawTheSamePictureAsOurSpans) {
   h.game.LoadScene("2k");
   sdlfront::Offscreen soft, sdl;
   std::string err;
-  ASSERT_TRUE(soft.Open(320, 180, err, sdlfront::Renderer::Backend::kSoftware)) << err;
-  ASSERT_TRUE(sdl.Open(320, 180, err, sdlfront::Renderer::Backend::kSdl)) << err;
+  ASSERT_TRUE(soft.Open(320, 180, err, sdlfront::Backend::kSoftware)) << err;
+  ASSERT_TRUE(sdl.Open(320, 180, err, sdlfront::Backend::kSdl)) << err;
   EXPECT_TRUE(soft.renderer().softwareCanvas());
   EXPECT_FALSE(sdl.renderer().softwareCanvas());
   h.Seconds(0.3);

@@ -16,8 +16,8 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "platform/sdl/offscreen.h"
-#include "platform/sdl/pointer_router.h"
-#include "platform/sdl/view.h"
+#include "session/pointer_router.h"
+#include "render/view.h"
 #include "scenes/scenes.h"
 
 using engine::Color;
@@ -71,7 +71,7 @@ TEST_F(platformRender, LitLampShowsItsColourAtItsProjectedPointAndADarkOneDoesNo
   h.Ticks(1);
   screen.Render(h.game);
   auto& c = *cam->GetComponent<engine::Camera>();
-  sdlfront::View v = sdlfront::View::FromCamera(c, 640, 360);
+  render::View v = render::View::FromCamera(c, 640, 360);
   Vec2 a, b;
   ASSERT_TRUE(v.ProjectWorld(lit->transform().position(), a));
   ASSERT_TRUE(v.ProjectWorld(dark->transform().position(), b));
@@ -140,7 +140,7 @@ TEST_F(platformRender, RaceCountdownLightsTheTopLampOfTheStartTree) {
   screen.Render(h.game);
   const engine::Camera* cam = h.scene().FindComponent<engine::Camera>();
   ASSERT_NE(cam, nullptr);
-  sdlfront::View v = sdlfront::View::FromCamera(*cam, 640, 360);
+  render::View v = render::View::FromCamera(*cam, 640, 360);
   Vec2 p;
   ASSERT_TRUE(v.ProjectWorld(lamp->transform().position(), p));
   ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x < 640 && p.y < 360) << "the tree is in view";
@@ -231,7 +231,7 @@ TEST_F(platformRender, BrokenTransformsAreSkippedAndTheRestStillDraws) {
     bar.transform().localScale = {nan, inf, 1};
   });
   screen.Render(h.game);
-  sdlfront::View v = sdlfront::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 640, 360);
+  render::View v = render::View::FromCamera(*h.scene().FindComponent<engine::Camera>(), 640, 360);
   Vec2 p;
   ASSERT_TRUE(v.ProjectWorld(good->transform().position(), p));
   Color px = screen.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));

@@ -24,7 +24,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/input_mapper.h"
-#include "platform/sdl/replay_keeper.h"
+#include "session/replay_keeper.h"
 #include "race/AIcontroller.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
@@ -97,7 +97,7 @@ class platformReplayKeeper : public ::testing::Test {
   }
 
   fs::path folder;
-  sdlfront::ReplayKeeper keeper;
+  session::ReplayKeeper keeper;
   engine::MemorySettingsStore store;
   engine::CaptureLog log;
   engine::LocalAdverts adverts{0.5};
@@ -176,10 +176,10 @@ TEST_F(platformReplayKeeper, OnlyTheNewestTwentyAreKept) {
 }
 
 TEST(platformReplayFolder, BesideTheSettingsFile) {
-  EXPECT_EQ(sdlfront::ReplayKeeper::FolderBeside("/home/a/.local/share/dragbike/settings.db"),
+  EXPECT_EQ(session::ReplayKeeper::FolderBeside("/home/a/.local/share/dragbike/settings.db"),
             "/home/a/.local/share/dragbike/replays");
-  EXPECT_EQ(sdlfront::ReplayKeeper::FolderBeside("settings.db"), "./replays");
-  EXPECT_EQ(sdlfront::ReplayKeeper::FolderBeside(""), "") << "memory only: nothing recorded";
+  EXPECT_EQ(session::ReplayKeeper::FolderBeside("settings.db"), "./replays");
+  EXPECT_EQ(session::ReplayKeeper::FolderBeside(""), "") << "memory only: nothing recorded";
 }
 
 }  // namespace

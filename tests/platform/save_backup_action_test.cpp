@@ -3,7 +3,7 @@
 // a faulty file or none changes nothing. The headless commands find the
 // window's store where SDL puts it.
 #ifdef DRAGBIKE_HAVE_SDL
-#include "platform/sdl/save_backup_action.h"
+#include "session/save_backup_action.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "engine/sqlite_settings_store.h"
-#include "platform/sdl/frontend.h"
+#include "session/store_paths.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -36,9 +36,9 @@ struct WindowGame {
   explicit WindowGame(const fs::path& dir)
       : store(engine::OpenSqliteSettingsStore((dir / "settings.db").string(), log)),
         game(*store, log, adverts, 1),
-        backup((dir / sdlfront::kBackupFileName).string()) {
+        backup((dir / session::kBackupFileName).string()) {
     RegisterGameScenes(game);
-    game.SetSaveBackup(sdlfront::MakeSaveBackupAction(game, backup, [this] { ++copies; }));
+    game.SetSaveBackup(session::MakeSaveBackupAction(game, backup, [this] { ++copies; }));
     game.LoadScene("MenuGame");
     game.Tick();
   }
@@ -143,8 +143,8 @@ TEST(SaveBackupAction, TheHeadlessStorePathIsSdls) {
       ::setenv("XDG_DATA_HOME", c.xdg, 1);
     else
       ::unsetenv("XDG_DATA_HOME");
-    const std::string ours = engine::SdlPreferenceFolder(sdlfront::kPrefOrg, sdlfront::kPrefApp);
-    char* sdl = SDL_GetPrefPath(sdlfront::kPrefOrg, sdlfront::kPrefApp);
+    const std::string ours = engine::SdlPreferenceFolder(session::kPrefOrg, session::kPrefApp);
+    char* sdl = SDL_GetPrefPath(session::kPrefOrg, session::kPrefApp);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     EXPECT_EQ(ours, sdl);
     SDL_free(sdl);

@@ -21,7 +21,8 @@
 #include "engine/sqlite_settings_store.h"
 #include "engine/ui.h"
 #include "platform/sdl/frontend.h"
-#include "platform/sdl/save_backup_action.h"
+#include "session/store_paths.h"
+#include "session/save_backup_action.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -34,7 +35,7 @@ struct BackupGame {
       engine::OpenSqliteSettingsStore((dir.path() / "settings.db").string(), log);
   engine::NoAdverts adverts;
   engine::Game game{*store, log, adverts, 3};
-  const std::string backup = (dir.path() / sdlfront::kBackupFileName).string();
+  const std::string backup = (dir.path() / session::kBackupFileName).string();
 
   BackupGame() {
     RegisterGameScenes(game);
@@ -58,7 +59,7 @@ struct BackupGame {
 TEST(platformSettingsBackup, ImportFromThePauseScreenRestoresAndOpensTheMenuOnItsAnswer) {
   BackupGame b;
   engine::Game& game = b.game;
-  game.SetSaveBackup(sdlfront::MakeSaveBackupAction(game, b.backup));
+  game.SetSaveBackup(session::MakeSaveBackupAction(game, b.backup));
   auto tap = [&](const char* name) { b.Tap(name); };
   auto text = [&](const char* name) { return b.Text(name); };
 
@@ -87,7 +88,7 @@ TEST(platformSettingsBackup, APickedFilesAnswerIsShownOnTheSettingsScreen) {
   game.SetSaveBackup([](bool importing) {
     return std::string(importing ? "Pick the backup file to restore" : "");
   });
-  ASSERT_TRUE(sdlfront::ExportSaveBackup(game, b.backup).ok);
+  ASSERT_TRUE(session::ExportSaveBackup(game, b.backup).ok);
   const std::string damaged = (b.dir.path() / "damaged.txt").string();
   {
     std::ofstream out(damaged);
@@ -98,13 +99,13 @@ TEST(platformSettingsBackup, APickedFilesAnswerIsShownOnTheSettingsScreen) {
   b.Tap("settings_import");
   ASSERT_EQ(b.Text("settings_status"), "Pick the backup file to restore");
 
-  EXPECT_FALSE(sdlfront::ImportPickedBackup(game, damaged, "damaged.txt").ok);
+  EXPECT_FALSE(session::ImportPickedBackup(game, damaged, "damaged.txt").ok);
   ASSERT_TRUE(game.scene()->Find("settings")->activeInHierarchy());
   EXPECT_EQ(b.Text("settings_status") + " " + b.Text("settings_status_more"),
             "Backup refused, nothing changed: line 2: HePlayer 9 is outside its range 0 .. 3");
 
   game.store().SetInt(Keys::PlayerLevel, 0);
-  EXPECT_TRUE(sdlfront::ImportPickedBackup(game, b.backup, "dragbike-save.txt").ok);
+  EXPECT_TRUE(session::ImportPickedBackup(game, b.backup, "dragbike-save.txt").ok);
   ASSERT_EQ(game.scene()->name(), "MenuGame");
   ASSERT_TRUE(game.scene()->Find("settings")->activeInHierarchy());
   EXPECT_EQ(b.Text("settings_status").rfind("Restored ", 0), 0u) << b.Text("settings_status");

@@ -15,8 +15,8 @@
 #include "engine/settings_store.h"
 #include "engine/ui.h"
 #include "platform/sdl/input_mapper.h"
-#include "platform/sdl/pointer_router.h"
-#include "platform/sdl/renderer.h"
+#include "session/pointer_router.h"
+#include "render/renderer.h"
 #include "scenes/scenes.h"
 
 using engine::GameObject;
@@ -57,7 +57,7 @@ class platformWholeLoop : public ::testing::Test {
     ASSERT_TRUE(o->activeInHierarchy()) << name << " is not shown";
     engine::Rect r = engine::LayoutRect(*o, kW, kH);
     float x = r.x + r.w / 2, y = r.y + r.h / 2;
-    ASSERT_EQ(sdlfront::HitTest(*game.scene(), x, y, kW, kH), o) << name << " is covered";
+    ASSERT_EQ(session::HitTest(*game.scene(), x, y, kW, kH), o) << name << " is covered";
     MouseAt(x, y, true);
     Seconds(0.05);
     MouseAt(x, y, false);
@@ -128,7 +128,7 @@ TEST_F(platformWholeLoop, StartUpMenuScreensRaceResultAdvertAndChampionship) {
   // leaving the result shows it; its X closes it and the next press leaves.
   Click("back");
   ASSERT_TRUE(adverts.Showing());
-  engine::Rect x = sdlfront::Renderer::AdvertCloseRect(kW, kH, 1);
+  engine::Rect x = render::Renderer::AdvertCloseRect(kW, kH, 1);
   MouseAt(x.x + x.w / 2, x.y + x.h / 2, true);
   MouseAt(x.x + x.w / 2, x.y + x.h / 2, false);
   Seconds(0.1);

@@ -17,18 +17,19 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
-#include "platform/sdl/bests.h"
-#include "platform/sdl/first_start.h"
+#include "session/bests.h"
+#include "session/first_start.h"
 #include "platform/sdl/input_mapper.h"
-#include "platform/sdl/player_prefs.h"
-#include "platform/sdl/prefs.h"
-#include "platform/sdl/race_bests.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/replay_keeper.h"
-#include "platform/sdl/save_backup_action.h"
+#include "session/player_prefs.h"
+#include "session/prefs.h"
+#include "session/race_bests.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "session/replay_keeper.h"
+#include "session/save_backup_action.h"
 #include "platform/sdl/text.h"
-#include "platform/sdl/tick_clock.h"
+#include "session/tick_clock.h"
 #include "scenes/scenes.h"
+#include "session/store_paths.h"
 #include "sound/bridge.h"
 #include "sound/setting.h"
 
@@ -73,7 +74,7 @@ struct Session::State {
   void KeepOptions() {
     if (!prefs || !game || game->playerOptions() == keptOptions) return;
     keptOptions = game->playerOptions();
-    WritePlayerOptions(*prefs, keptOptions);
+    session::WritePlayerOptions(*prefs, keptOptions);
   }
   // No frame may follow (a hidden tab, a page going away): a sound change
   // still settling and the preferences go to their file now.
@@ -96,26 +97,26 @@ struct Session::State {
   bool sdlUp = false;  // SDL_Init succeeded: Stop owes an SDL_Quit
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
-  std::unique_ptr<Prefs> prefs;
-  std::unique_ptr<FirstStartGuide> guide;
+  std::unique_ptr<session::Prefs> prefs;
+  std::unique_ptr<session::FirstStartGuide> guide;
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<AudioDevice> audio;
   engine::LocalAdverts adverts;
-  std::unique_ptr<ReplayKeeper> replays;  // records every race; outlives the game
-  std::unique_ptr<Bests> bests;            // personal bests and their ghosts; outlive the game
-  std::unique_ptr<RaceBests> raceBests;
+  std::unique_ptr<session::ReplayKeeper> replays;  // records every race; outlives the game
+  std::unique_ptr<session::Bests> bests;            // personal bests and their ghosts; outlive the game
+  std::unique_ptr<session::RaceBests> raceBests;
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
-  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SdlRenderer> renderer;
   sound::AudioBridge bridge;
   sound::SoundSetting sound;
   engine::PlayerOptions keptOptions;  // as the preferences have them
   double soundChangedAt = -1;  // real seconds; the preferences get it once it settles
   double realTime = 0;
   std::vector<SDL_GameController*> pads;
-  std::unique_ptr<TickClock> clock;
+  std::unique_ptr<session::TickClock> clock;
   double freq = 1;
   Uint64 last = 0;
   double frameTime = 1.0 / 60;
@@ -170,8 +171,8 @@ int Session::Start() {
 
   std::string storePath = s.options.storePath;
   if (storePath.empty()) {
-    if (char* pref = SDL_GetPrefPath(kPrefOrg, kPrefApp)) {
-      storePath = std::string(pref) + kStoreFileName;
+    if (char* pref = SDL_GetPrefPath(session::kPrefOrg, session::kPrefApp)) {
+      storePath = std::string(pref) + session::kStoreFileName;
       SDL_free(pref);
     } else {
       std::fprintf(stderr, "dragbike: no per-user folder (%s); settings live in memory only\n",
@@ -190,7 +191,7 @@ int Session::Start() {
     std::filesystem::path p(storePath);
     prefsPath = (p.parent_path() / "frontend.cfg").string();
   }
-  s.prefs = std::make_unique<Prefs>(prefsPath, &s.log);
+  s.prefs = std::make_unique<session::Prefs>(prefsPath, &s.log);
   if (s.options.onFolderWritten) s.prefs->SetOnSaved(s.options.onFolderWritten);
   s.sound = sound::SoundSetting(s.prefs->GetInt(kPrefSound, 1) != 0,
                                 s.prefs->GetFloat(kPrefVolume, 1.0f));
@@ -232,10 +233,10 @@ int Session::Start() {
   }
 
   std::uint64_t seed = s.options.seedGiven ? s.options.seed : SDL_GetPerformanceCounter();
-  s.replays = std::make_unique<ReplayKeeper>(ReplayKeeper::FolderBeside(storePath));
-  s.bests = std::make_unique<Bests>(Bests::FolderBeside(storePath), &s.log);
+  s.replays = std::make_unique<session::ReplayKeeper>(session::ReplayKeeper::FolderBeside(storePath));
+  s.bests = std::make_unique<session::Bests>(session::Bests::FolderBeside(storePath), &s.log);
   if (s.options.onFolderWritten) s.bests->SetOnSaved(s.options.onFolderWritten);
-  s.raceBests = std::make_unique<RaceBests>(*s.bests);
+  s.raceBests = std::make_unique<session::RaceBests>(*s.bests);
   if (s.replays->active()) {
     // A new best keeps its own copy of its race's recording.
     engine::Recorder& recorder = s.replays->recorder();
@@ -249,23 +250,23 @@ int Session::Start() {
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
 #endif
-  s.keptOptions = ReadPlayerOptions(*s.prefs);
+  s.keptOptions = session::ReadPlayerOptions(*s.prefs);
   s.game->playerOptions() = s.keptOptions;
   if (!storePath.empty())
-    s.game->SetSaveBackup(MakeSaveBackupAction(
-        *s.game, (std::filesystem::path(storePath).parent_path() / kBackupFileName).string(),
+    s.game->SetSaveBackup(session::MakeSaveBackupAction(
+        *s.game, (std::filesystem::path(storePath).parent_path() / session::kBackupFileName).string(),
         s.options.onFolderWritten));
-  s.guide = std::make_unique<FirstStartGuide>(*s.prefs);
+  s.guide = std::make_unique<session::FirstStartGuide>(*s.prefs);
   if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
-  s.renderer = std::make_unique<Renderer>(s.sdl, *s.text);
+  s.renderer = std::make_unique<SdlRenderer>(s.sdl, *s.text);
   s.overlay = s.options.overlay;
 
   s.freq = static_cast<double>(SDL_GetPerformanceFrequency());
   s.last = SDL_GetPerformanceCounter();
-  s.clock = std::make_unique<TickClock>(s.game->time().tick(), kMaxTicksPerFrame);
+  s.clock = std::make_unique<session::TickClock>(s.game->time().tick(), kMaxTicksPerFrame);
   return 0;
 }
 
@@ -291,7 +292,7 @@ bool Session::Frame() {
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.guide->Frame(game);
 
-  s.renderer->StepEffects(game);
+  s.renderer->renderer().StepEffects(game);
   s.realTime += real;
   if (s.sound.Sync(game)) {
     // A switch is written at once (the page may go any moment); a slider
@@ -308,7 +309,7 @@ bool Session::Frame() {
     s.bridge.Collect(game, s.audio->NextBlock());
     s.audio->Publish();
   }
-  FrameOptions fo;
+  render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
   s.renderer->Draw(game, fo);

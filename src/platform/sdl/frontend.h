@@ -12,14 +12,6 @@ class Game;
 
 namespace sdlfront {
 
-// Where the window keeps its store when none is named: SDL's per-user
-// preference folder of this org and app (dragbike save finds it without SDL).
-inline constexpr const char* kPrefOrg = "dragbike";
-inline constexpr const char* kPrefApp = "dragbike";
-inline constexpr const char* kStoreFileName = "settings.db";
-// The settings screen's backup, beside the store.
-inline constexpr const char* kBackupFileName = "dragbike-save.txt";
-
 struct PlayOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;

@@ -6,7 +6,7 @@
 #include "engine/game.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "platform/sdl/renderer.h"
+#include "render/renderer.h"
 
 namespace sdlfront {
 
@@ -19,24 +19,24 @@ bool NameHas(const std::string& name, const char* part) {
 }  // namespace
 
 engine::GameObject* BackLike(const engine::Scene& scene) {
-  if (auto* p = FindShownControl(scene, "pause")) return p;
-  if (auto* r = FindShownControl(scene, "resume")) return r;
+  if (auto* p = session::FindShownControl(scene, "pause")) return p;
+  if (auto* r = session::FindShownControl(scene, "resume")) return r;
   // Backing out of a question keeps everything; out of the guide skips it.
   for (const char* stay : {"reset_no", "quit_no", "guide_skip"})
-    if (auto* k = FindShownControl(scene, stay)) return k;
+    if (auto* k = session::FindShownControl(scene, stay)) return k;
   engine::GameObject* found = nullptr;
   for (const auto& o : scene.objects()) {
     if (!o->alive() || !NameHas(o->name, "back")) continue;
-    if (FindShownControl(scene, o->name) == o.get()) found = o.get();
+    if (session::FindShownControl(scene, o->name) == o.get()) found = o.get();
   }
   // Nowhere further back to go: the main menu asks whether to quit (desktop).
-  if (!found) found = FindShownControl(scene, "btn_quit");
+  if (!found) found = session::FindShownControl(scene, "btn_quit");
   return found;
 }
 
 void InputMapper::Down(Binding& b) {
   if (++b.held != 1 || !game_->scene()) return;
-  if (auto* c = FindShownControl(*game_->scene(), b.control))
+  if (auto* c = session::FindShownControl(*game_->scene(), b.control))
     b.delivered = router_.DownOn(*game_, b.id, *c);
 }
 
@@ -51,7 +51,7 @@ void InputMapper::AfterEvents() {
   for (Binding& b : bindings_) {
     if (b.delivered && !router_.Holding(b.id)) b.delivered = false;  // the scene changed
     if (b.held > 0 && !b.delivered && game_->scene())
-      if (auto* c = FindShownControl(*game_->scene(), b.control))
+      if (auto* c = session::FindShownControl(*game_->scene(), b.control))
         b.delivered = router_.DownOn(*game_, b.id, *c);
   }
 }
@@ -62,19 +62,20 @@ void InputMapper::BackOrClose() {
     return;
   }
   if (!game_->scene()) return;
-  if (auto* c = BackLike(*game_->scene())) PointerRouter::Tap(*game_, *c);
+  if (auto* c = BackLike(*game_->scene())) session::PointerRouter::Tap(*game_, *c);
 }
 
 void InputMapper::FocusLost() {
   game_->store().Flush();
   if (!game_->scene()) return;
-  if (auto* p = FindShownControl(*game_->scene(), "pause")) PointerRouter::Tap(*game_, *p);
+  if (auto* p = session::FindShownControl(*game_->scene(), "pause")) session::PointerRouter::Tap(*game_, *p);
 }
 
 void InputMapper::PointerDown(long long id, float x, float y) {
   if (game_->adverts().Showing()) {
     // The advert takes every touch; only its close control does anything.
-    if (Renderer::AdvertCloseRect(static_cast<int>(w_), static_cast<int>(h_), game_->screenDensity())
+    if (render::Renderer::AdvertCloseRect(static_cast<int>(w_), static_cast<int>(h_),
+                                          game_->screenDensity())
             .Contains(x, y))
       game_->adverts().CloseShown();
     return;
@@ -142,16 +143,16 @@ void InputMapper::Handle(const SDL_Event& e, Requests& out) {
     case SDL_MOUSEBUTTONDOWN:
       // Touches also arrive as mouse events; those come through the finger events.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      PointerDown(PointerRouter::kMouse, static_cast<float>(e.button.x) * sx_,
+      PointerDown(session::PointerRouter::kMouse, static_cast<float>(e.button.x) * sx_,
                   static_cast<float>(e.button.y) * sy_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      router_.Up(*game_, PointerRouter::kMouse);
+      router_.Up(*game_, session::PointerRouter::kMouse);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
-      router_.Move(*game_, PointerRouter::kMouse, static_cast<float>(e.motion.x) * sx_,
+      router_.Move(*game_, session::PointerRouter::kMouse, static_cast<float>(e.motion.x) * sx_,
                    static_cast<float>(e.motion.y) * sy_, w_, h_);
       break;
     case SDL_FINGERDOWN:

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "platform/sdl/pointer_router.h"
+#include "session/pointer_router.h"
 
 namespace engine {
 class Game;
@@ -45,7 +45,7 @@ class InputMapper {
   // The window lost focus or went to the background: save, and pause a race.
   void FocusLost();
 
-  const PointerRouter& router() const { return router_; }
+  const session::PointerRouter& router() const { return router_; }
 
  private:
   struct Binding {
@@ -61,7 +61,7 @@ class InputMapper {
   void PointerDown(long long id, float x, float y);
 
   engine::Game* game_;
-  PointerRouter router_;
+  session::PointerRouter router_;
   std::array<Binding, kCount> bindings_{{{"clutch", -100}, {"throttle", -101}, {"shift", -102}}};
   float w_ = 1280, h_ = 720, sx_ = 1, sy_ = 1;
   bool triggerDown_ = false;

@@ -47,7 +47,7 @@ bool Offscreen::OpenDriver(int width, int height, const std::string& driver, std
   }
   w_ = width;
   h_ = height;
-  renderer_ = std::make_unique<Renderer>(sdl_, text_);
+  renderer_ = std::make_unique<SdlRenderer>(sdl_, text_);
   return true;
 }
 
@@ -64,7 +64,7 @@ std::string Offscreen::driverName() const {
   return info.name;
 }
 
-bool Offscreen::Open(int width, int height, std::string& error, Renderer::Backend backend) {
+bool Offscreen::Open(int width, int height, std::string& error, Backend backend) {
   if (width < 16 || height < 16 || width > 8192 || height > 8192) {
     error = "image size " + std::to_string(width) + "x" + std::to_string(height) +
             " is outside 16x16 .. 8192x8192";
@@ -83,11 +83,11 @@ bool Offscreen::Open(int width, int height, std::string& error, Renderer::Backen
   }
   w_ = width;
   h_ = height;
-  renderer_ = std::make_unique<Renderer>(sdl_, text_, backend);
+  renderer_ = std::make_unique<SdlRenderer>(sdl_, text_, backend);
   return true;
 }
 
-void Offscreen::Render(engine::Game& game, const FrameOptions& options) {
+void Offscreen::Render(engine::Game& game, const render::FrameOptions& options) {
   renderer_->Draw(game, options);
   SDL_RenderFlush(sdl_);
   fresh_ = false;

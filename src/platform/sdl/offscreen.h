@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/text.h"
 
 namespace engine {
@@ -28,7 +28,7 @@ class Offscreen {
 
   // The software back end unless `backend` says otherwise (the tests compare them).
   bool Open(int width, int height, std::string& error,
-            Renderer::Backend backend = Renderer::Backend::kAuto);
+            Backend backend = Backend::kAuto);
   // Draws through SDL's renderer `driver` (opengl, opengles2, ...) on a hidden
   // window into a target texture instead; SDL's video must be up.
   bool OpenDriver(int width, int height, const std::string& driver, std::string& error);
@@ -36,10 +36,10 @@ class Offscreen {
   void Finish();
   // The renderer's own name, as SDL gives it.
   std::string driverName() const;
-  Renderer& renderer() { return *renderer_; }
+  render::Renderer& renderer() { return renderer_->renderer(); }
   TextCache& text() { return text_; }
   // Draws one frame of the game's current scene.
-  void Render(engine::Game& game, const FrameOptions& options = {});
+  void Render(engine::Game& game, const render::FrameOptions& options = {});
   // The last frame as RGBA bytes, rows top to bottom.
   const std::vector<std::uint8_t>& Pixels();
   engine::Color PixelAt(int x, int y);
@@ -53,7 +53,7 @@ class Offscreen {
   SDL_Texture* target_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   TextCache text_;
-  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<SdlRenderer> renderer_;
   std::vector<std::uint8_t> rgba_;
   bool fresh_ = false;
 };

@@ -96,13 +96,15 @@ void SdlCanvas::Polygon(const Vec2* p, int n, Color c) {
   }
 }
 
-void SdlCanvas::InkPolygon(const Vec2* p, const Vec2* uv, int n, const Ink& ink, Color tint) {
-  if (!ink.texture || n < 3 || n > kMaxPoints || tint.a == 0) return;
-  if (texture_ != ink.texture) {
-    Use(ink.texture, true);
+void SdlCanvas::ImagePolygon(const Vec2* p, const Vec2* uv, int n,
+                             const render::TextImage& image, Color tint) {
+  auto* texture = static_cast<SDL_Texture*>(image.texture);
+  if (!texture || n < 3 || n > kMaxPoints || tint.a == 0) return;
+  if (texture_ != texture) {
+    Use(texture, true);
     // Image() tints with the texture's own modulation; here the vertices tint.
-    SDL_SetTextureColorMod(ink.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(ink.texture, 255);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
   }
   const SDL_Color sc = Sdl(tint);
   for (int i = 1; i + 1 < n; ++i) {
@@ -142,7 +144,7 @@ void SdlCanvas::RoundRect(const engine::Rect& r, float radius, Color c) {
   Polygon(pts, n, c);
 }
 
-SDL_Texture* SdlCanvas::BlobTexture(Soft profile) {
+SDL_Texture* SdlCanvas::BlobTexture(render::Soft profile) {
   SDL_Texture*& t = blobs_[static_cast<size_t>(profile)];
   if (t) return t;
   t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kBlobSize,
@@ -155,7 +157,7 @@ SDL_Texture* SdlCanvas::BlobTexture(Soft profile) {
       const float v = (static_cast<float>(y) + 0.5f) / kBlobSize * 2 - 1;
       const float t2 = u * u + v * v;
       const auto a = static_cast<std::uint32_t>(
-          std::lround(255 * (t2 < 1 ? SoftFalloff(profile, t2) : 0.0f)));
+          std::lround(255 * (t2 < 1 ? render::SoftFalloff(profile, t2) : 0.0f)));
       px[static_cast<size_t>(y) * kBlobSize + static_cast<size_t>(x)] = (a << 24) | 0xFFFFFFu;
     }
   SDL_UpdateTexture(t, nullptr, px.data(), kBlobSize * 4);
@@ -163,7 +165,7 @@ SDL_Texture* SdlCanvas::BlobTexture(Soft profile) {
   return t;
 }
 
-void SdlCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, Soft profile) {
+void SdlCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, render::Soft profile) {
   if (col.a == 0) return;
   SDL_Texture* t = BlobTexture(profile);
   if (!t) return;
@@ -179,15 +181,16 @@ void SdlCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, Soft profile) {
   Vertex(p01, sc, {0, 1});
 }
 
-void SdlCanvas::Image(const Ink& ink, float x, float y, Color tint, float scale) {
-  if (!ink.texture || tint.a == 0) return;
+void SdlCanvas::Image(const render::TextImage& image, float x, float y, Color tint, float scale) {
+  auto* texture = static_cast<SDL_Texture*>(image.texture);
+  if (!texture || tint.a == 0) return;
   Flush();
-  SDL_SetTextureColorMod(ink.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(ink.texture, tint.a);
-  SDL_SetTextureBlendMode(ink.texture, SDL_BLENDMODE_BLEND);
-  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(ink.w) * scale,
-                      static_cast<float>(ink.h) * scale};
-  SDL_RenderCopyF(sdl_, ink.texture, nullptr, &dst);
+  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(texture, tint.a);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(image.w) * scale,
+                      static_cast<float>(image.h) * scale};
+  SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
 }
 
 }  // namespace sdlfront

@@ -7,11 +7,13 @@
 #include <array>
 #include <vector>
 
-#include "platform/sdl/canvas.h"
+#include <SDL.h>
+
+#include "render/canvas.h"
 
 namespace sdlfront {
 
-class SdlCanvas final : public Canvas {
+class SdlCanvas final : public render::Canvas {
  public:
   explicit SdlCanvas(SDL_Renderer* renderer);
   ~SdlCanvas() override;
@@ -27,26 +29,28 @@ class SdlCanvas final : public Canvas {
   void Rect(const engine::Rect& r, engine::Color c) override;
   void Gradient(const engine::Rect& r, engine::Color top, engine::Color bottom) override;
   void Polygon(const engine::Vec2* p, int n, engine::Color c) override;
-  void InkPolygon(const engine::Vec2* p, const engine::Vec2* uv, int n, const Ink& ink,
+  void ImagePolygon(const engine::Vec2* p, const engine::Vec2* uv, int n,
+                    const render::TextImage& image,
                   engine::Color tint) override;
   void Ellipse(const engine::Rect& r, engine::Color c,
                const engine::Rect* hole = nullptr) override;
   void RoundRect(const engine::Rect& r, float radius, engine::Color c) override;
   void Blob(engine::Vec2 centre, engine::Vec2 ax, engine::Vec2 ay, engine::Color c,
-            Soft profile) override;
-  void Image(const Ink& ink, float x, float y, engine::Color tint, float scale = 1) override;
+            render::Soft profile) override;
+  void Image(const render::TextImage& image, float x, float y, engine::Color tint,
+             float scale = 1) override;
 
  private:
   void Use(SDL_Texture* texture, bool blend);
   void Flush();
   void Vertex(engine::Vec2 p, SDL_Color c, engine::Vec2 uv = {});
-  SDL_Texture* BlobTexture(Soft profile);
+  SDL_Texture* BlobTexture(render::Soft profile);
 
   SDL_Renderer* sdl_;
   std::vector<SDL_Vertex> batch_;
   SDL_Texture* texture_ = nullptr;
   bool blend_ = false;
-  std::array<SDL_Texture*, static_cast<size_t>(Soft::kCount)> blobs_{};
+  std::array<SDL_Texture*, static_cast<size_t>(render::Soft::kCount)> blobs_{};
 };
 
 }  // namespace sdlfront

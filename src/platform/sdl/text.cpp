@@ -1,5 +1,7 @@
 #include "platform/sdl/text.h"
 
+#include "render/font_metrics.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,7 @@ constexpr unsigned kKeepFrames = 90;  // a string not drawn for this long is dro
 
 }  // namespace
 
-std::string TextCache::FindFont(bool bold) { return layout::FontMetrics::FindFont(bold); }
+std::string TextCache::FindFont(bool bold) { return render::FontMetrics::FindFont(bold); }
 
 TextCache::TextCache()
     : fonts_(static_cast<size_t>(kMaxPx - kMinPx + 1) * 2, nullptr), slots_(kSlots) {
@@ -43,7 +45,6 @@ bool TextCache::Open(std::string& error) {
         "$DRAGBIKE_FONT_DIR); install the Debian package fonts-dejavu-core";
     return false;
   }
-  if (!metrics_.Open(error)) return false;
   if (!ttfInit_) {
     if (TTF_Init() != 0) {
       error = std::string("SDL_ttf failed to start: ") + TTF_GetError();
@@ -130,7 +131,7 @@ bool TextCache::Measure(std::string_view text, int px, bool bold, int& w, int& h
   return true;
 }
 
-TextCache::Entry TextCache::Get(std::string_view text, int px, bool bold) {
+render::TextImage TextCache::Get(std::string_view text, int px, bool bold) {
   if (text.empty()) return {};
   px = std::clamp(px, kMinPx, kMaxPx);
   Slot* c = Find(text, px, bold);
@@ -157,7 +158,9 @@ TextCache::Entry TextCache::Get(std::string_view text, int px, bool bold) {
     c->texture = SDL_CreateTextureFromSurface(renderer_, c->surface);
     if (c->texture) SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
   }
-  return {c->surface, c->texture, c->w, c->h};
+  if (!c->surface) return {nullptr, 0, c->texture, c->w, c->h};
+  return {static_cast<const std::uint8_t*>(c->surface->pixels), c->surface->pitch, c->texture,
+          c->w, c->h};
 }
 
 void TextCache::EndFrame() {

@@ -13,15 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "layout/font_metrics.h"
-#include "platform/sdl/canvas.h"
+#include "render/text_source.h"
 
 namespace sdlfront {
 
-class TextCache {
+class TextCache final : public render::TextSource {
  public:
   TextCache();
-  ~TextCache();
+  ~TextCache() override;
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
@@ -31,15 +30,9 @@ class TextCache {
   // the software back end draws the surfaces.
   void SetRenderer(SDL_Renderer* r, bool textures = true);
 
-  using Entry = Ink;
-  // White text at `px` pixels; valid until the next EndFrame.
-  Entry Get(std::string_view text, int px, bool bold);
-  // Size the text would have, without rendering it.
-  bool Measure(std::string_view text, int px, bool bold, int& w, int& h);
-  void EndFrame();
-
-  // The fonts' widths, by which labels are fitted (the layout's own measure).
-  const layout::FontMetrics& metrics() const { return metrics_; }
+  render::TextImage Get(std::string_view text, int px, bool bold) override;
+  bool Measure(std::string_view text, int px, bool bold, int& w, int& h) override;
+  void EndFrame() override;
 
   // Calls into SDL_ttf that shaped text (measuring or rendering) so far.
   long long shaped() const { return shaped_; }
@@ -69,7 +62,6 @@ class TextCache {
   SDL_Renderer* renderer_ = nullptr;
   bool textures_ = true;
   std::string regularPath_, boldPath_;
-  layout::FontMetrics metrics_;
   std::vector<TTF_Font*> fonts_;  // by pixel size and weight, opened when first asked for
   std::vector<Slot> slots_;
   std::string cstr_;

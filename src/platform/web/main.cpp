@@ -15,8 +15,9 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "platform/sdl/frontend.h"
-#include "platform/sdl/renderer.h"
-#include "platform/sdl/save_backup_action.h"
+#include "render/renderer.h"
+#include "session/save_backup_action.h"
+#include "session/store_paths.h"
 
 // The page's side (pre.js, the page script).
 EM_JS(void, PageSyncStore, (), { Module.dragbikeSyncStore(); });
@@ -29,9 +30,9 @@ EM_JS(void, PagePickBackup, (), { Module.dragbikePickBackup(); });
 
 namespace {
 
-sdlfront::Session* session = nullptr;
+sdlfront::Session* window = nullptr;
 bool drawn = false;
-const std::string kBackupPath = std::string("/store/") + sdlfront::kBackupFileName;
+const std::string kBackupPath = std::string("/store/") + session::kBackupFileName;
 
 // A page cannot hand the player a file in its folder: the export is also
 // offered as a download, and the import reads a file the player picks (the
@@ -42,21 +43,21 @@ std::string PageBackup(engine::Game& game, bool importing) {
     PagePickBackup();
     return "Pick the backup file to restore";
   }
-  const sdlfront::BackupAnswer a = sdlfront::ExportSaveBackup(game, kBackupPath);
+  const session::BackupAnswer a = session::ExportSaveBackup(game, kBackupPath);
   if (!a.ok) return a.text;
   PageSyncStore();
-  PageOfferBackup(kBackupPath.c_str(), sdlfront::kBackupFileName);
-  return "Saved " + std::to_string(a.values) + " values: " + sdlfront::kBackupFileName +
+  PageOfferBackup(kBackupPath.c_str(), session::kBackupFileName);
+  return "Saved " + std::to_string(a.values) + " values: " + session::kBackupFileName +
          " downloaded";
 }
 
 void Frame(void*) {
-  if (session->Frame()) {
+  if (window->Frame()) {
     if (!drawn) PageFirstFrame();  // the loading screen goes
     drawn = true;
     return;
   }
-  session->Stop();
+  window->Stop();
   emscripten_cancel_main_loop();
   PageStopped();
 }
@@ -68,7 +69,7 @@ extern "C" {
 // as the window losing focus (store written back, a race paused). The frame
 // loop does not run while hidden, so it cannot wait for an event.
 EMSCRIPTEN_KEEPALIVE void dragbike_focus_lost() {
-  if (session) session->FocusLost();
+  if (window) window->FocusLost();
 }
 
 // For the browser test: the scene, and where an object is on the page (CSS
@@ -77,7 +78,7 @@ EMSCRIPTEN_KEEPALIVE void dragbike_focus_lost() {
 // advert is drawn by the front end, not the scene: "advert_close" is its X.
 EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
   static std::string out;
-  engine::Game* game = session ? session->game() : nullptr;
+  engine::Game* game = window ? window->game() : nullptr;
   if (!game || !game->scene()) return "{}";
   const engine::Scene& scene = *game->scene();
   out = "{\"scene\":\"" + scene.name() + "\"";
@@ -88,7 +89,7 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
   const double k = cw / (pw > 0 ? pw : 1);
   char buf[240];
   if (name && std::string_view(name) == "advert_close") {
-    const engine::Rect r = sdlfront::Renderer::AdvertCloseRect(pw, ph, game->screenDensity());
+    const engine::Rect r = render::Renderer::AdvertCloseRect(pw, ph, game->screenDensity());
     std::snprintf(buf, sizeof buf, ",\"shown\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f",
                   game->adverts().Showing() ? "true" : "false", r.x * k, r.y * k, r.w * k, r.h * k);
     out += buf;
@@ -122,15 +123,15 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
 // settings screen's import. The answer goes to the page, which shows it.
 EMSCRIPTEN_KEEPALIVE const char* dragbike_import_backup(const char* path, const char* name) {
   static std::string answer;
-  engine::Game* game = session ? session->game() : nullptr;
-  answer = game ? sdlfront::ImportPickedBackup(*game, path, name).text : "The game is not running";
+  engine::Game* game = window ? window->game() : nullptr;
+  answer = game ? session::ImportPickedBackup(*game, path, name).text : "The game is not running";
   return answer.c_str();
 }
 
 // For the browser test: what the settings screen's EXPORT (0) and IMPORT (1) do.
 EMSCRIPTEN_KEEPALIVE const char* dragbike_save_backup(int importing) {
   static std::string answer;
-  engine::Game* game = session ? session->game() : nullptr;
+  engine::Game* game = window ? window->game() : nullptr;
   answer = game && game->saveBackup() ? game->saveBackup()(importing != 0) : "";
   return answer.c_str();
 }
@@ -143,7 +144,7 @@ int main() {
   o.journalInMemory = true;
   o.onFolderWritten = [] { PageSyncStore(); };
   static sdlfront::Session s(o);
-  session = &s;
+  window = &s;
   if (int status = s.Start()) {
     PageFailed(status);
     return status;

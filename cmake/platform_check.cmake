@@ -1,0 +1,36 @@
+# Fails when a C++ file of a platform folder does not use its platform: code
+# that could run anywhere belongs in a platform-neutral layer. A source passes
+# when, outside // comments, it names the platform (PATTERN); a header passes
+# the same way or as the interface of a source beside it that passes.
+# Usage: cmake -DDIR=<folder> -DPATTERN=<regex> -DPLATFORM=<name> -P platform_check.cmake
+if(NOT DIR OR NOT PATTERN OR NOT PLATFORM)
+  message(FATAL_ERROR "platform_check: DIR, PATTERN and PLATFORM are needed")
+endif()
+file(GLOB files "${DIR}/*.h" "${DIR}/*.cpp")
+set(bad)
+function(uses_platform path out)
+  file(READ "${path}" text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  if(text MATCHES "${PATTERN}")
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+foreach(f ${files})
+  uses_platform("${f}" ok)
+  if(NOT ok AND f MATCHES "\\.h$")
+    string(REGEX REPLACE "\\.h$" ".cpp" source "${f}")
+    if(EXISTS "${source}")
+      uses_platform("${source}" ok)
+    endif()
+  endif()
+  if(NOT ok)
+    list(APPEND bad "${f}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " shown)
+  message(FATAL_ERROR "these files in ${DIR} do not use ${PLATFORM}; move them to a "
+                      "platform-neutral folder (render/, session/, ...):\n  ${shown}")
+endif()

@@ -1,0 +1,51 @@
+// `dragbike replay`: a recording played back headless.
+#include "app/driver.h"
+#include "app/numbers.h"
+#include "app/run_loop.h"
+#include "engine/adverts.h"
+#include "engine/game.h"
+#include "engine/log.h"
+#include "engine/replay.h"
+#include "engine/settings_store.h"
+
+using headless::DriverSink;
+using headless::LoopOutcome;
+
+int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
+  engine::Replay replay;
+  std::string error;
+  if (!engine::LoadReplay(o.path, replay, error)) {
+    std::fprintf(err, "dragbike replay: %s: %s\n", engine::Printable(o.path).c_str(),
+                 engine::Printable(error).c_str());
+    return 2;
+  }
+  engine::StderrLog log;
+  engine::MemorySettingsStore store;
+  engine::NoAdverts adverts;
+  engine::Game game(store, log, adverts, replay.seed);
+  RegisterHeadlessScenes(game);
+  if (!game.HasScene(replay.scene)) {
+    std::fprintf(err, "dragbike replay: %s: this build has no scene named '%s'\n",
+                 engine::Printable(o.path).c_str(), engine::Printable(replay.scene).c_str());
+    return 2;
+  }
+  engine::ReplayPlayer player(replay);
+  engine::ReplayPlayer::Restore(replay, game);
+
+  DriverSink sink(out, o.trace, o.traceAll);
+  game.SetTrace(&sink);
+  game.LoadScene(replay.scene);
+  bool matched = true;
+  LoopOutcome loop = RunLoop(
+      game, sink, {replay.ticks, 0, 0}, [&] { return player.Done(); },
+      [&](engine::Game& g) { return matched = player.Before(g, error); }, out, err);
+  if (!matched) {
+    std::fprintf(err, "dragbike replay: %s: %s\n", engine::Printable(o.path).c_str(),
+                 engine::Printable(error).c_str());
+    game.Shutdown();
+    return 1;
+  }
+  PrintResult(game, loop.last, loop.sceneName, loop.ticks, replay.seed, nullptr, out);
+  game.Shutdown();
+  return 0;
+}

@@ -1,0 +1,32 @@
+#include "session/player_prefs.h"
+
+#include "session/prefs.h"
+
+namespace session {
+namespace {
+
+struct Field {
+  const char* key;
+  bool engine::PlayerOptions::*value;
+};
+constexpr Field kFields[] = {{"mph", &engine::PlayerOptions::mph},
+                             {"feet", &engine::PlayerOptions::feet},
+                             {"mirrored", &engine::PlayerOptions::mirrored},
+                             {"ghost", &engine::PlayerOptions::ghost}};
+
+}  // namespace
+
+engine::PlayerOptions ReadPlayerOptions(const Prefs& prefs) {
+  engine::PlayerOptions o;
+  for (const Field& f : kFields) {
+    const int v = prefs.GetInt(f.key, -1);
+    if (v == 0 || v == 1) o.*f.value = v == 1;
+  }
+  return o;
+}
+
+void WritePlayerOptions(Prefs& prefs, const engine::PlayerOptions& options) {
+  for (const Field& f : kFields) prefs.SetInt(f.key, options.*f.value ? 1 : 0);
+}
+
+}  // namespace session

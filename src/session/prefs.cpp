@@ -1,0 +1,192 @@
+#include "session/prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/log.h"
+
+namespace session {
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 64 * 1024;  // a preferences file is a few lines
+
+bool ValidKey(std::string_view k) {
+  if (k.empty() || k.size() > 64) return false;
+  for (char c : k)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+          c == '.'))
+      return false;
+  return true;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno || *end || v < INT_MIN || v > INT_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno || *end || !std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReplaceFile(const std::string& path, const std::string& data) {
+  errno = 0;
+  const std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errno ? errno : EIO;
+  int err = 0;
+  if (!WriteAll(fd, data) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+  if (::close(fd) != 0 && !err) err = errno ? errno : EIO;
+  if (!err && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno ? errno : EIO;
+  if (err) ::unlink(tmp.c_str());
+  return err;
+}
+
+int ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return errno ? errno : EIO;
+  out.clear();
+  char buf[4096];
+  std::size_t n;
+  errno = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && out.size() <= maxBytes) out.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  const int err = failed ? (errno ? errno : EIO) : out.size() > maxBytes ? EFBIG : 0;
+  std::fclose(f);
+  return err;
+}
+
+Prefs::Prefs(std::string path, engine::Log* log) : path_(std::move(path)), log_(log) {
+  if (!path_.empty()) Load();
+}
+
+void Prefs::Report(const std::string& line) {
+  if (log_) log_->Line(line);
+}
+
+void Prefs::Load() {
+  std::string data;
+  if (const int err = ReadSmallFile(path_, kMaxFileBytes, data)) {
+    if (err != ENOENT) {
+      Report("prefs: " + path_ +
+             (err == EFBIG ? std::string(" is too large")
+                           : " could not be read (" + std::string(std::strerror(err)) + ")") +
+             "; using defaults and leaving the file alone");
+      writable_ = false;
+    }
+    return;
+  }
+  int bad = 0, firstBad = 0, lineNo = 0;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t end = data.find('\n', pos);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    size_t eq = line.find('=');
+    std::string_view key = std::string_view(line).substr(0, eq == std::string::npos ? 0 : eq);
+    if (eq == std::string::npos || !ValidKey(key) || line.find('\0') != std::string::npos) {
+      if (!bad++) firstBad = lineNo;
+      foreign_.push_back(line);
+      continue;
+    }
+    values_[std::string(key)] = line.substr(eq + 1);
+  }
+  if (bad)
+    Report("prefs: " + path_ + ": " + std::to_string(bad) + " line(s) not key=value (first: line " +
+           std::to_string(firstBad) + "); kept as they are");
+}
+
+int Prefs::GetInt(std::string_view key, int def) const {
+  auto it = values_.find(key);
+  int v;
+  return it != values_.end() && ParseInt(it->second, v) ? v : def;
+}
+
+float Prefs::GetFloat(std::string_view key, float def) const {
+  auto it = values_.find(key);
+  float v;
+  return it != values_.end() && ParseFloat(it->second, v) ? v : def;
+}
+
+void Prefs::Set(std::string_view key, std::string value) {
+  if (!ValidKey(key)) return;
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (it->second == value) return;
+    it->second = std::move(value);
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+  }
+  dirty_ = true;
+  failedSinceChange_ = false;
+}
+
+void Prefs::SetInt(std::string_view key, int value) { Set(key, std::to_string(value)); }
+
+void Prefs::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) return;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
+  Set(key, buf);
+}
+
+bool Prefs::Save() {
+  if (!dirty_ || path_.empty()) return true;
+  if (!writable_) {
+    failedSinceChange_ = true;
+    return false;
+  }
+  std::string data;
+  for (auto& [k, v] : values_) data += k + "=" + v + "\n";
+  for (auto& line : foreign_) data += line + "\n";
+  const int err = ReplaceFile(path_, data);
+  if (err != 0) {
+    if (!reportedFailure_)
+      Report("prefs: cannot write " + path_ + " (" + std::strerror(err) +
+             "); preferences kept for this session only");
+    reportedFailure_ = true;
+    failedSinceChange_ = true;
+    return false;
+  }
+  dirty_ = false;
+  reportedFailure_ = false;
+  if (onSaved_) onSaved_();
+  return true;
+}
+
+}  // namespace session

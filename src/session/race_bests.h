@@ -1,0 +1,48 @@
+// The session's side of the personal bests: each race scene gets its best
+// (the slip panel's card, the ghost's track) when it loads, and a run that
+// beats it becomes the new best, its recording kept once the race is left.
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "session/bests.h"
+#include "presentation/GhostRider.h"
+
+namespace engine {
+class Game;
+struct Replay;
+class SettingsStore;
+}  // namespace engine
+class TimeSlip;
+
+namespace session {
+
+class RaceBests {
+ public:
+  explicit RaceBests(Bests& bests) : bests_(&bests) {}
+
+  // After every tick: a race scene that just loaded is handed its best; a run
+  // whose finish was just measured is judged.
+  void AfterTick(engine::Game& game);
+  // Every recording the game's recorder finishes: a new best's own race.
+  void Recorded(const engine::Replay& replay);
+
+  // The best being raced for, by the store's bike and distance.
+  static BestKey KeyOf(const engine::SettingsStore& store);
+
+ private:
+  // The ghost of `key`'s best, played back once and kept; null when it has
+  // none (a recording that no longer plays back is dropped on the way).
+  const GhostTrack* TrackOf(const BestKey& key);
+
+  Bests* bests_;
+  int seenLoads_ = -1;
+  TimeSlip* slip_ = nullptr;  // this race scene's; null elsewhere
+  BestKey key_;
+  bool judged_ = false;
+  std::optional<BestKey> waiting_;  // a new best waiting for its recording
+  std::map<BestKey, GhostTrack> tracks_;
+};
+
+}  // namespace session
