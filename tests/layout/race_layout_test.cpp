@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/race_finish.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/game.h"
@@ -194,14 +195,7 @@ TEST(layoutRaceScreens, ResultsAndPauseFitAPhone) {
     r.Ticks(2);
     auto* gct = r.game.scene()->FindComponent<GameConTroller>();
     ASSERT_NE(gct, nullptr);
-    if (c.falseStart) gct->DeLoi();
-    if (c.playerFirst) {
-      gct->VeDich();
-    } else {
-      gct->AIVeDich();
-      r.Ticks(2);
-      gct->VeDich();
-    }
+    testing_support::FinishRace(*gct, c.playerFirst, c.falseStart, [&r](int n) { r.Ticks(n); });
     r.Seconds(2.5);
     phone::CheckScreen(r.game, std::string("result, ") + c.name);
     r.Tap("slip_toggle");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/game_fixture.h"
+#include "common/race_finish.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/scene.h"
@@ -288,14 +289,7 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
     h.Ticks(2);
     auto* gct = h.scene().FindComponent<GameConTroller>();
     ASSERT_NE(gct, nullptr);
-    if (c.falseStart) gct->DeLoi();
-    if (c.playerFirst) {
-      gct->VeDich();
-    } else {
-      gct->AIVeDich();
-      h.Ticks(2);
-      gct->VeDich();  // the player's own time
-    }
+    testing_support::FinishRace(*gct, c.playerFirst, c.falseStart, [this](int n) { h.Ticks(n); });
     h.Ticks(2);
     CheckScreen(h.scene(), std::string("result, ") + c.name);
     CheckSlipClear(h.scene(), std::string("result, ") + c.name);
