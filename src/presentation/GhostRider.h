@@ -74,8 +74,10 @@ class GhostRider : public engine::Component {
   double raceDistance() const;
   // The ghost's front past the start line now.
   double ghostDistance() const { return ghostD_; }
-  // Player's race clock at a mark minus the ghost's, s (negative: ahead);
-  // nullopt until the player passes it, or on a mark this race does not have.
+  // Player's elapsed time from the start line to a mark minus the ghost's, s
+  // (negative: ahead): the basis the time slip's VS BEST row has, the
+  // reaction left out; nullopt until the player passes it, or on a mark this
+  // race does not have.
   const std::optional<double>& gap(std::size_t mark) const { return gaps_[mark]; }
 
   void Awake() override;
@@ -90,6 +92,7 @@ class GhostRider : public engine::Component {
   GhostTrack* recording_ = nullptr;
   std::array<double, kMarks> markD_{};                   // past the start line
   std::array<std::optional<double>, kMarks> ghostAt_{};  // the ghost's race clock there
+  std::optional<double> ghostStart_, playerStart_;     // race clock at the start line
   std::array<std::optional<double>, kMarks> gaps_{};
   engine::Text* gapText_ = nullptr;
   std::size_t cursor_ = 0;

@@ -213,6 +213,15 @@ void TimeSlipPanel::Refresh() {
   Set(rowCaptions[kPlayerRow].text, "YOU", kValue);
   Set(rowCaptions[kOpponentRow].text, "OPPONENT", kOpponent);
   Set(rowCaptions[kBestRow].text, "VS BEST", kDim);
+  if (auto* t = Label(Note)) {
+    // Which clock each figure is on, and the trap's length, in the player's units.
+    char note[96];
+    std::snprintf(note, sizeof note,
+                  "R/T: reaction to green   times: ET from the start line, s   TRAP: over the "
+                  "last %.0f %s",
+                  engine::ShownDistance(slip_marks::kTrap / kUnitsPerMetre, o), engine::DistanceUnit(o));
+    Set(t, note, kDim);
+  }
   FillRow(kPlayerRow, shownPlayer_, true);
   FillRow(kOpponentRow, shownOpponent_, slip->opponentRaced());
   FillBestRow(shownPlayer_);
@@ -288,8 +297,8 @@ void TimeSlipPanel::FillChart() {
                   engine::FormatF0(s.progress).c_str());
     Set(Label(cell.gears), buf, kDim);
     // Shape, word and colour each tell the verdict: a disc in the window, a
-    // ring before it, a square past it. A shift below the early band is
-    // judged nothing by the race, and is early all the same.
+    // ring before it, a square past it. A shift below the early band is one
+    // the race did not judge: no verdict and no marker.
     const char* word = "early";
     const char* shape = "ring";
     Color colour = kEarly;
@@ -297,8 +306,11 @@ void TimeSlipPanel::FillChart() {
       word = "PERFECT", shape = "round", colour = kPerfect;
     } else if (s.verdict == TimeSlip::Verdict::Late) {
       word = "late", shape = "", colour = kLate;
+    } else if (s.verdict == TimeSlip::Verdict::None) {
+      word = "not judged", colour = kDim;
     }
     Set(Label(cell.verdict), word, colour);
+    Show(cell.marker, s.verdict != TimeSlip::Verdict::None);
     if (auto* img = cell.marker ? cell.marker->GetComponent<engine::Image>() : nullptr) {
       if (img->sprite != shape) img->sprite.assign(shape);
       img->color = colour;

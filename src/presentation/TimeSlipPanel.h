@@ -47,6 +47,7 @@ class TimeSlipPanel : public engine::Component {
   engine::GameObject* Table = nullptr;         // the slip's rows
   engine::GameObject* Chart = nullptr;         // the shift chart
   engine::GameObject* NewBest = nullptr;       // "NEW BEST" label
+  engine::GameObject* Note = nullptr;          // label: which clock the figures are on
   // Shown a while over the top of the result (the ghost's last gap): the part
   // of the slip up there waits until it has gone.
   engine::GameObject* TopTaken = nullptr;

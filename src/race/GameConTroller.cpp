@@ -96,7 +96,8 @@ void GameConTroller::VeDich() {
     if (ThoiGianVeDichSau < 0 && PlayerTimeRow && PlayerTimeRow->activeSelf()) {
       ThoiGianVeDichSau = static_cast<float>(time().time() - ThoiGianBatDauDem);
       if (auto* t = PlayerTimeLabel())
-        t->text = DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat());
+        t->text =
+            DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat()) + " s";
     }
     return;
   }
@@ -115,11 +116,13 @@ void GameConTroller::VeDich() {
     const float speed = Player1_ctl ? Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo : 0.0f;
     if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
     if (timeText) timeText->text = engine::FormatF3(ThoiGianChayPlayer1, numberFormat());
+    ResultSpeed = speed;
     ShowOwner("YOU");
     if (mode == 2) {
       // Saturates at the top level: no stored level can overflow the step.
       const std::int64_t level = store().GetInt(Keys::PlayerLevel);
       store().SetInt(Keys::PlayerLevel, Keys::Narrow(Keys::PlayerLevel, level + 1));
+      LevelRaised = store().GetInt(Keys::PlayerLevel) > level;
       Show(LevelBoard, true);
       Show(RestartButton, false);
     }
@@ -143,6 +146,7 @@ void GameConTroller::AIVeDich() {
   const float speed = AI_ctl ? AI_ctl->TocDoHienTai : 0.0f;
   if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
   if (timeText) timeText->text = engine::FormatF3(ThoiGianChayAI, numberFormat());
+  ResultSpeed = speed;
   ShowOwner("WINNER");
   Show(PlayerTimeRow, true);  // its time comes when the player is across the line
   // A run that jumped the start has no time to show; the banner does not say so.
@@ -174,7 +178,7 @@ void GameConTroller::ShowProjectedPlayerTime() {
   if (!(speed > 0) || !(left > 0)) return;
   const float at = static_cast<float>(time().time() - ThoiGianBatDauDem) + left / speed;
   if (!std::isfinite(at)) return;
-  label->text = "\u2248" + engine::FormatF3(at, numberFormat());
+  label->text = "\u2248" + engine::FormatF3(at, numberFormat()) + " s";
 }
 
 void GameConTroller::DeLoi() {

@@ -60,6 +60,12 @@ class GameConTroller : public engine::Component {
   engine::GameObject* PlayerTimeRow = nullptr;   // group shown under the winner's numbers
   engine::GameObject* PlayerTimeText = nullptr;  // label in it: the player's time, "f3"
   float ThoiGianVeDichSau = -1;                  // the player's race time after losing; -1 not yet
+  // What the result's labels were written from, for a front end that shows
+  // them in the player's units: the speed in speed units (-1 after a false
+  // start, when the labels read "0000"), and whether a championship win
+  // raised the stored level (at the top level it cannot).
+  float ResultSpeed = -1;
+  bool LevelRaised = false;
 
   void Awake() override;
   void Start() override;

@@ -23,10 +23,12 @@
 #include "presentation/DanHoi.h"
 #include "presentation/DanhSachDanHoi.h"
 #include "presentation/FPSdisplay.h"
+#include "presentation/FalseStartTell.h"
 #include "presentation/GhostRider.h"
 #include "presentation/HudFlash.h"
 #include "presentation/Khoi.h"
 #include "presentation/KhoiController.h"
+#include "presentation/LaunchVerdict.h"
 #include "presentation/LanBanhXe.h"
 #include "presentation/NhanDoi.h"
 #include "presentation/RacePrompts.h"
@@ -327,7 +329,7 @@ void HudCaption(Scene& s, GameObject& parent, const std::string& name, Vec2 anch
 // bars and their captions top left, the shift light, speed, gear and pause top
 // right, the shift result and its notice in the band above the race controls.
 constexpr float kBarWidth = 400, kBarHeight = 32, kBarStep = 44, kBarTop = 28;
-constexpr float kHudCaptionW = 230;
+constexpr float kHudCaptionW = 260;
 
 GameObject& Bar(Scene& s, GameObject& hud, const char* name, int row, Color fill,
                 const char* caption) {
@@ -716,3 +718,51 @@ void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
   fps.AddComponent<FPSdisplay>();
   AddGhost(scene, parts);
 }
+
+// Made after every object of the race scene (recordings address objects by
+// their place): the charge bar's reserve, the launch verdict, the red light
+// and notice of a jumped start.
+void AddRaceTeaching(Scene& s, RaceSceneParts& parts) {
+  auto* hud = s.FindComponent<StartusBar>();
+  if (!hud) return;
+  GameObject& hudObj = hud->gameObject();
+  if (GameObject* back = s.Find("sliDelay_Nen")) {
+    GameObject& reserve = Obj(s, "sliDelay_Reserve", back);
+    Rect(reserve, {0, 1}, {0, 1}, {0, 0}, {kBarWidth, 7});
+    reserve.AddComponent<engine::Image>().color = {255, 255, 255, 230};
+    reserve.transform().localScale = {0, 1, 1};
+    hud->DelayReserve = &reserve;
+  }
+  hud->DelayCaption = s.Find("sliDelay_Caption_Text");
+
+  // Where the shift's notice goes, which a launch never meets: the verdict
+  // holds about a second, fades, and makes way for the first shift's result.
+  GameObject& verdict = Obj(s, "LaunchVerdict", &hudObj);
+  Rect(verdict, {0.5f, 0}, {0.5f, 0}, {0, 334}, {1200, 70});
+  Label(verdict, "", 44, {255, 255, 255, 255});
+  verdict.AddComponent<engine::UiFade>();
+  auto& verdictFlash = verdict.AddComponent<HudFlash>();
+  verdictFlash.Hold = 1.1f;
+  verdictFlash.Fade = 0.35f;
+  auto& judge = hudObj.AddComponent<LaunchVerdict>();
+  judge.playerController = parts.player;
+  judge.gameController = parts.gameController;
+  judge.slip = parts.gameController ? parts.gameController->GetComponent<TimeSlip>() : nullptr;
+  judge.Label = &verdict;
+  judge.ShiftResult = hud->DasoResult;
+
+  auto& tell = hudObj.AddComponent<FalseStartTell>();
+  tell.gameController = parts.gameController;
+  if (GameObject* tree = s.Find("DenTinhHieu")) {
+    GameObject& red = Obj(s, "RedLight", tree, {0, 0.22f, 0});
+    Look(red, "lamp", {255, 30, 30, 255}, {0.4f, 0.4f, 0.2f});
+    tell.RedLight = &red;
+  }
+  GameObject& notice = Obj(s, "FalseStartNotice", &hudObj);
+  Rect(notice, {0.5f, 0}, {0.5f, 0}, {0, 206}, {900, 124});
+  Label(notice, "FALSE START", 96, {255, 60, 50, 255});
+  notice.AddComponent<engine::UiFade>();
+  notice.AddComponent<HudFlash>().Hold = 1.8f;
+  tell.Notice = &notice;
+}
+

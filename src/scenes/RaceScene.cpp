@@ -2,12 +2,15 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "engine/animator.h"
 #include "engine/game.h"
 #include "engine/audio.h"
+#include "engine/format.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/player_options.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
@@ -88,6 +91,43 @@ struct BannerBesideBoard : engine::Component {
   void Awake() override { rect = gameObject().GetComponent<engine::RectTransform>(); }
   void Update() override {
     if (rect) rect->offset.x = board && board->activeSelf() ? beside : 0;
+  }
+};
+
+// The result in the player's units: the race writes its labels as it always
+// has ("164", "5.892", "0000": the figures a headless run reports), and they
+// are not drawn; these say "102 mph" and "5.892 s". A championship board
+// that could not raise the level (the top one) says so.
+struct ResultFigures : engine::Component {
+  GameConTroller* gct = nullptr;
+  engine::Text* Speed = nullptr;  // the race's own labels
+  engine::Text* Time = nullptr;
+  engine::Text* SpeedShown = nullptr;
+  engine::Text* TimeShown = nullptr;
+  engine::Text* BoardCaption = nullptr;
+  engine::GameObject* Board = nullptr;
+  void Start() override {
+    for (engine::Text* t : {Speed, Time})
+      if (t) t->enabled = false;
+  }
+  void Update() override {
+    if (!gct || !GameConTroller::DaCoKetQua) return;
+    const engine::PlayerOptions& o = game().playerOptions();
+    if (SpeedShown) {
+      std::string s = "\u2014";
+      if (gct->ResultSpeed >= 0)
+        s = engine::FormatF0(engine::ShownSpeed(gct->ResultSpeed, o), numberFormat()) + " " +
+            engine::SpeedUnit(o);
+      if (SpeedShown->text != s) SpeedShown->text = s;
+    }
+    if (TimeShown && Time) {
+      const std::string s = gct->DeBaLoi && gct->ResultSpeed < 0 ? "\u2014" : Time->text + " s";
+      if (TimeShown->text != s) TimeShown->text = s;
+    }
+    if (BoardCaption && Board && Board->activeSelf()) {
+      const char* c = gct->LevelRaised ? "NEW LEVEL" : "TOP LEVEL";
+      if (BoardCaption->text != c) BoardCaption->text = c;
+    }
   }
 };
 
@@ -376,8 +416,9 @@ void BuildRaceScene(engine::Scene& scene) {
     top(o, x, 232, {380, 40});
     Label(o, text, 30, {180, 190, 210, 255});
   };
-  caption("SpeedCaption", "SPEED", -220);
-  caption("TimeCaption", "TIME", 220);
+  // Which speed and which clock: the slip's times run from the start line.
+  caption("SpeedCaption", "SPEED AT THE LINE", -220);
+  caption("TimeCaption", "TIME FROM GREEN", 220);
   auto value = [&](const char* name, float x) -> GameObject& {
     GameObject& o = Obj(scene, name, &menu);
     top(o, x, 272, {380, 80});
@@ -414,7 +455,7 @@ void BuildRaceScene(engine::Scene& scene) {
   // Shows "PlayerLevel" + 1 when it first starts, which is after a championship win.
   levelBoard.AddComponent<LevelBoard>().LevelText = &levelText;
   GameObject& unlocked = Obj(scene, "UnlockedText", &levelBoard);
-  Rect(unlocked, {0.5f, 0}, {0.5f, 0}, {-300, 464}, {1400, 46});
+  Rect(unlocked, {0.5f, 0}, {0.5f, 0}, {-300, 512}, {1400, 46});
   Label(unlocked, "", 32, {255, 215, 40, 255});
   unlocked.AddComponent<UnlockedBikes>().BikeName = &scene_kit::BikeShowName;
   levelBoard.SetActive(false);
@@ -484,4 +525,21 @@ void BuildRaceScene(engine::Scene& scene) {
   settings.Covers = {&resume, &pauseShade, &pauseRestartBtn.gameObject(),
                      &pauseMenuBtn.gameObject()};
   settingsBtn.onRelease.push_back([&settings] { settings.Open(); });
+
+  // Made after every object above, which recordings address by place.
+  AddRaceTeaching(scene, parts);
+  AddTimeSlipNote(scene);
+  auto& figures = menu.AddComponent<ResultFigures>();
+  figures.gct = &gct;
+  figures.Speed = speedText.GetComponent<engine::Text>();
+  figures.Time = timeText.GetComponent<engine::Text>();
+  for (auto [label, x, shown] : {std::tuple{"SpeedShown", -220.0f, &figures.SpeedShown},
+                                 std::tuple{"TimeShown", 220.0f, &figures.TimeShown}}) {
+    GameObject& o = Obj(scene, label, &menu);
+    Rect(o, {0.5f, 0}, {0.5f, 0}, {x, 272}, {380, 80});
+    *shown = &Label(o, "", 60);
+    (*shown)->text.reserve(24);  // written as the result comes, mid-race
+  }
+  figures.Board = &levelBoard;
+  figures.BoardCaption = levelCaption.GetComponent<engine::Text>();
 }

@@ -140,3 +140,14 @@ void AddTimeSlipPanel(engine::Scene& scene, GameObject& menu, GameConTroller& gc
   panel.ToggleCaption = &Label(toggle, "HIDE SLIP", d.toggleH * 0.3f, {255, 255, 255, 255});
   toggle.AddComponent<engine::Button>().onRelease.push_back([&panel] { panel.Toggle(); });
 }
+
+void AddTimeSlipNote(engine::Scene& scene) {
+  auto* panel = scene.FindComponent<TimeSlipPanel>();
+  if (!panel || !panel->Content) return;
+  // Under the table, over the width of the screen's least layout.
+  GameObject& note = Obj(scene, "SlipNote", panel->Content);
+  Rect(note, {0.5f, 0}, {0.5f, 0}, {0, 580}, {1400, 40});
+  Label(note, "", 26, kSlip.caption).text.reserve(96);  // written mid-race
+  panel->Note = &note;
+}
+

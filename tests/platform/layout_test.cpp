@@ -97,7 +97,7 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
       if (!rt || rt->stretch) return;
       bool control = IsControl(o);
       auto* t = o.GetComponent<engine::Text>();
-      bool label = t && !t->text.empty();
+      bool label = t && t->enabled && !t->text.empty();  // as drawn
       bool image = o.GetComponent<engine::Image>() != nullptr;
       if (!control && !label && !image) return;
       Rect r = engine::LayoutRect(o, w, h);
@@ -150,7 +150,7 @@ void CheckSlipClear(const engine::Scene& scene, const std::string& what) {
       if (&o == slip || Inside(o, slip)) return;
       auto* rt = o.GetComponent<engine::RectTransform>();
       auto* t = o.GetComponent<engine::Text>();
-      if (!rt || rt->stretch || !(IsControl(o) || (t && !t->text.empty()))) return;
+      if (!rt || rt->stretch || !(IsControl(o) || (t && t->enabled && !t->text.empty()))) return;
       Rect r = engine::LayoutRect(o, w, h);
       if (!IsControl(o) && !o.GetComponent<engine::Image>()) r = InkBox(fonts, *t, r, w, h);
       result.emplace_back(&o, r);

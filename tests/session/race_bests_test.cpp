@@ -141,7 +141,10 @@ TEST(sessionRaceBests, ARunThatBeatsTheBestBecomesIt) {
   s.Race(setup, 0.45);
   EXPECT_EQ(*s.Panel().best(), second);
   EXPECT_TRUE(s.Ghost().riding());
-  EXPECT_GT(*s.Ghost().gap(GhostRider::k60ft), 0);
+  // The HUD's gap is the slip's own: elapsed time from the line, best against run.
+  const SlipCard& run = s.Run();
+  ASSERT_TRUE(s.Ghost().gap(GhostRider::k60ft) && run.t60ft_s && second.t60ft_s);
+  EXPECT_NEAR(*s.Ghost().gap(GhostRider::k60ft), *run.t60ft_s - *second.t60ft_s, 1e-6);
   EXPECT_TRUE(s.bestsLog.lines.empty()) << s.bestsLog.lines.front();
 }
 
