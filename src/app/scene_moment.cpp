@@ -13,10 +13,9 @@ namespace scene_moment {
 
 bool LoadInputs(const char* command, const std::string& path,
                 std::vector<input_script::Event>& out) {
-  std::string text;
-  if (!input_script::ReadScriptFile(path, text)) {
-    std::fprintf(stderr, "dragbike %s: --inputs: cannot read '%s'\n", command,
-                 engine::Printable(path).c_str());
+  std::string text, error;
+  if (!input_script::ReadScriptFile(path, text, error)) {
+    std::fprintf(stderr, "dragbike %s: --inputs: %s\n", command, engine::Printable(error).c_str());
     return false;
   }
   auto parsed = input_script::Parse(text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "race/BikeNeighbours.h"
 
 namespace engine {
 class Animator;
@@ -10,7 +11,7 @@ class GameObject;
 class PlayerController;
 class AIcontroller;
 
-class Character : public engine::Component {
+class Character : public engine::Component, public BikeRider {
  public:
   engine::GameObject* ControlObject = nullptr;  // the bike this rider belongs to
   bool IsPlayer = false;
@@ -23,15 +24,15 @@ class Character : public engine::Component {
   // "QuaSo", "DaSo", "NamXoe") while a scene is built.
   static engine::Animator& DeclareParameters(engine::Animator& animator);
 
-  void SanSang();
-  void Xoc(float xoc);
-  void DeBa();
-  void Chay();
-  void DaSo();
+  void SanSang() override;
+  void Xoc(float xoc) override;
+  void DeBa() override;
+  void Chay() override;
+  void DaSo() override;
   void TatDaSo();
-  void NamXoe();
-  void NgoiChay();
-  bool IsNamXoe();
+  void NamXoe() override;
+  void NgoiChay() override;
+  bool IsNamXoe() override;
 
  private:
   // The animator's parameters by id, looked up once at Start (-1: by name,

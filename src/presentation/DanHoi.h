@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "race/BikeNeighbours.h"
 
 namespace engine {
 class AudioMixer;
@@ -12,7 +13,7 @@ class AudioSource;
 class GameObject;
 }  // namespace engine
 
-class DanHoi : public engine::Component {
+class DanHoi : public engine::Component, public BikeSoundSet {
  public:
   engine::AudioMixer* Mixer = nullptr;
   engine::GameObject* objectThongGa = nullptr;  // throttle-release one-shot
@@ -45,18 +46,18 @@ class DanHoi : public engine::Component {
   void OnDestroy() override;
   void RemapRefs(const engine::CloneMap& map) override;
 
-  void Net();
-  void BatThongGa(float MucAmPhu);
-  void BatDeBa(float MucAmPhu);
-  void TatGaAnti();
-  void Chay(float vol);
-  void TatChay();
-  void daSo();
-  void BatVeDich(float MucAmPhu);
+  void Net() override;
+  void BatThongGa(float MucAmPhu) override;
+  void BatDeBa(float MucAmPhu) override;
+  void TatGaAnti() override;
+  void Chay(float vol) override;
+  void TatChay() override;
+  void daSo() override;
+  void BatVeDich(float MucAmPhu) override;
   float GetVol();
   void SetVol(float vol);
   void BatAm();
-  void DestroyDanHoi();
+  void DestroyDanHoi() override;
 
   float LayPhanTram(float Value, float PhanTramCanLay);
   float KiemTraPhanTram(float Value, float SoCanKiemTra);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "race/BikeNeighbours.h"
 
 namespace engine {
 class AudioSource;
@@ -16,7 +17,7 @@ class PlayerController;
 class AIcontroller;
 class Khoi;
 
-class KhoiController : public engine::Component {
+class KhoiController : public engine::Component, public BikeExhaust {
  public:
   engine::GameObject* controllerObject = nullptr;  // the bike this set serves
   bool IsPlayer = false;
@@ -34,10 +35,10 @@ class KhoiController : public engine::Component {
   void Start() override;
   void RemapRefs(const engine::CloneMap& map) override;
 
-  void GaAnti();
-  void Net();
-  void ThongGa();
-  void Chay();
+  void GaAnti() override;
+  void Net() override;
+  void ThongGa() override;
+  void Chay() override;
 
   // A removed puff back into the pool, hidden.
   void GivePuff(Khoi& puff);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "race/BikeNeighbours.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class Text;
 class PlayerController;
 class GameConTroller;
 
-class StartusBar : public engine::Component {
+class StartusBar : public engine::Component, public BikeHud {
  public:
   engine::GameObject* playerController = nullptr;
   PlayerController* pct = nullptr;
@@ -72,9 +73,9 @@ class StartusBar : public engine::Component {
   void Update() override;
 
   void SetDasoResult(const std::string& result, engine::Color ogirinalColor,
-                     engine::Color lightColor);
-  void ThongBaoTangSpeedUp();
-  void ThongBaoGiamSpeedUp();
+                     engine::Color lightColor) override;
+  void ThongBaoTangSpeedUp() override;
+  void ThongBaoGiamSpeedUp() override;
 
   float LayPhanTram(float Value, float PhanTramCanLay);
   float KiemTraPhanTram(float Value, float SoCanKiemTra);

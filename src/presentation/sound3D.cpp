@@ -12,9 +12,10 @@
 #include "race/PlayerController.h"
 
 namespace {
+// The opponent's set as its chooser gave it (a DanHoi), while it lives.
 DanHoi* LiveSet(const AIcontroller* ai) {
-  if (!ai || !ai->danHoi) return nullptr;
-  return ai->danHoi->gameObject().alive() ? ai->danHoi : nullptr;
+  auto* set = ai ? dynamic_cast<DanHoi*>(ai->danHoi) : nullptr;
+  return set && set->gameObject().alive() ? set : nullptr;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "data/DragBike.h"
 #include "engine/component.h"
+#include "race/BikeNeighbours.h"
 
 namespace engine {
 class Animator;
@@ -12,9 +13,6 @@ class Body;
 class GameObject;
 }  // namespace engine
 class GameConTroller;
-class DanHoi;
-class KhoiController;
-class Character;
 
 class AIcontroller : public engine::Component {
  public:
@@ -37,9 +35,9 @@ class AIcontroller : public engine::Component {
   float PhanTramTocDoHienTai = 0;  // shift progress, %
   float PhanTramTocDoThat = 0;
   DragBike XeHienTai;  // this race's copy of the opponent's bike
-  DanHoi* danHoi = nullptr;
-  KhoiController* khoiControl = nullptr;
-  Character* CharHienTai = nullptr;
+  BikeSoundSet* danHoi = nullptr;
+  BikeExhaust* khoiControl = nullptr;
+  BikeRider* CharHienTai = nullptr;
   float MucXocLyTuong = 0;   // rev target of the current blip
   float ThoiGianChoXoc = 1;  // rev pause left, s
   bool ChoPhepXoc = false;   // revving allowed (clutch pressed)

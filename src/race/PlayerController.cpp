@@ -15,10 +15,6 @@
 #include "engine/time.h"
 #include "engine/trace.h"
 #include "engine/visual.h"
-#include "presentation/Character.h"
-#include "presentation/DanHoi.h"
-#include "presentation/KhoiController.h"
-#include "presentation/StartusBar.h"
 #include "race/GameConTroller.h"
 #include "race/ShiftWindow.h"
 #include "race/SpeedStep.h"
@@ -53,7 +49,7 @@ void PlayerController::Start() {
   if (GameControlObject) gct = GameControlObject->GetComponent<GameConTroller>();
   if (ShowOject) SobjectAni = ShowOject->GetComponent<engine::Animator>();
   if (DiemHuong) DHrig = DiemHuong->GetComponent<engine::Body>();
-  if (Statusbar) statusBar = Statusbar->GetComponent<StartusBar>();
+  if (Statusbar) statusBar = Statusbar->GetComponent<BikeHud>();
   MucXocGa = LayMucxocTheoHe();
   HesoTraGa = LayHesoTraGaTheoHe();
   HesoTraDelay = LayHesoTraDelayTheoHe();
@@ -192,7 +188,7 @@ void PlayerController::TangTocDo() {
 }
 
 void PlayerController::SetNullFX() {
-  if (danHoi) scene().Destroy(&danHoi->gameObject());
+  if (danHoi) danHoi->DestroyDanHoi();
   danHoi = nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/DragBike.h"
 #include "engine/component.h"
+#include "race/BikeNeighbours.h"
 
 namespace engine {
 class Animator;
@@ -11,10 +12,6 @@ class Body;
 class GameObject;
 }  // namespace engine
 class GameConTroller;
-class StartusBar;
-class DanHoi;
-class KhoiController;
-class Character;
 class TimeSlip;
 
 class PlayerController : public engine::Component {
@@ -28,7 +25,7 @@ class PlayerController : public engine::Component {
   engine::GameObject* DiemHuong = nullptr;  // aim point the model faces
   engine::Body* DHrig = nullptr;
   engine::GameObject* Statusbar = nullptr;
-  StartusBar* statusBar = nullptr;
+  BikeHud* statusBar = nullptr;
   float PhantramCongtruGiatoc = 0;    // % gain swing of a fully turned gear tool
   float PhantramCongtruMaxspeed = 0;  // % top-speed swing of a fully turned gear tool
   // Race state.
@@ -43,9 +40,9 @@ class PlayerController : public engine::Component {
   float PhanTramTocDoHienTai = 0;         // shift progress, %
   float PhanTramTocDoThat = 0;            // speed as % of the gear's top speed
   DragBike XeHienTai;                     // this race's copy of the player's bike
-  DanHoi* danHoi = nullptr;               // engine-sound set, given by its chooser
-  KhoiController* khoiControl = nullptr;  // registers itself
-  Character* CharHienTai = nullptr;       // registers itself
+  BikeSoundSet* danHoi = nullptr;               // engine-sound set, given by its chooser
+  BikeExhaust* khoiControl = nullptr;  // registers itself
+  BikeRider* CharHienTai = nullptr;       // registers itself
   bool win = false;
   bool CanDich = false;         // touched the finish line
   bool KichHoatGiaToc = false;  // not used

@@ -2,7 +2,6 @@
 
 #include "engine/animator.h"
 #include "engine/game_object.h"
-#include "presentation/Character.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 

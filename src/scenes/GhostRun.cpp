@@ -1,5 +1,6 @@
 #include "scenes/GhostRun.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/adverts.h"
@@ -33,6 +34,12 @@ class QuietLog : public engine::Log {
 };
 
 constexpr double kRunOut = 1.5;  // s of race clock kept past the finish
+// No race takes this long from its load to the line, waiting at the lights
+// included (a pause does not count); a recording whose rider is still not
+// there is not played on.
+constexpr double kLongestRace = 600;
+// Room for a race of a minute at the game's tick; a longer one grows it.
+constexpr std::size_t kTrackRoom = 120 * 60;
 
 }  // namespace
 
@@ -58,12 +65,15 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
   }
   const TimeSlip* slip = game.scene()->FindComponent<TimeSlip>();
   GhostRun run;
-  run.track.t.reserve(static_cast<std::size_t>(replay.ticks) + 1);
-  run.track.d.reserve(static_cast<std::size_t>(replay.ticks) + 1);
+  const std::size_t room = std::min(static_cast<std::size_t>(replay.ticks) + 1, kTrackRoom);
+  run.track.t.reserve(room);
+  run.track.d.reserve(room);
   rider->Record(run.track);
   double finish = -1;
   const double finishD = rider->raceDistance();
-  for (std::int64_t i = 0; i < replay.ticks && game.sceneLoads() == loads; ++i) {
+  const double loaded = game.time().time();
+  const std::int64_t ticks = std::min(replay.ticks, engine::Replay::kMaxTicks);
+  for (std::int64_t i = 0; i < ticks && game.sceneLoads() == loads; ++i) {
     if (!player.Before(game, error)) {
       game.Shutdown();
       return false;
@@ -77,6 +87,7 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
     if (finish < 0 && !run.track.empty() && run.track.d.back() >= finishD)
       finish = *run.track.TimeAt(finishD);
     if (finish >= 0 && run.track.t.back() >= finish + kRunOut) break;
+    if (finish < 0 && game.time().time() - loaded > kLongestRace) break;
   }
   game.Shutdown();
   if (finish < 0) {

@@ -30,8 +30,9 @@ constexpr float kColumnX = 40, kColumnStep = 660, kControlWidth = 300, kControlG
 constexpr float kStatusTop = 624, kStatusHeight = 44;
 
 Vec2 Spot(int slot) {
-  return {kColumnX + kColumnStep * static_cast<float>(slot % 2),
-          kRowTop + kRowStep * static_cast<float>(slot / 2)};
+  const int column = slot % 2, row = slot / 2;
+  return {kColumnX + kColumnStep * static_cast<float>(column),
+          kRowTop + kRowStep * static_cast<float>(row)};
 }
 
 GameObject& Plate(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 at,

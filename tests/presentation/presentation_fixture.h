@@ -13,12 +13,29 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/trace.h"
+#include "presentation/Character.h"
 #include "presentation/DanHoi.h"
+#include "presentation/KhoiController.h"
 #include "race/GameConTroller.h"
 
 namespace pres_test {
 
 // Every race-wide flag back to a fresh race.
+// A bike's neighbours as the race's presentation made them (the bike holds
+// them by what it calls on them); null when there is none.
+template <class Bike>
+DanHoi* SoundSetOf(const Bike* bike) {
+  return bike ? dynamic_cast<DanHoi*>(bike->danHoi) : nullptr;
+}
+template <class Bike>
+Character* RiderOf(const Bike* bike) {
+  return bike ? dynamic_cast<Character*>(bike->CharHienTai) : nullptr;
+}
+template <class Bike>
+KhoiController* ExhaustOf(const Bike* bike) {
+  return bike ? dynamic_cast<KhoiController*>(bike->khoiControl) : nullptr;
+}
+
 inline void ResetRaceFlags() {
   GameConTroller::BatDauChay = false;
   GameConTroller::BatDauDem = false;

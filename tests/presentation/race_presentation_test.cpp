@@ -197,12 +197,12 @@ TEST(presentationRaceScene, EveryCatalogueBikeGetsItsOwnSet) {
       ASSERT_NE(pct->danHoi, nullptr) << he << "/" << xe;
       ASSERT_NE(act->danHoi, nullptr) << he << "/" << xe;
       static const char* const names[] = {"Open", "Ogirinal", "TwoStroke"};
-      EXPECT_EQ(pct->danHoi->gameObject().name,
+      EXPECT_EQ(pres_test::SoundSetOf(pct)->gameObject().name,
                 std::string("DanHoi_") + names[he] + "_" + std::to_string(xe));
-      EXPECT_EQ(act->danHoi->gameObject().name, std::string("DanHoi_") + names[he] + "_" +
+      EXPECT_EQ(pres_test::SoundSetOf(act)->gameObject().name, std::string("DanHoi_") + names[he] + "_" +
                                                     std::to_string(Pelnox::BikeCount(he) - 1 - xe));
-      EXPECT_EQ(pct->danHoi->gameObject().parent(), &pct->gameObject());
-      EXPECT_EQ(act->danHoi->gameObject().parent(), &act->gameObject());
+      EXPECT_EQ(pres_test::SoundSetOf(pct)->gameObject().parent(), &pct->gameObject());
+      EXPECT_EQ(pres_test::SoundSetOf(act)->gameObject().parent(), &act->gameObject());
       EXPECT_TRUE(h.log.lines.empty()) << h.log.lines.front();
     }
 }
@@ -214,8 +214,8 @@ TEST(presentationRaceScene, AWholeRaceShowsEveryPartAtWork) {
   engine::GameObject* camera = &cam->gameObject();
   ASSERT_NE(r.pct->danHoi, nullptr);
   ASSERT_NE(r.act->danHoi, nullptr);
-  engine::GameObject* playerSet = &r.pct->danHoi->gameObject();
-  engine::GameObject* aiSet = &r.act->danHoi->gameObject();
+  engine::GameObject* playerSet = &pres_test::SoundSetOf(r.pct)->gameObject();
+  engine::GameObject* aiSet = &pres_test::SoundSetOf(r.act)->gameObject();
   engine::Vec3 cameraAtStart = camera->transform().position();
   bool cameraMovedBeforeLaunch = false;
   float quietest = 0;
@@ -223,7 +223,7 @@ TEST(presentationRaceScene, AWholeRaceShowsEveryPartAtWork) {
   r.RunWholeRace([&] {
     if (!GameConTroller::BatDauChay && !(camera->transform().position() == cameraAtStart))
       cameraMovedBeforeLaunch = true;
-    if (r.act->danHoi) quietest = std::min(quietest, r.act->danHoi->GetVol());
+    if (r.act->danHoi) quietest = std::min(quietest, pres_test::SoundSetOf(r.act)->GetVol());
   });
   ASSERT_TRUE(GameConTroller::DaCoKetQua);
 
@@ -233,13 +233,13 @@ TEST(presentationRaceScene, AWholeRaceShowsEveryPartAtWork) {
   EXPECT_NE(r.pct->khoiControl, nullptr);
   EXPECT_NE(r.act->khoiControl, nullptr);
   EXPECT_NE(r.pct->statusBar, nullptr);
-  auto* riderAni = r.pct->CharHienTai->gameObject().GetComponent<engine::Animator>();
+  auto* riderAni = pres_test::RiderOf(r.pct)->gameObject().GetComponent<engine::Animator>();
   EXPECT_TRUE(riderAni->GetBool("SanSang"));
   EXPECT_TRUE(riderAni->GetBool("DeBa"));
   EXPECT_TRUE(riderAni->GetBool("QuaSo"));
-  EXPECT_TRUE(r.act->CharHienTai->gameObject().GetComponent<engine::Animator>()->GetBool("DeBa"));
-  EXPECT_TRUE(r.pct->khoiControl->chay->activeSelf());
-  EXPECT_FALSE(r.pct->khoiControl->gaAnti->activeSelf());
+  EXPECT_TRUE(pres_test::RiderOf(r.act)->gameObject().GetComponent<engine::Animator>()->GetBool("DeBa"));
+  EXPECT_TRUE(pres_test::ExhaustOf(r.pct)->chay->activeSelf());
+  EXPECT_FALSE(pres_test::ExhaustOf(r.pct)->gaAnti->activeSelf());
 
   // Sound: blips, launches, finishes, and both sets gone after the finish.
   EXPECT_GE(r.Count("oneshot", "sound", "release"), 2);
@@ -282,7 +282,7 @@ TEST(presentationRaceScene, PlayerClassOutsideTheTablesRacesOnWithoutEngineSound
   Race r(7, 0, 2, 0);
   EXPECT_EQ(r.pct->danHoi, nullptr);
   ASSERT_NE(r.act->danHoi, nullptr);
-  EXPECT_EQ(r.act->danHoi->gameObject().name, "DanHoi_TwoStroke_0");
+  EXPECT_EQ(pres_test::SoundSetOf(r.act)->gameObject().name, "DanHoi_TwoStroke_0");
   ASSERT_FALSE(r.h.log.lines.empty());
   EXPECT_NE(r.h.log.lines[0].find("7"), std::string::npos);
   r.RunWholeRace();

@@ -311,13 +311,13 @@ TEST(presentationSoundSetChoice, EachRiderGetsACopyOfItsOwnClassAndBike) {
       engine::Vec3 offset = got->gameObject().transform().position() - bike->transform().position();
       EXPECT_FLOAT_EQ(offset.z, -0.8f);
     };
-    check(t.pct->danHoi, r.playerSet, t.player);
-    check(t.act->danHoi, r.aiSet, t.ai);
+    check(pres_test::SoundSetOf(t.pct), r.playerSet, t.player);
+    check(pres_test::SoundSetOf(t.act), r.aiSet, t.ai);
     EXPECT_EQ(static_cast<int>(t.h.log.lines.size()), r.logLines);
     // The chosen sets are already there when the scene's first frame runs.
     t.h.Ticks(1);
     if (t.act->danHoi) {
-      EXPECT_FLOAT_EQ(t.act->danHoi->GetVol(), t.act->danHoi->Vol);
+      EXPECT_FLOAT_EQ(pres_test::SoundSetOf(t.act)->GetVol(), pres_test::SoundSetOf(t.act)->Vol);
     }
   }
 }
@@ -328,11 +328,11 @@ TEST(presentationSoundSetChoice, TwoCopiesOfOneTemplateSoundApart) {
   ASSERT_NE(t.pct->danHoi, nullptr);
   ASSERT_NE(t.act->danHoi, nullptr);
   ASSERT_NE(t.pct->danHoi, t.act->danHoi);
-  t.act->danHoi->SetVol(-30);
-  EXPECT_FLOAT_EQ(t.pct->danHoi->GetVol(), -2);
-  t.pct->danHoi->DestroyDanHoi();
+  pres_test::SoundSetOf(t.act)->SetVol(-30);
+  EXPECT_FLOAT_EQ(pres_test::SoundSetOf(t.pct)->GetVol(), -2);
+  pres_test::SoundSetOf(t.pct)->DestroyDanHoi();
   t.h.Ticks(1);
-  EXPECT_TRUE(t.act->danHoi->gameObject().alive());
+  EXPECT_TRUE(pres_test::SoundSetOf(t.act)->gameObject().alive());
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(raceAIShift, RiderSitsUpIntoGearTwoAndLiesDownOnlyFromGearFour) {
       s.aiBike = 1;
       s.difficulty = level;
       rig.Start(s);
-      Character* rider = rig.ai().CharHienTai;
+      auto* rider = dynamic_cast<Character*>(rig.ai().CharHienTai);
       ASSERT_NE(rider, nullptr);
       LaunchAI(rig);
       int lastGear = 1;

@@ -73,7 +73,7 @@ TEST(raceControls, OnlyTheMeaningfulControlsAreOffered) {
   EXPECT_TRUE(rig.Obj("clutch").GetComponent<engine::Animator>()->GetBool("Idle"));
   EXPECT_TRUE(rig.gct().BatDauDemNguoc);
   ASSERT_NE(rig.player().CharHienTai, nullptr);
-  EXPECT_TRUE(rig.player().CharHienTai->CharAni->GetBool("SanSang"));
+  EXPECT_TRUE(dynamic_cast<Character&>(*rig.player().CharHienTai).CharAni->GetBool("SanSang"));
   EXPECT_FALSE(GameConTroller::BatDauChay);
 
   rig.Press("throttle");

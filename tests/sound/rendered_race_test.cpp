@@ -32,8 +32,9 @@ constexpr double kAudible = 1e-3;
 
 DanHoi& PlayerSet(SoundRig& rig) {
   auto* pc = rig.game.scene()->FindComponent<PlayerController>();
-  if (!pc || !pc->danHoi) throw std::runtime_error("the player has no engine-sound set");
-  return *pc->danHoi;
+  auto* set = pc ? dynamic_cast<DanHoi*>(pc->danHoi) : nullptr;
+  if (!set) throw std::runtime_error("the player has no engine-sound set");
+  return *set;
 }
 
 // The idle note of a set: its loops' rate times the synthesiser's engine note.
