@@ -1,5 +1,6 @@
-// What a headless command does to a store that never saw the menu: give it
-// bikes for both riders and neutral tuning, as a first start would.
+// What `shot` and `layout` do to a store that never saw the menu: the first
+// start's bike for the player (Pelnox::StartNewPlayer), a bike for the
+// opponent, and neutral tuning.
 #pragma once
 
 namespace engine {

@@ -60,7 +60,9 @@ void AddBike(ScreenLayout& out, const char* name, const GameObject* root, const 
   if (b.shown && view) {
     // The model pitches on its aim point; its frame is the bike's own.
     const GameObject* model = root;
-    for (const GameObject* c : root->children())
+    const auto* own = root->GetComponent<engine::Visual>();
+    if (!own || own->kind != "bike")
+      for (const GameObject* c : root->children())
       if (c->activeSelf() && c->GetComponent<engine::Visual>() &&
           c->GetComponent<engine::Visual>()->kind == "bike")
         model = c;
@@ -161,18 +163,27 @@ ScreenLayout Measure(const engine::Game& game, const render::FontMetrics& fonts,
     }
   });
 
+  const engine::Camera* cam = scene->FindComponent<engine::Camera>();
+  const bool filming = cam && cam->gameObject().activeInHierarchy();
+  render::View view;
+  if (filming)
+    view = render::View::FromCamera(*cam, static_cast<int>(std::lround(w)),
+                                      static_cast<int>(std::lround(h)));
+  const render::View* v = filming ? &view : nullptr;
   const auto* pc = scene->FindComponent<PlayerController>();
   const auto* ai = scene->FindComponent<AIcontroller>();
   if (pc || ai) {
-    const engine::Camera* cam = scene->FindComponent<engine::Camera>();
-    const bool filming = cam && cam->gameObject().activeInHierarchy();
-    render::View view;
-    if (filming)
-      view = render::View::FromCamera(*cam, static_cast<int>(std::lround(w)),
-                                        static_cast<int>(std::lround(h)));
-    const render::View* v = filming ? &view : nullptr;
     AddBike(out, "player", pc ? &pc->gameObject() : nullptr, v, w, h, density);
     AddBike(out, "opponent", ai ? &ai->gameObject() : nullptr, v, w, h, density);
+    return out;
+  }
+  // Elsewhere the bikes on show (the menu's turntables), by their names.
+  for (const auto& o : scene->objects()) {
+    const auto* look = o->GetComponent<engine::Visual>();
+    if (o->alive() && look && look->enabled && look->kind == "bike" && o->activeInHierarchy()) {
+      AddBike(out, "show", o.get(), v, w, h, density);
+      out.bikes.back().name = o->name;
+    }
   }
   return out;
 }

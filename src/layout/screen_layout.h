@@ -1,7 +1,7 @@
 // What a screen shows and where, in CSS px, without drawing it: every shown
 // label (its letters' box and cap height as the renderer draws them), every
-// shown control, the advert over the scene, and in a race both bikes'
-// rectangles on screen. `dragbike layout` prints it; the layout tests check
+// shown control, the advert over the scene, in a race both bikes' rectangles
+// on screen, and elsewhere those of the bikes on show. `dragbike layout` prints it; the layout tests check
 // it at phone sizes.
 #pragma once
 
@@ -40,7 +40,7 @@ struct ShownControl {
 };
 
 struct ShownBike {
-  std::string name;     // "player" or "opponent"
+  std::string name;     // "player" or "opponent"; a bike on show by its own name
   bool shown = false;   // in the scene (a solo run hides the opponent)
   bool inView = false;  // some of it in front of the camera and on screen
   engine::Rect rect;    // the bike and its rider on screen, clipped to the screen

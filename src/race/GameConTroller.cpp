@@ -37,7 +37,7 @@ void GameConTroller::Start() {
   time().setTimeScale(1);  // undoes the last race's slow motion or pause
   Resolve();
 
-  if (store().GetInt(Keys::SingleMode) == 1) Show(AI, false);
+  if (RidesAlone(store().GetInt(Keys::SingleMode))) Show(AI, false);
   if (store().GetInt(Keys::DuongChay) == 1 && VachDich && FarDistanceObject) {
     engine::Vec3 p = VachDich->transform().position();
     p.z = FarDistanceObject->transform().position().z;
@@ -85,7 +85,7 @@ engine::Routine GameConTroller::DemNguoc() {
     BatDauDem = true;
     ThoiGianBatDauDem = static_cast<float>(time().time());
     if (timeSlip) timeSlip->NoteGo(time().time());
-    if (store().GetInt(Keys::SingleMode) != 1 && AI_ctl) AI_ctl->DeBa();
+    if (!RidesAlone(store().GetInt(Keys::SingleMode)) && AI_ctl) AI_ctl->DeBa();
     co_return;
   }
 }
@@ -112,7 +112,7 @@ void GameConTroller::VeDich() {
     if (timeText) timeText->text = "0000";
     ShowOwner("YOU");
   } else {
-    if (mode != 1) Show(WIN_UI, true);
+    if (!RidesAlone(mode)) Show(WIN_UI, true);
     const float speed = Player1_ctl ? Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo : 0.0f;
     if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
     if (timeText) timeText->text = engine::FormatF3(ThoiGianChayPlayer1, numberFormat());
@@ -142,7 +142,7 @@ void GameConTroller::AIVeDich() {
   Show(GameplayUI, false);
   InvokeRepeating<&GameConTroller::LamCham>("LamCham", 1.0f, 0.1f);
   ThoiGianChayAI = static_cast<float>(time().time() - ThoiGianBatDauDem);
-  if (store().GetInt(Keys::SingleMode) != 1) Show(AIWIN_UI, true);
+  if (!RidesAlone(store().GetInt(Keys::SingleMode))) Show(AIWIN_UI, true);
   const float speed = AI_ctl ? AI_ctl->TocDoHienTai : 0.0f;
   if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
   if (timeText) timeText->text = engine::FormatF3(ThoiGianChayAI, numberFormat());
@@ -213,6 +213,12 @@ bool GameConTroller::AdvertLoaded() const {
 }
 
 void GameConTroller::btn_Restart() {
+  if (store().GetInt(Keys::SingleMode) == kLaunchPractice) {  // no advert for a practice
+    BatDauChay = false;
+    BatDauDem = false;
+    game().LoadScene("2k");
+    return;
+  }
   const int ads = store().GetInt(Keys::ADcount);
   if (ads > 0) {
     store().SetInt(Keys::ADcount, ads - 1);
@@ -229,6 +235,11 @@ void GameConTroller::btn_Restart() {
 }
 
 void GameConTroller::btn_Back2MainMenu() {
+  if (store().GetInt(Keys::SingleMode) == kLaunchPractice) {
+    Show(MenuUI, false);
+    game().LoadScene("MenuGame");
+    return;
+  }
   const int ads = store().GetInt(Keys::ADcount);
   if (ads > 0) {
     store().SetInt(Keys::ADcount, ads - 1);

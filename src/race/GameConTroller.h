@@ -23,6 +23,13 @@ class GameConTroller : public engine::Component {
   static inline thread_local bool BatDauDem = false;   // countdown over: race clock runs
   static inline thread_local bool DaCoKetQua = false;  // first finish decided the result
 
+  // "SingleMode" beside the design's 0 (a race), 1 (solo) and 2 (championship):
+  // the launch practice, the start of a solo run again and again, told how it
+  // went, counting no adverts and making no level and no best.
+  static constexpr int kLaunchPractice = 3;
+  // The race has no opponent: a solo run or a practice.
+  static bool RidesAlone(int mode) { return mode == 1 || mode == kLaunchPractice; }
+
   // Scene wiring (set by the builder) and race state, public for the builder,
   // the HUD and the tests.
   engine::GameObject* Player1 = nullptr;

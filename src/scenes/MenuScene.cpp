@@ -57,11 +57,44 @@ class LeaveOnQuit : public engine::Component {
   int away_ = -1;  // the screen to reopen on coming back
 };
 
+// The menu's camera frames the screen that is up: the main menu's bike large
+// on the right beside the buttons, the garage's large in the middle, the other
+// screens from the showroom's usual place.
+class MenuCameraFraming : public engine::Component {
+ public:
+  struct Pose {
+    GameObject* screen = nullptr;  // the pose holds while this screen is shown
+    Vec3 at{}, look{};
+  };
+  std::vector<Pose> poses;
+  Vec3 at{}, look{};  // for every other screen
+
+  void Update() override {
+    Vec3 p = at, l = look;
+    for (const Pose& pose : poses)
+      if (pose.screen && pose.screen->activeSelf()) {
+        p = pose.at;
+        l = pose.look;
+        break;
+      }
+    if (p == shownAt_ && l == shownLook_) return;
+    shownAt_ = p;
+    shownLook_ = l;
+    transform().SetPosition(p);
+    transform().SetRotation(engine::Quat::LookRotation(l - p));
+  }
+
+ private:
+  Vec3 shownAt_{1e9f, 0, 0}, shownLook_{};
+};
+
 }  // namespace
 
 void BuildMenuScene(Scene& scene) {
   const MenuData d;
   Scene& s = scene;
+  // Every screen of the menu fits a phone held sideways.
+  s.physicalLayout = true;
 
   // --- services: controller, loaders, sounds, camera -------------------------
   GameObject& controllerObj = s.CreateObject("UIControllers");
@@ -135,7 +168,7 @@ void BuildMenuScene(Scene& scene) {
   const TuningParts toolParts = BuildTuningScreen(c, tool);
 
   // --- shared back button -------------------------------------------------------------------
-  auto& back = ButtonAt(s, "btn_back", &canvas, kTopLeft, {40, 40}, {260, 90}, "BACK",
+  auto& back = ButtonAt(s, "btn_back", &canvas, kTopLeft, {40, 24}, {260, 100}, "BACK",
                         [&ui, &snd, &garage, &rider] {
                           snd.BackPlay();
                           if (garage.activeSelf())
@@ -179,6 +212,14 @@ void BuildMenuScene(Scene& scene) {
   ui.BackButton = &back.gameObject();
   ui.ToolUI = &tool;
   ui.ShowXeToolUI = &toolParts.show;
+
+  auto& framing = camera.AddComponent<MenuCameraFraming>();
+  framing.at = camera.transform().localPosition;
+  framing.look = showPoint.transform().localPosition;
+  framing.poses = {{&menu.root, d.menuCameraAt, d.menuCameraLook},
+                   {&garage, d.garageCameraAt, d.garageCameraLook},
+                   {&raceSet, d.raceCameraAt, d.raceCameraLook},
+                   {&tool, d.tuningCameraAt, d.tuningCameraLook}};
 
   // Every screen but the main menu waits hidden; the controller's start
   // switches to the main menu anyway.

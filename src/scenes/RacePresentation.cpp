@@ -29,6 +29,7 @@
 #include "presentation/Khoi.h"
 #include "presentation/KhoiController.h"
 #include "presentation/LaunchVerdict.h"
+#include "presentation/PracticeRun.h"
 #include "presentation/LanBanhXe.h"
 #include "presentation/NhanDoi.h"
 #include "presentation/RacePrompts.h"
@@ -764,5 +765,36 @@ void AddRaceTeaching(Scene& s, RaceSceneParts& parts) {
   notice.AddComponent<engine::UiFade>();
   notice.AddComponent<HudFlash>().Hold = 1.8f;
   tell.Notice = &notice;
+
+  // The launch practice: its name between the race controls, and how each
+  // start went in the band over the strip.
+  auto& practice = hudObj.AddComponent<PracticeRun>();
+  practice.gameController = parts.gameController;
+  practice.slip = judge.slip;
+  practice.verdict = &judge;
+  GameObject& tag = Obj(s, "PracticeTag", &hudObj);
+  Rect(tag, {0.5f, 1}, {0.5f, 1}, {0, -40}, {560, 64});
+  tag.AddComponent<engine::Image>().color = kHudBack;
+  GameObject& tagText = Obj(s, "PracticeTag_Text", &tag);
+  tagText.AddComponent<engine::RectTransform>().stretch = true;
+  Label(tagText, "LAUNCH PRACTICE", 38, {255, 215, 40, 255});
+  practice.Tag = &tag;
+  GameObject& card = Obj(s, "PracticeCard", &hudObj);
+  Rect(card, {0.5f, 0}, {0.5f, 0}, {0, 200}, {1100, 210});
+  auto& cardPlate = card.AddComponent<engine::Image>();
+  cardPlate.color = {10, 14, 24, 220};
+  cardPlate.sprite = "panel";
+  GameObject& cardVerdict = Obj(s, "PracticeCard_Verdict", &card);
+  Rect(cardVerdict, {0.5f, 0}, {0.5f, 0}, {0, 20}, {1060, 70});
+  Label(cardVerdict, "", 42, {255, 255, 255, 255});
+  GameObject& cardTime = Obj(s, "PracticeCard_Time", &card);
+  Rect(cardTime, {0.5f, 0}, {0.5f, 0}, {0, 104}, {1060, 86});
+  Label(cardTime, "", 64, {255, 255, 255, 255});
+  practice.Card = &card;
+  practice.CardVerdict = &cardVerdict;
+  practice.CardTime = &cardTime;
+  practice.Hidden[0] = hud->DasoResult;
+  practice.Hidden[1] = hud->TangSpeedUp;
+  practice.Hidden[2] = hud->GiamSpeedUp;
 }
 

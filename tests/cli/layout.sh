@@ -39,7 +39,7 @@ for a, b in zip(one["controls"], three["controls"]):
     assert a["name"] == b["name"] and all(abs(p - q) < 0.5 for p, q in zip(a["rect"], b["rect"])), (a, b)
 PY
 
-# A solo run hides the opponent; the menu has no bikes.
+# A solo run hides the opponent; the menu names the bike it shows.
 "$bin" run --mode solo --frames 1 --store "$tmp/solo.db" >/dev/null
 "$bin" layout --scene 2k --store "$tmp/solo.db" --at 0.5 > "$tmp/solo.json" || fail "solo exited $?"
 python3 -c "
@@ -51,7 +51,8 @@ assert b['player']['shown'] and not b['opponent']['shown'], b" "$tmp/solo.json" 
 python3 -c "
 import json, sys
 d = json.load(open(sys.argv[1]))
-assert d['size'] == [667, 375] and d['scene'] == 'MenuGame' and d['bikes'] == [], d['size']
+assert d['size'] == [667, 375] and d['scene'] == 'MenuGame', d['size']
+assert [b['name'] for b in d['bikes'] if b['in_view']] == ['Original 1'], d['bikes']
 assert any(c['name'] == 'btn_race' for c in d['controls'])" "$tmp/menu.json" || fail "menu layout"
 
 # Bad input: a clear message, exit status 2, nothing on stdout.

@@ -1,7 +1,8 @@
-// The start-up screen at phone sizes.
+// Every menu screen and the start-up screen at phone sizes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/game_fixture.h"
 #include "data/Keys.h"
@@ -39,6 +40,68 @@ TEST_F(layoutMenu, StartUpScreenFitsAPhone) {
     h.Seconds(t);
     if (h.scene().name() != kStartupScene) break;
     phone::CheckScreen(h.game, "start-up after " + std::to_string(t) + " s");
+  }
+}
+
+TEST_F(layoutMenu, EveryMenuScreenFitsAPhone) {
+  struct Screen {
+    const char* name;
+    std::vector<const char*> taps;
+    bool desktop = false;  // the window's menu, with QUIT
+  };
+  const Screen screens[] = {
+      {"main menu", {}},
+      {"main menu on a desktop", {}, true},
+      {"race settings", {"btn_race"}},
+      {"race settings, the other choices", {"btn_race", "dist_far", "level_hard", "ai_class_open"}},
+      {"championship", {"btn_championship"}},
+      {"garage, the bike in use", {"btn_garage"}},
+      {"garage, another bike", {"btn_garage", "garage_class_ogirinal", "garage_next"}},
+      {"garage, a locked bike", {"btn_garage", "garage_class_open", "garage_prev"}},
+      {"rider", {"btn_rider"}},
+      {"rider, after USE", {"btn_rider", "rider_next", "rider_use"}},
+      {"tuning", {"btn_tuning"}},
+      {"guide, card 1", {"btn_guide"}},
+      {"guide, card 2", {"btn_guide", "guide_next"}},
+      {"guide, card 3", {"btn_guide", "guide_next", "guide_next"}},
+      {"erase question", {"btn_reset"}},
+      {"quit question", {"btn_quit"}, true},
+      {"settings", {"btn_settings"}},
+      {"settings, every second choice",
+       {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
+        "settings_export"}},
+  };
+  for (const Screen& sc : screens) {
+    h.game.SetCanQuit(sc.desktop);
+    h.game.LoadScene("MenuGame");
+    h.Ticks(2);
+    for (const char* t : sc.taps) Tap(t);
+    phone::CheckScreen(h.game, sc.name);
+  }
+}
+
+// The main menu's and the garage's bike is the hero of its screen: about half
+// the height, clear of every word and control (CheckScreen), beside the main
+// menu's buttons, in the middle of the garage.
+TEST_F(layoutMenu, TheBikeIsTheHero) {
+  struct Screen {
+    const char* name;
+    std::vector<const char*> taps;
+    float left, right;  // where its middle may be, shares of the width
+  } screens[] = {{"main menu", {}, 0.55f, 0.85f}, {"garage", {"btn_garage"}, 0.4f, 0.6f}};
+  for (const Screen& sc : screens) {
+    h.game.LoadScene("MenuGame");
+    h.Ticks(2);
+    for (const char* t : sc.taps) Tap(t);
+    for (const phone::Size& size : phone::kPhones) {
+      const layout::ScreenLayout l = phone::At(h.game, size);
+      ASSERT_EQ(l.bikes.size(), 1u) << sc.name;
+      const layout::ShownBike& b = l.bikes[0];
+      EXPECT_GE(b.rect.h, 0.45f * l.height) << sc.name << " at " << phone::SizeName(size);
+      const float middle = (b.rect.x + b.rect.w / 2) / l.width;
+      EXPECT_TRUE(middle > sc.left && middle < sc.right)
+          << sc.name << " at " << phone::SizeName(size) << ": its middle at " << middle;
+    }
   }
 }
 

@@ -120,6 +120,16 @@ void CheckScreen(engine::Game& game, const std::string& what) {
         EXPECT_FALSE(Overlap(c.rect, t.ink)) << at << Describe(c.name, c.rect) << " covers "
                                              << Describe(t.name, t.ink) << " '" << t.text << "'";
       }
+    // A bike on show (the menu's) stands clear of the screen's words and controls.
+    for (const auto& b : l.bikes) {
+      if (b.name == "player" || b.name == "opponent" || !b.inView) continue;
+      for (const auto& c : l.controls)
+        EXPECT_FALSE(Overlap(c.rect, b.rect)) << at << Describe(c.name, c.rect) << " covers the bike "
+                                              << Describe(b.name, b.rect);
+      for (const auto& t : l.labels)
+        EXPECT_FALSE(Overlap(t.ink, b.rect)) << at << Describe(t.name, t.ink) << " '" << t.text
+                                             << "' is over the bike " << Describe(b.name, b.rect);
+    }
     for (size_t i = 0; i < l.labels.size(); ++i)
       for (size_t j = i + 1; j < l.labels.size(); ++j) {
         const auto &p = l.labels[i], &q = l.labels[j];

@@ -208,3 +208,26 @@ TEST(sessionRaceBests, ARecordingThatNoLongerPlaysBackIsDropped) {
   }
 }
 
+
+namespace {
+
+// A launch practice is no race to best: a best from a race stays the only
+// one, the practice rides no ghost and its starts record no best, however good.
+TEST(sessionRaceBests, APracticeMakesNoBestAndRidesNoGhost) {
+  Session s;
+  s.Race(RaceSetup{}, 0.3);
+  s.Leave();
+  const SlipCard kept = s.bests->Find(kKey)->slip;
+  RaceSetup practice;
+  practice.mode = GameConTroller::kLaunchPractice;
+  s.rig.Start(practice);
+  s.front->AfterTick(s.rig.game);
+  s.rig.each = [&s] { s.front->AfterTick(s.rig.game); };
+  EXPECT_FALSE(s.Ghost().riding());
+  s.rig.ChargedLaunch(0.05);
+  s.rig.Run(6);  // two starts and more
+  s.Leave();
+  EXPECT_EQ(s.bests->Find(kKey)->slip, kept);
+}
+
+}  // namespace

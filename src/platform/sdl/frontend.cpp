@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/Pelnox.h"
 #include "engine/game.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
@@ -116,6 +117,7 @@ struct Session::State {
   double soundChangedAt = -1;  // real seconds; the preferences get it once it settles
   double realTime = 0;
   std::vector<SDL_GameController*> pads;
+  engine::Controls looseControls = engine::Controls::Keys;  // without a pad
   std::unique_ptr<session::TickClock> clock;
   double freq = 1;
   Uint64 last = 0;
@@ -142,6 +144,12 @@ void Session::State::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+  // The controls the screens name: a pad while one is connected, else what
+  // was touched or pressed last.
+  if (e.type == SDL_FINGERDOWN) looseControls = engine::Controls::Touch;
+  if (e.type == SDL_KEYDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID))
+    looseControls = engine::Controls::Keys;  // a touch's own mouse event is a touch
+  game->input().SetControls(pads.empty() ? looseControls : engine::Controls::Pad);
   InputMapper::Requests req;
   input->Handle(e, req);
   if (req.quit) running = false;
@@ -185,6 +193,7 @@ int Session::Start() {
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
+  Pelnox::StartNewPlayer(*s.store);  // a first start rides a bike the garage allows
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
   if (!storePath.empty()) {
@@ -259,6 +268,9 @@ int Session::Start() {
   s.guide = std::make_unique<session::FirstStartGuide>(*s.prefs);
   if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
+  // A touch screen (a phone's browser) is played by touch until a key says otherwise.
+  if (SDL_GetNumTouchDevices() > 0) s.looseControls = engine::Controls::Touch;
+  s.game->input().SetControls(s.looseControls);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
   s.renderer = std::make_unique<SdlRenderer>(s.sdl, *s.text);

@@ -15,7 +15,8 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
   UIControllers& ui = c.ui;
   SoundOnClick& snd = c.snd;
   Title(s, "garage_title", &garage, "GARAGE");
-  auto* garageName = TextAt(s, "garage_bike_name", &garage, kTop, {0, 250}, {700, 70}, "", 52)
+  // Title, classes and the bike's name along the top; the bike large under them.
+  auto* garageName = TextAt(s, "garage_bike_name", &garage, kTop, {0, 240}, {700, 60}, "", 48)
                          .GetComponent<engine::Text>();
   auto& garageShow =
       BikeShow<ChonHe>(s, "ShowXeGarageObject", &garage, {0, 0, 0}, false, garageName);
@@ -42,7 +43,7 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
       &SliderAt(s, "perf_speed", &perfObj, kTopLeft, {20, 215}, {420, 30}, false).gameObject();
 
   // The lock notice and the panel follow the new class.
-  ClassToggles(s, garagePanelObj, garagePanel, "garage_class_", 150, [&ui, &perf, &snd] {
+  ClassToggles(s, garagePanelObj, garagePanel, "garage_class_", 132, [&ui, &perf, &snd] {
     ui.CheckLevelCanUse();
     perf.Refresh();
     snd.ChonHePlay();
@@ -58,7 +59,8 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
     perf.Refresh();
   });
   GameObject& garageUsed =
-      TextAt(s, "garage_used", &garage, kTop, {0, 320}, {700, 60}, "NOW RIDING", 40, kGold);
+      TextAt(s, "garage_used", &garage, kBottomRight, {-40, -140}, {360, 56}, "NOW RIDING", 40,
+             kGold);
   auto& garageUsedNotice = garageUsed.AddComponent<UsedNotice>();
   garageUsed.SetActive(false);
   auto& useBtn = ButtonAt(s, "garage_use", &garage, kBottomRight, {-40, -40}, {360, 110}, "USE",
