@@ -204,9 +204,9 @@ void BuildMainMenuButtons(MenuContext& c, const MainMenuParts& menu, const MainM
   auto place = [&](const char* name, const char* caption, int slot, std::function<void()> f) {
     // Slot 0 is RACE, two columns wide; then left, right, left, right...
     const bool wide = slot == 0;
-    const int cell = slot - 1;
-    const float x = wide ? kLeftX : kLeftX + (cell % 2) * (kColumn + kGap);
-    const float y = wide ? kTopY : kTopY + 116 + kGap + (cell / 2) * (kRow + kGap);
+    const int cell = slot - 1, column = cell % 2, row = cell / 2;
+    const float x = wide ? kLeftX : kLeftX + static_cast<float>(column) * (kColumn + kGap);
+    const float y = wide ? kTopY : kTopY + 116 + kGap + static_cast<float>(row) * (kRow + kGap);
     ButtonAt(s, name, &menuButtons, kTopLeft, {x, y},
              {wide ? 2 * kColumn + kGap : kColumn, wide ? 116 : kRow}, caption, [&snd, f] {
                snd.MainmenuPlay();
