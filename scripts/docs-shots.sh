@@ -53,6 +53,23 @@ shot shot_race_slip 2k win.txt 17 --store "$dir/far.db" --ghost "$dir/far-best.r
 shot shot_race_portrait 2k win.txt 6.9 --size 540x1170
 shot shot_settings MenuGame settings.txt 1
 shot shot_race_mirrored 2k win.txt 6.4 --mirrored --mph --feet   # shift on the left, mph, a board in feet
+# A phone held sideways (844x390 CSS px): the race, the launch's verdict, the
+# practice, the guide and the garage as a phone lays them out.
+printf '0.2 press clutch\n0.3 press throttle\n1.6 release throttle\n' > "$dir/rev.txt"
+phone() {  # out scene script seconds [more shot options]
+  local out=$1 scene=$2 script=$3 at=$4
+  shift 4
+  shot "$out" "$scene" "$script" "$at" --size 844x390 "$@"
+}
+phone shot_phone_countdown 2k rev.txt 2.2           # the charge full and draining, the lamps, both bikes
+phone shot_phone_run 2k win.txt 6.4                 # the shift light lit, the opponent clear of SHIFT
+phone shot_phone_verdict 2k win.txt 4.4             # LAUNCH 100 % a moment after the clutch
+phone shot_phone_result 2k lose.txt 15              # the result with its slip and shift chart
+"$bin" run --mode practice --store "$dir/practice.db" --frames 1 >/dev/null
+phone shot_phone_practice 2k win.txt 5.6 --store "$dir/practice.db"  # how the start went, to 60 ft
+printf '0.2 tap btn_guide\n0.4 tap guide_next\n' > "$dir/guide2.txt"
+phone shot_phone_guide MenuGame guide2.txt 1        # the tree's cadence, this bike's charge, touch
+phone shot_phone_garage MenuGame garage.txt 1.2 --store "$dir/own.db"
 for c in "0 open" "1 original" "2 twostroke"; do
   read -r cls name <<<"$c"
   "$bin" shot --closeup "$cls:0" --out "docs/shot_bike_$name.png" >/dev/null

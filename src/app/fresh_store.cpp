@@ -15,7 +15,6 @@ bool Written(const engine::SettingsStore& store, std::string_view key) {
 }  // namespace
 
 void PresetFreshStore(engine::SettingsStore& store) {
-  Pelnox::StartNewPlayer(store);  // as the window's first start
   if (!Written(store, Keys::SoCapSo)) Pelnox::SetOpenDragBike(store, 1, 0);
   if (!Written(store, Keys::SoCapSoAI)) Pelnox::SetOpenDragBike(store, 0, 0);
   if (!Written(store, Keys::DragToolOf(1)))

@@ -1,6 +1,7 @@
-// What `shot` and `layout` do to a store that never saw the menu: the first
-// start's bike for the player (Pelnox::StartNewPlayer), a bike for the
-// opponent, and neutral tuning.
+// What `shot` and `layout` do to a store that never saw the menu: the
+// garage's first bike for both riders and neutral tuning, as the headless
+// race does (a fixed start for pictures; the window's first start is
+// Pelnox::StartNewPlayer's).
 #pragma once
 
 namespace engine {

@@ -66,10 +66,23 @@ void AddBike(ScreenLayout& out, const char* name, const GameObject* root, const 
       if (c->activeSelf() && c->GetComponent<engine::Visual>() &&
           c->GetComponent<engine::Visual>()->kind == "bike")
         model = c;
+    // Without a rider on it (a show bike may stand alone) it is as tall as
+    // its own model; a rider sits on a race bike, or stands where it is shown.
+    float top = kBikeMax.y;
+    if (own && own->kind == "bike") {
+      top = own->size.y;
+      const engine::Vec3 at = root->transform().position();
+      for (const auto& o : root->scene().objects()) {
+        const auto* v = o->GetComponent<engine::Visual>();
+        if (v && v->kind == "rider" && o->activeInHierarchy() &&
+            engine::Vec3::Distance(o->transform().position(), at) <= 0.6f)
+          top = kBikeMax.y;
+      }
+    }
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     bool front = false;
     for (int i = 0; i < 8; ++i) {
-      const engine::Vec3 local{(i & 1) ? kBikeMax.x : kBikeMin.x, (i & 2) ? kBikeMax.y : kBikeMin.y,
+      const engine::Vec3 local{(i & 1) ? kBikeMax.x : kBikeMin.x, (i & 2) ? top : kBikeMin.y,
                                (i & 4) ? kBikeMax.z : kBikeMin.z};
       engine::Vec2 p;
       if (!view->ProjectWorld(model->transform().TransformPoint(local), p)) continue;

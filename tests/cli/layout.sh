@@ -52,7 +52,7 @@ python3 -c "
 import json, sys
 d = json.load(open(sys.argv[1]))
 assert d['size'] == [667, 375] and d['scene'] == 'MenuGame', d['size']
-assert [b['name'] for b in d['bikes'] if b['in_view']] == ['Original 1'], d['bikes']
+assert [b['name'] for b in d['bikes'] if b['in_view']] == ['Open 1'], d['bikes']
 assert any(c['name'] == 'btn_race' for c in d['controls'])" "$tmp/menu.json" || fail "menu layout"
 
 # Bad input: a clear message, exit status 2, nothing on stdout.

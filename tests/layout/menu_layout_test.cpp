@@ -81,14 +81,16 @@ TEST_F(layoutMenu, EveryMenuScreenFitsAPhone) {
 }
 
 // The main menu's and the garage's bike is the hero of its screen: about half
-// the height, clear of every word and control (CheckScreen), beside the main
+// the height (the main menu's with its rider; the garage's alone, as tall as
+// a bike is), clear of every word and control (CheckScreen), beside the main
 // menu's buttons, in the middle of the garage.
 TEST_F(layoutMenu, TheBikeIsTheHero) {
   struct Screen {
     const char* name;
     std::vector<const char*> taps;
+    float least;        // share of the height
     float left, right;  // where its middle may be, shares of the width
-  } screens[] = {{"main menu", {}, 0.55f, 0.85f}, {"garage", {"btn_garage"}, 0.4f, 0.6f}};
+  } screens[] = {{"main menu", {}, 0.45f, 0.55f, 0.85f}, {"garage", {"btn_garage"}, 0.4f, 0.4f, 0.6f}};
   for (const Screen& sc : screens) {
     h.game.LoadScene("MenuGame");
     h.Ticks(2);
@@ -97,7 +99,7 @@ TEST_F(layoutMenu, TheBikeIsTheHero) {
       const layout::ScreenLayout l = phone::At(h.game, size);
       ASSERT_EQ(l.bikes.size(), 1u) << sc.name;
       const layout::ShownBike& b = l.bikes[0];
-      EXPECT_GE(b.rect.h, 0.45f * l.height) << sc.name << " at " << phone::SizeName(size);
+      EXPECT_GE(b.rect.h, sc.least * l.height) << sc.name << " at " << phone::SizeName(size);
       const float middle = (b.rect.x + b.rect.w / 2) / l.width;
       EXPECT_TRUE(middle > sc.left && middle < sc.right)
           << sc.name << " at " << phone::SizeName(size) << ": its middle at " << middle;

@@ -27,20 +27,20 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
   garagePanel.UIcontroller = &c.controllerObj;
 
   GameObject& perfObj = s.CreateObject("perf_panel", &garage);
-  Rect(perfObj, kBottomLeft, kBottomLeft, {40, -40}, {460, 270});
+  Rect(perfObj, kBottomLeft, kBottomLeft, {24, -24}, {380, 270});
   perfObj.AddComponent<engine::Image>().color = kPanel;
   auto& perf = perfObj.AddComponent<OptionsBoxControllers>();
   perf.PhantramCongtruGiatoc = d.PhantramCongtruGiatoc;
   perf.PhantramCongtruMaxspeed = d.PhantramCongtruMaxspeed;
   TextAt(s, "perf_gears_caption", &perfObj, kTopLeft, {20, 15}, {240, 55}, "GEARS", 36, kDim);
-  perf.GearText = &TextAt(s, "perf_gears", &perfObj, kTopLeft, {280, 15}, {120, 55}, "", 44);
-  TextAt(s, "perf_accel_caption", &perfObj, kTopLeft, {20, 85}, {420, 40}, "ACCELERATION", 30,
+  perf.GearText = &TextAt(s, "perf_gears", &perfObj, kTopLeft, {240, 15}, {120, 55}, "", 44);
+  TextAt(s, "perf_accel_caption", &perfObj, kTopLeft, {20, 85}, {340, 40}, "ACCELERATION", 30,
          kDim);
   perf.AcceleratorSlider =
-      &SliderAt(s, "perf_accel", &perfObj, kTopLeft, {20, 130}, {420, 30}, false).gameObject();
-  TextAt(s, "perf_speed_caption", &perfObj, kTopLeft, {20, 170}, {420, 40}, "TOP SPEED", 30, kDim);
+      &SliderAt(s, "perf_accel", &perfObj, kTopLeft, {20, 130}, {340, 30}, false).gameObject();
+  TextAt(s, "perf_speed_caption", &perfObj, kTopLeft, {20, 170}, {340, 40}, "TOP SPEED", 30, kDim);
   perf.MaxspeedSlider =
-      &SliderAt(s, "perf_speed", &perfObj, kTopLeft, {20, 215}, {420, 30}, false).gameObject();
+      &SliderAt(s, "perf_speed", &perfObj, kTopLeft, {20, 215}, {340, 30}, false).gameObject();
 
   // The lock notice and the panel follow the new class.
   ClassToggles(s, garagePanelObj, garagePanel, "garage_class_", 132, [&ui, &perf, &snd] {

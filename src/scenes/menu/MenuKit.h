@@ -53,7 +53,7 @@ struct MenuData {
   Vec3 aiRiderAt{1.1f, 0, 1.5f};
   // The tuning screen's bike a little high, clear of the slider's words.
   Vec3 tuningCameraAt{0, 1.8f, -6.0f}, tuningCameraLook{0, 0.45f, 0};
-  Vec3 garageCameraAt{0, 1.25f, -4.2f}, garageCameraLook{0, 1.35f, 0.3f};
+  Vec3 garageCameraAt{0, 1.1f, -3.5f}, garageCameraLook{0, 0.9f, 0.3f};
   // The how-to-play guide, one card per skill: a title, its lines, and how
   // to work its control by touch, keys and pad (the card names the one in use).
   // The throttle card also draws the start tree's cadence and says how long
