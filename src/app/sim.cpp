@@ -89,13 +89,13 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
     if (!playerIn && pc->CanDich) {
       playerIn = true;
       if (GameConTroller::BatDauDem)
-        r.playerTime = static_cast<float>(game.time().time() - gct->ThoiGianBatDauDem);
+        r.playerTime = static_cast<float>(gct->RaceClock());
       r.playerTrap = pc->TocDoHienTai + pc->TocDoAo;
     }
     if (!aiIn && ai->CanDich) {
       aiIn = true;
       if (GameConTroller::BatDauDem)
-        r.aiTime = static_cast<float>(game.time().time() - gct->ThoiGianBatDauDem);
+        r.aiTime = static_cast<float>(gct->RaceClock());
       r.aiTrap = ai->TocDoHienTai;
     }
     if (playerIn && (aiIn || race.mode == 1)) break;

@@ -23,9 +23,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kMagic = "dragbike save";
-// The last line of a file with the game's full store on it stays far below;
-// this bounds the work a hostile file of tiny lines can cause.
-constexpr int kMaxLines = 2000;
 
 class QuietLog : public Log {
  public:
@@ -83,7 +80,15 @@ bool WholeNumber(std::string_view t, std::int64_t& out) {
   return true;
 }
 
-// "-"? digits ("." digits)? (e|E [+-]? digits)? : no hex, inf, nan or spaces.
+// The version and the count are the file's frame, not a person's values:
+// only as the writer spells them ("1", "44"; not "01", "044").
+bool FrameNumber(std::string_view t, std::int64_t& out) {
+  return !t.empty() && (t[0] != '0' || t.size() == 1) && !t.starts_with('-') &&
+         WholeNumber(t, out);
+}
+
+// "-"? digits ("." digits)? (e [+-]? digits)? : no hex, inf, nan, spaces or an
+// upper-case exponent.
 bool PlainDecimal(std::string_view t) {
   std::size_t i = t.starts_with('-') ? 1 : 0;
   auto digits = [&] {
@@ -96,7 +101,7 @@ bool PlainDecimal(std::string_view t) {
     ++i;
     if (!digits()) return false;
   }
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+  if (i < t.size() && t[i] == 'e') {
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     if (!digits()) return false;
@@ -150,7 +155,6 @@ class Reader {
     bool lastEnded = true;  // the previous line had its newline
     while (pos < bytes.size()) {
       ++line;
-      if (line > kMaxLines) return Fail(line, "far more lines than a backup holds");
       // Lines end in LF, CR LF (as some editors save) or a lone CR (as old ones did).
       const std::size_t nl = bytes.find_first_of("\r\n", pos);
       lastEnded = nl != std::string_view::npos;
@@ -180,7 +184,7 @@ class Reader {
       if (f.empty() || f[0].starts_with('#')) continue;
       if (endLine) return Fail(line, "text after the end line");
       if (f[0] == "end") {
-        if (f.size() != 2 || !WholeNumber(f[1], endCount) || endCount < 0)
+        if (f.size() != 2 || !FrameNumber(f[1], endCount))
           return Fail(line, "expected 'end COUNT', found " + Quoted(text));
         endLine = line;
         continue;
@@ -219,7 +223,7 @@ class Reader {
       return Fail(1, "not a dragbike save: it starts with " + Quoted(text) + ", not '" +
                          expected + "'");
     std::int64_t v = 0;
-    if (f.size() != 3 || !WholeNumber(f[2], v) || v < 0)
+    if (f.size() != 3 || !FrameNumber(f[2], v))
       return Fail(1, "expected '" + expected + "', found " + Quoted(text));
     if (v != kSaveBackupVersion)
       return Fail(1, "save format version " + std::to_string(v) + "; this game reads version " +
@@ -261,6 +265,9 @@ class Reader {
       float x = 0;
       if (!ParseFloatText(t, x))  // too large for a float
         return Fail(line, key + " " + std::string(t) + " is outside its range " + RangeText(r));
+      const std::string_view mantissa = t.substr(0, t.find('e'));
+      if (x == 0 && mantissa.find_first_of("123456789") != std::string_view::npos)
+        return Fail(line, key + " " + std::string(t) + " is too small for a float: it would read as 0");
       const double d = static_cast<double>(x);
       if (!(d >= r.lo && d <= r.hi))
         return Fail(line, key + " " + std::string(t) + " is outside its range " + RangeText(r));
@@ -326,9 +333,10 @@ bool ReadSaveBackup(std::string_view bytes, std::span<const KeyRule> rules,
 bool ReadSaveBackupFile(const std::string& path, std::string& bytes, std::string& error,
                         bool* missing) {
   ReadFailure failure;
-  const bool read =
-      ReadPlainFile(path, {kMaxSaveBackupBytes, "a backup"}, bytes, failure) ||
-      failure.why == ReadFailure::Why::TooLarge;  // the reader names the line it goes past at
+  bool read = ReadPlainFile(path, {kMaxSaveBackupBytes, "a backup"}, bytes, failure);
+  // Past the bound, the start of it: the reader names the line it goes past at.
+  if (!read && failure.why == ReadFailure::Why::TooLarge)
+    read = ReadFileStart(path, kMaxSaveBackupBytes + 1, bytes, failure);
   if (missing) *missing = failure.why == ReadFailure::Why::Missing;
   if (!read) error = failure.reason;
   return read;

@@ -18,6 +18,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/canvas_size.h"
 #include "session/bests.h"
 #include "session/first_start.h"
 #include "platform/sdl/input_mapper.h"
@@ -27,6 +28,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "session/replay_keeper.h"
 #include "session/save_backup_action.h"
+#include "session/save_notice.h"
 #include "platform/sdl/text.h"
 #include "session/tick_clock.h"
 #include "scenes/scenes.h"
@@ -86,6 +88,7 @@ struct Session::State {
     prefs->Save();
   }
   void UpdateScreen() {
+    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
@@ -99,6 +102,7 @@ struct Session::State {
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
   std::unique_ptr<session::Prefs> prefs;
+  std::unique_ptr<session::SaveNotice> saveNotice;  // "progress won't be saved", on screen
   std::unique_ptr<session::FirstStartGuide> guide;
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
@@ -111,6 +115,7 @@ struct Session::State {
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<SdlRenderer> renderer;
+  double lastReal = 0;  // the last frame's length, real seconds
   sound::AudioBridge bridge;
   sound::SoundSetting sound;
   engine::PlayerOptions keptOptions;  // as the preferences have them
@@ -194,6 +199,7 @@ int Session::Start() {
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
   Pelnox::StartNewPlayer(*s.store);  // a first start rides a bike the garage allows
+  s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
   if (!storePath.empty()) {
@@ -212,7 +218,11 @@ int Session::Start() {
     Stop();
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  Uint32 flags = SDL_WINDOW_RESIZABLE;  // CanvasSize chooses the canvas's pixels
+#else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s.window = SDL_CreateWindow("Drag Bike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               s.options.width, s.options.height, flags);
@@ -294,6 +304,7 @@ bool Session::Frame() {
   Uint64 now = SDL_GetPerformanceCounter();
   double real = static_cast<double>(now - s.last) / s.freq;
   s.last = now;
+  s.lastReal = real;
   s.frameTime += (real - s.frameTime) * 0.1;
   game.time().setRealFrameTime(real);
   s.clock->SetTick(game.time().tick());
@@ -324,6 +335,7 @@ bool Session::Frame() {
   render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
+  fo.notice = s.saveNotice->Frame(s.realTime);
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
   if (s.prefs->saveDue()) s.prefs->Save();
