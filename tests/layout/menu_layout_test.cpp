@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/game_fixture.h"
+#include "common/menu_screens.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/scene.h"
@@ -18,10 +19,16 @@ using engine::GameObject;
 class layoutMenu : public ::testing::Test {
  protected:
   void SetUp() override {
+    Equip();
+    RegisterGameScenes(h.game);
+  }
+  // The player on an Original bike, the first, on level 0: a screen's taps
+  // start from this (a garage's browse is stored).
+  void Equip() {
+    h.store.DeleteAll();
     Pelnox::SetDragBikeOfClass(h.store, 1, 1, 0);
     Pelnox::SetDragBikeOfClass(h.store, 1, 0, 1);
     h.store.SetInt(Keys::HePlayer, 1);
-    RegisterGameScenes(h.game);
   }
   void Tap(const char* name) {
     GameObject* o = h.scene().Find(name);
@@ -44,35 +51,9 @@ TEST_F(layoutMenu, StartUpScreenFitsAPhone) {
 }
 
 TEST_F(layoutMenu, EveryMenuScreenFitsAPhone) {
-  struct Screen {
-    const char* name;
-    std::vector<const char*> taps;
-    bool desktop = false;  // the window's menu, with QUIT
-  };
-  const Screen screens[] = {
-      {"main menu", {}},
-      {"main menu on a desktop", {}, true},
-      {"race settings", {"btn_race"}},
-      {"race settings, the other choices", {"btn_race", "dist_far", "level_hard", "ai_class_open"}},
-      {"championship", {"btn_championship"}},
-      {"garage, the bike in use", {"btn_garage"}},
-      {"garage, another bike", {"btn_garage", "garage_class_ogirinal", "garage_next"}},
-      {"garage, a locked bike", {"btn_garage", "garage_class_open", "garage_prev"}},
-      {"rider", {"btn_rider"}},
-      {"rider, after USE", {"btn_rider", "rider_next", "rider_use"}},
-      {"tuning", {"btn_tuning"}},
-      {"guide, card 1", {"btn_guide"}},
-      {"guide, card 2", {"btn_guide", "guide_next"}},
-      {"guide, card 3", {"btn_guide", "guide_next", "guide_next"}},
-      {"erase question", {"btn_reset"}},
-      {"quit question", {"btn_quit"}, true},
-      {"settings", {"btn_settings"}},
-      {"settings, every second choice",
-       {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
-        "settings_export"}},
-  };
-  for (const Screen& sc : screens) {
+  for (const testing_support::MenuScreen& sc : testing_support::MenuScreens()) {
     h.game.SetCanQuit(sc.desktop);
+    Equip();
     h.game.LoadScene("MenuGame");
     h.Ticks(2);
     for (const char* t : sc.taps) Tap(t);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/game_fixture.h"
+#include "common/menu_screens.h"
 #include "common/race_finish.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
@@ -201,13 +202,18 @@ float Squeeze(const engine::Scene& scene, const char* name) {
 class platformLayout : public ::testing::Test {
  protected:
   void SetUp() override {
+    Equip();
+    RegisterGameScenes(h.game);
+  }
+  void Equip() {
+    h.store.DeleteAll();
     Pelnox::SetOpenDragBike(h.store, 1, 0);
     Pelnox::SetOpenDragBike(h.store, 0, 0);
-    RegisterGameScenes(h.game);
   }
   void Tap(const char* name) {
     GameObject* o = h.scene().Find(name);
     ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(o->activeInHierarchy()) << name << " is not on screen";
     h.game.PressControl(*o);
     h.game.ReleaseControl(*o);
     h.Ticks(2);
@@ -310,33 +316,9 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
 
 TEST_F(platformLayout, MenuScreensFitEveryAspect) {
   h.game.SetCanQuit(true);  // the desktop's menu has the most on it
-  struct Screen {
-    const char* name;
-    std::vector<const char*> taps;
-  };
-  const Screen screens[] = {
-      {"main menu", {}},
-      {"race settings", {"btn_race"}},
-      {"championship", {"btn_championship"}},
-      {"garage, the bike in use", {"btn_garage"}},
-      {"garage, another bike", {"btn_garage", "garage_class_ogirinal", "garage_next"}},
-      {"garage, a locked bike", {"btn_garage", "garage_class_open", "garage_prev"}},
-      {"garage, after USE", {"btn_garage", "garage_class_ogirinal", "garage_next", "garage_use"}},
-      {"rider, the rider in use", {"btn_rider"}},
-      {"rider, after USE", {"btn_rider", "rider_next", "rider_use"}},
-      {"tuning", {"btn_tuning"}},
-      {"guide, card 1", {"btn_guide"}},
-      {"guide, card 2", {"btn_guide", "guide_next"}},
-      {"guide, card 3", {"btn_guide", "guide_next", "guide_next"}},
-      {"erase question", {"btn_reset"}},
-      {"quit question", {"btn_quit"}},
-      {"settings", {"btn_settings"}},
-      {"settings, every second choice",
-       {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
-        "settings_export"}},
-  };
-  h.store.SetInt(Keys::HePlayer, 1);
-  for (const Screen& sc : screens) {
+  for (const testing_support::MenuScreen& sc : testing_support::MenuScreens()) {
+    Equip();  // a screen's taps start from the same store (a garage's browse is stored)
+    h.store.SetInt(Keys::HePlayer, 1);
     h.game.LoadScene("MenuGame");
     h.Ticks(2);
     for (const char* t : sc.taps) Tap(t);

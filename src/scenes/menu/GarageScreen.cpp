@@ -59,7 +59,7 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
     perf.Refresh();
   });
   GameObject& garageUsed =
-      TextAt(s, "garage_used", &garage, kBottomRight, {-40, -140}, {360, 56}, "NOW RIDING", 40,
+      TextAt(s, "garage_used", &garage, kBottomRight, {-40, -160}, {360, 56}, "NOW RIDING", 40,
              kGold);
   auto& garageUsedNotice = garageUsed.AddComponent<UsedNotice>();
   garageUsed.SetActive(false);

@@ -37,7 +37,8 @@ TuningParts BuildTuningScreen(MenuContext& c, GameObject& tool) {
   Rect(neutral, kCentre, kCentre, {0, 0}, {6, 64});
   neutral.AddComponent<engine::Image>().color = {255, 255, 255, 190};
   GameObject& preview = s.CreateObject("tuning_preview", &tool);
-  Rect(preview, kLeft, kLeft, {40, -80}, {420, 300});
+  // Under the gear row whatever the height, above the slider's captions.
+  Rect(preview, kTopLeft, kTopLeft, {40, 250}, {420, 280});
   preview.AddComponent<engine::Image>().color = kPanel;
   auto& opt = preview.AddComponent<ToolOptionController>();
   opt.CongtruGiatoc = d.CongtruGiatoc;
