@@ -21,12 +21,14 @@ echo "0.2 tap btn_settings" > "$dir/settings.txt"
 "$bin" run --inputs "$dir/win.txt" --record "$dir/best.replay" >/dev/null
 printf '0.2 press clutch\n0.4 press throttle\n3.3 release throttle\n4.22 release clutch\n5.06 tap shift\n' \
   > "$dir/late.txt"
-# A player on a free bike (Original 1), and one a championship win away from level 2.
+# A player on a free bike (Original 1), and one a championship win away from
+# level 2. The race scripts are ridden on Open 1 (a new store file would start
+# on Original 1, as the window's first start does).
 "$bin" run --scene MenuGame --player 1:0 --store "$dir/own.db" --frames 1 >/dev/null
-"$bin" run --mode championship --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
+"$bin" run --mode championship --player 0:0 --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
 # The far strip against a quick opponent: every column of the time slip filled,
 # against a slower best (its ghost hands the slip the best's figures).
-"$bin" run --distance far --difficulty 2 --store "$dir/far.db" --frames 1 >/dev/null
+"$bin" run --distance far --difficulty 2 --player 0:0 --store "$dir/far.db" --frames 1 >/dev/null
 "$bin" run --distance far --mode solo --inputs "$dir/lose.txt" --record "$dir/far-best.replay" >/dev/null
 
 shot() {  # out scene script seconds [more shot options]

@@ -49,8 +49,9 @@ void Usage(std::FILE* f) {
       "  --desktop  the desktop's screens (a QUIT control); default the browser's\n"
       "prints one JSON object: \"labels\" (name, text, rect and the letters' box \"ink\"\n"
       "as [x,y,w,h] in CSS px, cap_height and font_px in CSS px), \"controls\" (name,\n"
-      "rect, interactable), and in a race \"bikes\" (player and opponent: shown, in_view,\n"
-      "rect on screen). While an advert is up only its own parts are listed.\n",
+      "rect, interactable) and \"bikes\" (in a race player and opponent, on a menu screen\n"
+      "the bike on show by its name: shown, in_view, rect on screen). While an advert is\n"
+      "up only its own parts are listed.\n",
       kStartupScene);
   std::fputs(player_flags::kUsage, f);
 }
