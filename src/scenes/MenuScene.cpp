@@ -1,5 +1,6 @@
 #include "scenes/MenuScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "menu/ChonHe.h"
@@ -59,7 +61,8 @@ class LeaveOnQuit : public engine::Component {
 
 // The menu's camera frames the screen that is up: the main menu's bike large
 // on the right beside the buttons, the garage's large in the middle, the other
-// screens from the showroom's usual place.
+// screens from the showroom's usual place. It glides from one framing to the
+// next on game time (and starts on its screen's framing).
 class MenuCameraFraming : public engine::Component {
  public:
   struct Pose {
@@ -69,7 +72,11 @@ class MenuCameraFraming : public engine::Component {
   std::vector<Pose> poses;
   Vec3 at{}, look{};  // for every other screen
 
-  void Update() override {
+  void Start() override { Frame(1); }
+  void Update() override { Frame(std::min(1.0f, time().deltaTime() * 5)); }
+
+ private:
+  void Frame(float k) {
     Vec3 p = at, l = look;
     for (const Pose& pose : poses)
       if (pose.screen && pose.screen->activeSelf()) {
@@ -77,15 +84,12 @@ class MenuCameraFraming : public engine::Component {
         l = pose.look;
         break;
       }
-    if (p == shownAt_ && l == shownLook_) return;
-    shownAt_ = p;
-    shownLook_ = l;
-    transform().SetPosition(p);
-    transform().SetRotation(engine::Quat::LookRotation(l - p));
+    shownAt_ = shownAt_ + (p - shownAt_) * k;
+    shownLook_ = shownLook_ + (l - shownLook_) * k;
+    transform().SetPosition(shownAt_);
+    transform().SetRotation(engine::Quat::LookRotation(shownLook_ - shownAt_));
   }
-
- private:
-  Vec3 shownAt_{1e9f, 0, 0}, shownLook_{};
+  Vec3 shownAt_{}, shownLook_{};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "layout/phone_checks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/scene.h"
@@ -64,7 +65,15 @@ bool Within(const GameObject* o, const GameObject* ancestor) {
 }
 
 // Layers of one text (shadow, glow, face) stand together in a plain group.
-bool Layers(const GameObject* a, const GameObject* b) {
+// Two labels that draw one text: its layers under one parent (shadow, glow,
+// face), or the same words at the same size a few pixels apart (a shadow of
+// its own beside it).
+bool Layers(const layout::ShownLabel& x, const layout::ShownLabel& y) {
+  if (x.text == y.text && x.pixelSize == y.pixelSize &&
+      std::abs(x.ink.x - y.ink.x) < 0.1f * x.ink.h && std::abs(x.ink.y - y.ink.y) < 0.1f * x.ink.h)
+    return true;
+  const GameObject* a = x.object;
+  const GameObject* b = y.object;
   if (!a || !b || a->parent() != b->parent() || !a->parent()) return false;
   const GameObject* p = a->parent();
   const auto* rt = p->GetComponent<engine::RectTransform>();
@@ -133,7 +142,7 @@ void CheckScreen(engine::Game& game, const std::string& what) {
     for (size_t i = 0; i < l.labels.size(); ++i)
       for (size_t j = i + 1; j < l.labels.size(); ++j) {
         const auto &p = l.labels[i], &q = l.labels[j];
-        if (Layers(p.object, q.object)) continue;
+        if (Layers(p, q)) continue;
         EXPECT_FALSE(Overlap(p.ink, q.ink)) << at << Describe(p.name, p.ink) << " '" << p.text
                                             << "' runs into " << Describe(q.name, q.ink) << " '"
                                             << q.text << "'";

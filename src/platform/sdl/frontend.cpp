@@ -311,6 +311,7 @@ bool Session::Frame() {
   for (int n = s.clock->Advance(real); n > 0; --n) {
     game.Tick();
     s.raceBests->AfterTick(game);
+    s.renderer->renderer().NoteTick(game);
   }
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.guide->Frame(game);
@@ -335,6 +336,8 @@ bool Session::Frame() {
   render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
+  // Drawn between the last two ticks, so motion is even at any refresh rate.
+  fo.tickFraction = s.clock->pending() / game.time().tick();
   fo.notice = s.saveNotice->Frame(s.realTime);
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);

@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "menu/ChonNhanVat.h"
@@ -46,14 +47,15 @@ struct MenuData {
   // screen's height); the garage's bike large in the middle.
   Vec3 menuShowAt{0, 0, 0.3f};
   float menuShowTurn = 30;  // degrees per second
-  Vec3 menuCameraAt{-1.1f, 1.7f, -4.1f}, menuCameraLook{-1.9f, 0.92f, 0.3f};
+  Vec3 menuCameraAt{-1.03f, 1.65f, -3.84f}, menuCameraLook{-1.79f, 0.91f, 0.3f};
   // The race settings' opponent on the right, as the main menu's bike, its
   // rider standing behind beside it.
   Vec3 raceCameraAt{-1.0f, 1.7f, -4.6f}, raceCameraLook{-1.8f, 1.65f, 0.3f};
   Vec3 aiRiderAt{1.1f, 0, 1.5f};
   // The tuning screen's bike a little high, clear of the slider's words.
   Vec3 tuningCameraAt{0, 1.8f, -6.0f}, tuningCameraLook{0, 0.45f, 0};
-  Vec3 garageCameraAt{0, 1.1f, -3.5f}, garageCameraLook{0, 0.9f, 0.3f};
+  Vec3 garageCameraAt{0, 1.08f, -3.23f}, garageCameraLook{0, 0.89f, 0.3f};
+  float garageShowTurn = 18;  // degrees per second
   // The how-to-play guide, one card per skill: a title, its lines, and how
   // to work its control by touch, keys and pad (the card names the one in use).
   // The throttle card also draws the start tree's cadence and says how long
@@ -131,6 +133,13 @@ GameObject& Title(Scene& s, const char* name, GameObject* parent, const char* te
 
 GameObject& Model(Scene& s, std::string name, GameObject* parent, const char* kind, int variant,
                   int shade);
+
+// Turns its object about its own vertical axis, on game time: a show bike.
+class Turntable : public engine::Component {
+ public:
+  float DegreesPerSecond = 30;
+  void Update() override { transform().Rotate({0, time().deltaTime() * DegreesPerSecond, 0}); }
+};
 
 // One picker per class with one show model per catalogue bike, in group He[k].
 template <class Picker>
