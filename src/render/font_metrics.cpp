@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "engine/file_read.h"
 
 namespace render {
 namespace {
@@ -54,13 +54,13 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+// A plain file only: opening a FIFO named like a font would wait for a writer.
 bool Exists(const std::string& path) {
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return true;
-  }
-  return false;
+  return engine::KindOfPath(path) == engine::FileKind::Plain;
 }
+
+// DejaVu Sans Bold is about 700 KiB; any font this reads is well under.
+constexpr std::size_t kMaxFontBytes = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -94,9 +94,13 @@ bool FontMetrics::Open(std::string& error) {
 
 bool FontMetrics::Load(const std::string& path, Face& face, std::string& error) {
   face = Face{};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  std::string raw;
+  engine::ReadFailure failure;
+  if (!engine::ReadPlainFile(path, {kMaxFontBytes, "a font"}, raw, failure)) {
+    error = failure.message;
+    return false;
+  }
+  const std::vector<unsigned char> bytes(raw.begin(), raw.end());
   const Bytes f{bytes};
   const Table head = FindTable(f, "head"), hhea = FindTable(f, "hhea"),
               hmtx = FindTable(f, "hmtx"), cmap = FindTable(f, "cmap"),

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+
 namespace sdlfront {
 namespace {
 
