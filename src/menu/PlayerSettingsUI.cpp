@@ -58,11 +58,23 @@ void PlayerSettingsUI::Refresh() {
       t->interactable = !second;
     }
   }
+  for (std::size_t q = 0; q < Quality.size(); ++q)
+    if (engine::Toggle* t = Quality[q]) {
+      const bool lit = static_cast<std::size_t>(o.quality) == q;
+      t->SetIsOnWithoutNotify(lit);
+      t->interactable = !lit;
+    }
 }
 
 void PlayerSettingsUI::Pick(Choice choice, bool second) {
   if (choice < 0 || choice >= kChoices) return;
   SetSecond(game().playerOptions(), choice, second);
+  Refresh();
+}
+
+void PlayerSettingsUI::PickQuality(engine::RenderQuality quality) {
+  if (static_cast<std::size_t>(quality) >= Quality.size()) return;
+  game().playerOptions().quality = quality;
   Refresh();
 }
 

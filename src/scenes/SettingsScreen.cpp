@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -134,6 +135,33 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
           click(false);
           ui.Backup(importing);
         });
+  }
+  // Where the canvas can hold fewer pixels (the browser): a slow phone asks for fewer.
+  if (s.game().qualityChoice()) {
+    const int at = slot + 1;
+    Caption(s, "settings_quality_caption", panel, Spot(at), "QUALITY");
+    struct Way {
+      engine::RenderQuality quality;
+      const char* name;
+      const char* label;
+    };
+    constexpr Way kWays[] = {{engine::RenderQuality::kAuto, "settings_quality_auto", "AUTO"},
+                             {engine::RenderQuality::kSharp, "settings_quality_sharp", "SHARP"},
+                             {engine::RenderQuality::kFast, "settings_quality_fast", "FAST"}};
+    constexpr float kWidth = (2 * kControlWidth - kControlGap) / 3;
+    for (std::size_t i = 0; i < ui.Quality.size(); ++i) {
+      const Way& w = kWays[i];
+      Vec2 where = ControlAt(at, false);
+      where.x += static_cast<float>(i) * (kWidth + kControlGap);
+      auto& t = Plate(s, w.name, panel, where, {kWidth, kControlHeight}, w.label, kToggle)
+                    .AddComponent<engine::Toggle>();
+      ui.Quality[i] = &t;
+      t.onValueChanged.push_back([&ui, click, q = w.quality](bool on) {
+        if (!on) return;
+        click(false);
+        ui.PickQuality(q);
+      });
+    }
   }
   // Two lines: a refusal names the line of the file and what is wrong with it.
   GameObject& status = scene_kit::Obj(s, "settings_status", &panel);

@@ -35,7 +35,7 @@ inline const std::vector<MenuScreen>& MenuScreens() {
       {"settings", {"btn_settings"}},
       {"settings, every second choice",
        {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
-        "settings_export"}},
+        "settings_quality_fast", "settings_export"}},
   };
   return screens;
 }
