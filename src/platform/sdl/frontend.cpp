@@ -88,7 +88,9 @@ struct Session::State {
     prefs->Save();
   }
   void UpdateScreen() {
-    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
+    // The browser's canvas; nothing on the desktop.
+    CanvasSize::Page().SetQuality(game->playerOptions().quality);
+    CanvasSize::Page().Follow(window, sdl, lastReal);
     int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
@@ -268,6 +270,8 @@ int Session::Start() {
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
+#else
+  s.game->SetQualityChoice(true);  // the page's canvas holds the pixels it is given
 #endif
   s.keptOptions = session::ReadPlayerOptions(*s.prefs);
   s.game->playerOptions() = s.keptOptions;
