@@ -19,6 +19,7 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "race/SpeedStep.h"
+#include "session/session.h"
 
 #include "app/driver.h"
 
@@ -64,8 +65,8 @@ bool ReadSetup(int cls, int bikeIndex, int distance, int countdown, Setup& s) {
   race.distance = distance;
   race.mode = 1;
   race.seed = s.seed;
-  SimScene session(race);
-  engine::Game& game = session.game();
+  SimScene sim(race);
+  engine::Game& game = sim.game();
   engine::Scene& scene = *game.scene();
   auto* pc = scene.FindComponent<PlayerController>();
   auto* gct = scene.FindComponent<GameConTroller>();
@@ -95,13 +96,21 @@ bool ReadSetup(int cls, int bikeIndex, int distance, int countdown, Setup& s) {
     s.finishLine = lo.z;
   }
   s.clock.push_back(game.time().time());
-  for (long long tick = 1; tick < 40000 && !GameConTroller::BatDauDem; ++tick) {
-    if (tick == kClutchTick) game.PressControl(*clutch);
-    game.Tick();
-    s.clock.push_back(game.time().time());
-    s.dt = game.time().deltaTime();
-    if (GameConTroller::BatDauDem) s.goTick = tick;
-  }
+  // Ticks count from 1; the clutch goes down before tick kClutchTick.
+  session::Session steps(game);
+  session::InputFunction press([&](engine::Game& g) {
+    if (steps.ticks() + 1 == kClutchTick) g.PressControl(*clutch);
+    return true;
+  });
+  session::ObserverFunction timing([&](engine::Game& g) {
+    s.clock.push_back(g.time().time());
+    s.dt = g.time().deltaTime();
+    if (GameConTroller::BatDauDem) s.goTick = steps.ticks();
+  });
+  steps.AddInput(press);
+  steps.AddObserver(timing);
+  steps.RunWhile(
+      [&](engine::Game&) { return steps.ticks() + 1 < 40000 && !GameConTroller::BatDauDem; });
   if (!s.goTick) return false;
   const double tick = s.clock[1] - s.clock[0];
   // The clock runs on at the same tick after the lamp.

@@ -17,6 +17,7 @@
 
 #include "app/commands.h"
 #include "app/input_script.h"
+#include "app/run_loop.h"
 #include "app/numbers.h"
 #include "app/player_flags.h"
 #include "data/Keys.h"
@@ -33,7 +34,7 @@
 #include "engine/settings_store.h"
 #include "platform/png/png_writer.h"
 #include "platform/sdl/offscreen.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 #include "scenes/scenes.h"
 
 namespace {
@@ -366,15 +367,17 @@ int RunShotCommand(int argc, char** argv) {
   };
   // Smoke is simulated by the renderer, so it is stepped as a 60 Hz display would.
   double nextEffects = 0;
-  auto tick = [&] {
-    player.Before(game);
-    game.Tick();
-    if (game.time().unscaledTime() >= nextEffects) {
-      screen.renderer().StepEffects(game);
+  session::Session steps(game);
+  headless::ScriptInput scripted(player);
+  session::ObserverFunction effects([&](engine::Game& g) {
+    if (g.time().unscaledTime() >= nextEffects) {
+      screen.renderer().StepEffects(g);
       nextEffects += 1.0 / 60;
     }
-  };
-  while (game.time().unscaledTime() + 1e-9 < o.at) tick();
+  });
+  steps.AddInput(scripted);
+  steps.AddObserver(effects);
+  steps.RunWhile([&](engine::Game& g) { return g.time().unscaledTime() + 1e-9 < o.at; });
 
   render::FrameOptions fo;
   fo.overlay = o.overlay;
@@ -392,8 +395,8 @@ int RunShotCommand(int argc, char** argv) {
     double total = 0, worst = 0, handed = 0;
     long long tris = 0;
     for (int i = 0; i < o.bench; ++i) {
-      tick();
-      tick();  // two 1/120 s ticks per 60 Hz frame
+      steps.Step();
+      steps.Step();  // two 1/120 s ticks per 60 Hz frame
       auto t0 = Clock::now();
       screen.Render(game, fo);
       auto t1 = Clock::now();

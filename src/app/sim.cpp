@@ -19,6 +19,7 @@
 #include "race/AIcontroller.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "session/session.h"
 
 namespace {
 
@@ -66,8 +67,8 @@ engine::Game& SimScene::game() { return parts_->game; }
 
 SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limitSeconds,
                          engine::TraceSink* trace) {
-  SimScene session(race, trace);
-  engine::Game& game = session.game();
+  SimScene sim(race, trace);
+  engine::Game& game = sim.game();
   SimRaceResult r;
   engine::Scene* scene = game.scene();
   auto* gct = scene ? scene->FindComponent<GameConTroller>() : nullptr;
@@ -77,29 +78,36 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
   if (!pc || !ai) return r;
   const double limit = std::min(limitSeconds, 86400.0);
   bool playerIn = false, aiIn = false;
-  while (game.scene() == scene && game.time().unscaledTime() < limit) {
+  session::Session steps(game);
+  session::InputFunction riding([&](engine::Game& g) {
     // After the result the slow motion would freeze the second bike short of
     // the line; the race itself is decided by then.
-    if (GameConTroller::DaCoKetQua) game.time().setTimeScale(1);
-    rider(game);
-    game.Tick();
-    ++r.ticks;
+    if (GameConTroller::DaCoKetQua) g.time().setTimeScale(1);
+    rider(g);
+    return true;
+  });
+  session::ObserverFunction timing([&](engine::Game& g) {
     if (r.countdown == 0 && gct->BatDauDemNguoc) r.countdown = gct->ThoiGianDemNguoc;
     // The same sums the driver makes from the contact times.
     if (!playerIn && pc->CanDich) {
       playerIn = true;
       if (GameConTroller::BatDauDem)
-        r.playerTime = static_cast<float>(game.time().time() - gct->ThoiGianBatDauDem);
+        r.playerTime = static_cast<float>(g.time().time() - gct->ThoiGianBatDauDem);
       r.playerTrap = pc->TocDoHienTai + pc->TocDoAo;
     }
     if (!aiIn && ai->CanDich) {
       aiIn = true;
       if (GameConTroller::BatDauDem)
-        r.aiTime = static_cast<float>(game.time().time() - gct->ThoiGianBatDauDem);
+        r.aiTime = static_cast<float>(g.time().time() - gct->ThoiGianBatDauDem);
       r.aiTrap = ai->TocDoHienTai;
     }
-    if (playerIn && (aiIn || race.mode == 1)) break;
-  }
+  });
+  steps.AddInput(riding);
+  steps.AddObserver(timing);
+  r.ticks = steps.RunWhile([&](engine::Game& g) {
+    return g.scene() == scene && g.time().unscaledTime() < limit &&
+           !(playerIn && (aiIn || race.mode == 1));
+  });
   r.decided = GameConTroller::DaCoKetQua;
   r.falseStart = gct->DeBaLoi;
   r.playerWon = r.decided && Shown(gct->WIN_UI);
@@ -112,15 +120,20 @@ int CountdownOfSeed(std::uint64_t seed, int mode) {
   SimRace race;
   race.seed = seed;
   race.mode = mode;
-  SimScene session(race);
-  engine::Game& game = session.game();
+  SimScene sim(race);
+  engine::Game& game = sim.game();
   auto* gct = game.scene()->FindComponent<GameConTroller>();
   engine::GameObject* clutch = game.scene()->Find("clutch");
   // The bot's and the plans' clutch: pressed in the scene's second tick.
-  for (int ticks = 0; gct && clutch && !gct->BatDauDemNguoc && ticks < 4; ++ticks) {
-    if (ticks == 1) game.PressControl(*clutch);
-    game.Tick();
-  }
+  session::Session steps(game);
+  session::InputFunction press([&](engine::Game& g) {
+    if (steps.ticks() == 1) g.PressControl(*clutch);
+    return true;
+  });
+  steps.AddInput(press);
+  steps.RunWhile([&](engine::Game&) {
+    return gct && clutch && !gct->BatDauDemNguoc && steps.ticks() < 4;
+  });
   return gct && gct->BatDauDemNguoc ? gct->ThoiGianDemNguoc : 0;
 }
 

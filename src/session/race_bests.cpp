@@ -10,7 +10,7 @@
 #include "engine/settings_store.h"
 #include "presentation/TimeSlipPanel.h"
 #include "race/TimeSlip.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 
 namespace session {
 

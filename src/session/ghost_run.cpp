@@ -1,4 +1,4 @@
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 
 #include <string_view>
 
@@ -11,6 +11,12 @@
 #include "race/GameConTroller.h"
 #include "race/TimeSlip.h"
 #include "scenes/scenes.h"
+#include "session/recording_input.h"
+#include "session/session.h"
+
+using session::ObserverFunction;
+using session::RecordingInput;
+using session::Session;
 
 namespace {
 
@@ -47,7 +53,7 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
     error = "this build has no scene named '" + replay.scene + "'";
     return false;
   }
-  engine::ReplayPlayer player(replay);
+  RecordingInput recording(replay);
   engine::ReplayPlayer::Restore(replay, game);
   game.LoadScene(replay.scene);
   const int loads = game.sceneLoads();
@@ -63,20 +69,26 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
   rider->Record(run.track);
   double finish = -1;
   const double finishD = rider->raceDistance();
-  for (std::int64_t i = 0; i < replay.ticks && game.sceneLoads() == loads; ++i) {
-    if (!player.Before(game, error)) {
-      game.Shutdown();
-      return false;
-    }
-    game.Tick();
-    if (game.sceneLoads() != loads) break;  // restarted: the slip is this run's
+  Session steps(game);
+  steps.AddInput(recording);
+  ObserverFunction measure([&](engine::Game& g) {
+    if (g.sceneLoads() != loads) return;  // restarted: the slip is this run's
     if (slip) {
       run.slip = slip->player();
       run.far = slip->far();
     }
     if (finish < 0 && !run.track.empty() && run.track.d.back() >= finishD)
       finish = *run.track.TimeAt(finishD);
-    if (finish >= 0 && run.track.t.back() >= finish + kRunOut) break;
+  });
+  steps.AddObserver(measure);
+  steps.RunWhile([&](engine::Game& g) {
+    return steps.ticks() < replay.ticks && g.sceneLoads() == loads &&
+           !(finish >= 0 && run.track.t.back() >= finish + kRunOut);
+  });
+  if (steps.stopped()) {
+    error = recording.error();
+    game.Shutdown();
+    return false;
   }
   game.Shutdown();
   if (finish < 0) {
