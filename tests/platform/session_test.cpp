@@ -50,14 +50,14 @@ class platformSession : public ::testing::Test {
   // Frames run the ticks that are due in real time: runs them until `done`
   // (false after 5 s, or when a frame says stop).
   template <class Done>
-  static bool FramesUntil(sdlfront::Session& s, Done done) {
+  static bool FramesUntil(sdlfront::Window& s, Done done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done())
       if (std::chrono::steady_clock::now() > until || !s.Frame()) return false;
     return true;
   }
   // Taps the sound switch and runs frames until the game has switched it.
-  static bool SwitchSound(sdlfront::Session& s) {
+  static bool SwitchSound(sdlfront::Window& s) {
     engine::GameObject* on = s.game()->scene()->Find("sound_on");
     if (!on) return false;
     auto* toggle = on->GetComponent<engine::Toggle>();
@@ -76,7 +76,7 @@ class platformSession : public ::testing::Test {
 
 TEST_F(platformSession, FramesUntilTheLimitThenStopsAndKeepsTheStore) {
   options.frames = 4;
-  sdlfront::Session s(options);
+  sdlfront::Window s(options);
   ASSERT_EQ(s.Start(), 0);
   int frames = 0;
   while (s.Frame()) ASSERT_LT(++frames, 100) << "Frame never said stop";
@@ -90,12 +90,12 @@ TEST_F(platformSession, FramesUntilTheLimitThenStopsAndKeepsTheStore) {
 
 TEST_F(platformSession, StopsWithoutFramesAndBeforeStart) {
   {
-    sdlfront::Session never(options);
+    sdlfront::Window never(options);
     EXPECT_FALSE(never.Frame());
     never.FocusLost();
     EXPECT_EQ(never.Stop(), 0);
   }
-  sdlfront::Session s(options);
+  sdlfront::Window s(options);
   ASSERT_EQ(s.Start(), 0);
   EXPECT_TRUE(s.Frame());
   // The destructor stops a session left running; a second one starts after it.
@@ -104,7 +104,7 @@ TEST_F(platformSession, StopsWithoutFramesAndBeforeStart) {
 TEST_F(platformSession, ASecondSessionStartsAfterTheFirstStopped) {
   options.frames = 2;
   for (int round = 0; round < 2; ++round) {
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0) << "round " << round;
     int frames = 0;
     while (s.Frame()) ++frames;
@@ -119,7 +119,7 @@ TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
   PastTheGuide();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round ? "second session" : "first session");
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::Game& game = *s.game();
     game.LoadScene("MenuGame");
@@ -145,7 +145,7 @@ TEST_F(platformSession, PlayerSettingsAreKeptInThePreferences) {
   const engine::PlayerOptions changed{true, false, true, false};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round ? "second session" : "first session");
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::Game& game = *s.game();
     EXPECT_EQ(game.playerOptions(), round ? changed : engine::PlayerOptions{});
@@ -184,7 +184,7 @@ TEST_F(platformSession, PlayerSettingsAreKeptInThePreferences) {
 // the frame that sees it (only a moving volume slider waits to rest).
 TEST_F(platformSession, ASoundSwitchIsWrittenInTheFrameThatSeesIt) {
   PastTheGuide();
-  sdlfront::Session s(options);
+  sdlfront::Window s(options);
   ASSERT_EQ(s.Start(), 0);
   s.game()->LoadScene("MenuGame");
   ASSERT_TRUE(s.Frame());
@@ -201,7 +201,7 @@ TEST_F(platformSession, LosingTheFocusWritesAVolumeStillSettlingAtOnce) {
   for (const bool byEvent : {false, true}) {
     SCOPED_TRACE(byEvent ? "the window's focus-lost event" : "the page's call");
     PastTheGuide();
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::Game& game = *s.game();
     game.LoadScene("MenuGame");
@@ -238,7 +238,7 @@ TEST_F(platformSession, DeviceCallbackPlaysTheGame) {
   setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
   options.mute = false;
   {
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     s.game()->LoadScene("MenuGame");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
