@@ -121,7 +121,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
       o.store = v;
     } else if (a == "--at") {
       if (!value(v)) return false;
-      if (!cli::ParseReal(v, 0, 3600, o.at)) {
+      if (!engine::ParseReal(v, 0, 3600, o.at)) {
         err = "--at: '" + std::string(v) + "' is not a time in seconds (0 .. 3600)";
         return false;
       }
@@ -138,7 +138,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
     } else if (a == "--seed") {
       if (!value(v)) return false;
       std::uint64_t seed = 0;
-      if (!cli::ParseSeed(v, seed)) {
+      if (!engine::ParseUnsigned(v, seed)) {
         err = "--seed: '" + std::string(v) + "' is not a whole number >= 0";
         return false;
       }
@@ -155,9 +155,9 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
       }
       long long cls = -1, bike = -1, rider = -1;
       const bool ok =
-          parts.size() >= 2 && parts.size() <= 4 && cli::ParseWhole(parts[0], 0, 2, cls) &&
-          cli::ParseWhole(parts[1], 0, Pelnox::BikeCount(static_cast<int>(cls)) - 1, bike) &&
-          (parts.size() < 3 || cli::ParseWhole(parts[2], 0, 5, rider));
+          parts.size() >= 2 && parts.size() <= 4 && engine::ParseWhole(parts[0], 0, 2, cls) &&
+          engine::ParseWhole(parts[1], 0, Pelnox::BikeCount(static_cast<int>(cls)) - 1, bike) &&
+          (parts.size() < 3 || engine::ParseWhole(parts[2], 0, 5, rider));
       if (!ok) {
         err = "--closeup: '" + std::string(v) +
               "' is not CLASS:BIKE[:RIDER[:POSE]] (class 0..2, a bike of that class, rider 0..5)";
@@ -183,7 +183,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
     } else if (a == "--angle") {
       if (!value(v)) return false;
       double d = 0;
-      if (!cli::ParseReal(v, -360, 360, d)) {
+      if (!engine::ParseReal(v, -360, 360, d)) {
         err = "--angle: '" + std::string(v) + "' is not an angle in degrees (-360 .. 360)";
         return false;
       }
@@ -191,7 +191,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
     } else if (a == "--bench") {
       if (!value(v)) return false;
       long long n = 0;
-      if (!cli::ParseWhole(v, 1, 100000, n)) {
+      if (!engine::ParseWhole(v, 1, 100000, n)) {
         err = "--bench: '" + std::string(v) + "' is not a frame count (1 .. 100000)";
         return false;
       }

@@ -23,12 +23,6 @@
 
 namespace {
 
-// The catalogue's own "Option Sended" lines and the like: a sweep has no use for them.
-class QuietLog : public engine::Log {
- public:
-  void Line(std::string_view) override {}
-};
-
 std::atomic<long long> gRaceMillis{0};  // simulated game time, ms, for the rate shown
 
 bool Shown(engine::GameObject* o) { return o && o->activeSelf(); }
@@ -38,7 +32,7 @@ bool Shown(engine::GameObject* o) { return o && o->activeSelf(); }
 struct SimScene::Parts {
   explicit Parts(std::uint64_t seed) : game(store, log, adverts, seed) {}
   engine::MemorySettingsStore store;
-  QuietLog log;
+  engine::NullLog log;  // "Option Sended" and the like: a sweep has no use for them
   engine::NoAdverts adverts;
   engine::Game game;
 };

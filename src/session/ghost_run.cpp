@@ -32,19 +32,13 @@ struct RaceFlagsKept {
   }
 };
 
-// What the played-back game would say is nobody's business but its own.
-class QuietLog : public engine::Log {
- public:
-  void Line(std::string_view) override {}
-};
-
 constexpr double kRunOut = 1.5;  // s of race clock kept past the finish
 
 }  // namespace
 
 bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error) {
   RaceFlagsKept keep;
-  QuietLog log;
+  engine::NullLog log;
   engine::MemorySettingsStore store;
   engine::NoAdverts adverts;
   engine::Game game(store, log, adverts, replay.seed);

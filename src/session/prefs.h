@@ -15,10 +15,6 @@ class Log;
 
 namespace session {
 
-// Replaces the file at `path` with `data` through an owner-only temporary
-// file beside it, flushed and renamed over it, so a crash leaves the old
-// file or the new one. 0, or the errno of what failed.
-int ReplaceFile(const std::string& path, const std::string& data);
 // Reads a small file whole into `out`: 0, ENOENT for none, EFBIG past
 // `maxBytes`, or the errno of what failed.
 int ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& out);
