@@ -56,6 +56,22 @@ struct TempFile {
   }
 };
 
+// `bytes` as a file, read back by sound::ReadWav.
+struct Read {
+  bool ok = false;
+  std::vector<float> mono;
+  int rate = 0;
+  std::string error, path;
+};
+Read ReadBack(const std::string& bytes) {
+  TempFile t;
+  t.Write(bytes);
+  Read r;
+  r.path = t.path.string();
+  r.ok = sound::ReadWav(r.path, r.mono, r.rate, r.error);
+  return r;
+}
+
 }  // namespace
 
 // The writer's bytes against the format's own layout (built here, not by the
@@ -108,14 +124,10 @@ TEST(soundWav, TheReaderReadsWhatTheFormatSays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFile t;
-    t.Write(c.bytes);
-    std::vector<float> mono;
-    int rate = 0;
-    std::string error;
-    ASSERT_TRUE(sound::ReadWav(t.path.string(), mono, rate, error)) << error;
-    EXPECT_EQ(rate, c.rate);
-    EXPECT_EQ(mono, c.mono);
+    const Read r = ReadBack(c.bytes);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.rate, c.rate);
+    EXPECT_EQ(r.mono, c.mono);
   }
 }
 
@@ -139,18 +151,14 @@ TEST(soundWav, FilesItCannotMeasureAreRefusedWithAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFile t;
-    t.Write(c.bytes);
-    std::vector<float> mono;
-    int rate = 0;
-    std::string error;
-    EXPECT_EQ(sound::ReadWav(t.path.string(), mono, rate, error), c.reads) << error;
+    const Read r = ReadBack(c.bytes);
+    EXPECT_EQ(r.ok, c.reads) << r.error;
     if (c.reads) {
-      EXPECT_EQ(rate, 48000);
-      EXPECT_EQ(mono.size(), pcm16.size() / 2);
+      EXPECT_EQ(r.rate, 48000);
+      EXPECT_EQ(r.mono.size(), pcm16.size() / 2);
     } else {
-      EXPECT_NE(error.find(t.path.string()), std::string::npos)
-          << "the message names the file: " << error;
+      EXPECT_NE(r.error.find(r.path), std::string::npos)
+          << "the message names the file: " << r.error;
     }
   }
 }
