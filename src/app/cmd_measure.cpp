@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/numbers.h"
+#include "engine/file_read.h"
 #include "sound/analysis.h"
 #include "sound/offline.h"
 
@@ -21,6 +21,8 @@ namespace {
 
 constexpr double kMinHz = 40, kMaxHz = 1200;
 constexpr double kLastTime = 86400;  // a run's --limit at most
+// A race's --trace is a few megabytes; an hour of --trace-all is still below this.
+constexpr std::size_t kMaxTraceBytes = std::size_t{1} << 30;
 
 void Usage(std::FILE* f) {
   std::fputs(
@@ -134,10 +136,10 @@ int RunMeasureCommand(int argc, char** argv) {
     return 0;
   }
 
-  std::ifstream trace(tracePath);
-  if (!trace) {
-    std::fprintf(stderr, "dragbike measure: --trace: cannot read '%s'\n",
-                 engine::Printable(tracePath).c_str());
+  std::string trace;
+  engine::ReadFailure failure;
+  if (!engine::ReadPlainFile(tracePath, {kMaxTraceBytes, "a trace this reads"}, trace, failure)) {
+    std::fprintf(stderr, "dragbike measure: --trace: %s\n", engine::Printable(failure.message).c_str());
     return 2;
   }
   struct Gear {
@@ -152,7 +154,9 @@ int RunMeasureCommand(int argc, char** argv) {
   };
   std::vector<Step> steps;
   const std::string want = "\"bike\":\"" + bike + "\"";
-  for (std::string line; std::getline(trace, line);) {
+  for (std::size_t from = 0, to; from < trace.size(); from = to + 1) {
+    to = std::min(trace.find('\n', from), trace.size());
+    const std::string line = trace.substr(from, to - from);
     if (line.find(want) == std::string::npos) continue;
     double t = 0, gear = 0;
     // Over the line the running loop falls silent: the gears end there, and

@@ -22,9 +22,9 @@ int RunRaceCommand(int argc, char** argv) {
     return 0;
   }
   std::string script;
-  if (!options.inputsPath.empty() && !input_script::ReadScriptFile(options.inputsPath, script)) {
-    std::fprintf(stderr, "dragbike run: --inputs: cannot read '%s'\n",
-                 engine::Printable(options.inputsPath).c_str());
+  if (!options.inputsPath.empty() &&
+      !input_script::ReadScriptFile(options.inputsPath, script, error)) {
+    std::fprintf(stderr, "dragbike run: --inputs: %s\n", engine::Printable(error).c_str());
     return 2;
   }
   return RunHeadless(options, script, stdout, stderr);

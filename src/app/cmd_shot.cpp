@@ -276,10 +276,9 @@ int RunShotCommand(int argc, char** argv) {
   }
   std::vector<input_script::Event> events;
   if (!o.inputs.empty()) {
-    std::string text;
-    if (!input_script::ReadScriptFile(o.inputs, text)) {
-      std::fprintf(stderr, "dragbike shot: --inputs: cannot read '%s'\n",
-                   engine::Printable(o.inputs).c_str());
+    std::string text, error;
+    if (!input_script::ReadScriptFile(o.inputs, text, error)) {
+      std::fprintf(stderr, "dragbike shot: --inputs: %s\n", engine::Printable(error).c_str());
       return 2;
     }
     auto parsed = input_script::Parse(text);

@@ -1,13 +1,11 @@
 #include "app/input_script.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "app/numbers.h"
+#include "engine/file_read.h"
 #include "engine/game.h"
 #include "engine/scene.h"
 
@@ -166,20 +164,13 @@ std::size_t Player::Before(engine::Game& game) {
   return queued;
 }
 
-bool ReadScriptFile(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return !std::cin.bad();
-  }
-  // A folder opens and reads as nothing: that is not an empty script.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return !in.bad();
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  const engine::ReadBound bound{kMaxScriptBytes, "an input script"};
+  engine::ReadFailure failure;
+  const bool ok = path == "-" ? engine::ReadBoundedFd(STDIN_FILENO, "-", bound, text, failure)
+                              : engine::ReadPlainFile(path, bound, text, failure);
+  if (!ok) error = failure.message;
+  return ok;
 }
 
 }  // namespace input_script

@@ -37,9 +37,12 @@ struct ParseResult {
 // Parses a whole script. On the first bad line the result carries no events.
 ParseResult Parse(std::string_view text);
 
-// The whole text of a script file; "-" reads standard input. False when it
-// cannot be read.
-bool ReadScriptFile(const std::string& path, std::string& text);
+// Scripts are written by hand or by tests: a few kilobytes, far below this.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+// The whole text of a script file (a plain file), or of standard input for
+// "-", of at most kMaxScriptBytes. False with `error` ("cannot read 'PATH': why").
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
 const char* VerbName(Verb v);
 

@@ -1,12 +1,12 @@
 #include "engine/replay.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "engine/file_read.h"
 #include "engine/file_write.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
@@ -18,11 +18,9 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kMagic = "dragbike replay ";
-constexpr std::size_t kMaxItems = 10'000'000;  // far beyond any race; bounds a hostile count
-// A clock the game could have reached (decades of play at the finest tick):
-// beyond it a tick no longer moves the time, and timers never come due.
-constexpr double kMaxSeconds = 1e9;
-constexpr std::int64_t kMaxTicks = 1'000'000'000'000;
+// The shortest line an item can have ("1 keyup\n", "int 0 k\n"): a count
+// reserves no more room than the rest of the file could fill.
+constexpr std::size_t kShortestItemLine = 8;
 
 std::uint32_t FloatBits(float f) {
   std::uint32_t u;
@@ -104,6 +102,7 @@ class Reader {
   }
   bool AtEnd() const { return line_.empty(); }
   int lineNo() const { return lineNo_; }
+  std::size_t left() const { return text_.size() - std::min(pos_, text_.size()); }
 
  private:
   std::string_view text_;
@@ -166,16 +165,18 @@ class Decoder {
     r.random = {u, u2};
     if (!Line("tick") || !in_.Word(w) || !ParseHex64(w, u) || !End()) return Bad("tick <bits>");
     r.tick = BitsDouble(u);
-    if (!(r.tick >= 0.001 && r.tick <= 0.1)) return Bad("a tick of 0.001 .. 0.1 s");
+    if (!(r.tick >= Replay::kMinTick && r.tick <= Replay::kMaxTick))
+      return Bad("a tick of 0.001 .. 0.1 s");
     if (!Line("clock") || !in_.Word(w) || !ParseHex64(w, u) || !in_.Word(w) ||
         !ParseHex64(w, u2) || !in_.Word(w) || !ParseSigned(w, n) || n < 0 || !in_.Word(w) ||
         !ParseHex32(w, f) || !End())
       return Bad("clock <time bits> <unscaled bits> <frames> <scale bits>");
     r.clock = {BitsDouble(u), BitsDouble(u2), static_cast<long long>(n), BitsFloat(f)};
-    auto seconds = [](double t) { return t >= 0 && t <= kMaxSeconds; };  // NaN fails
-    if (!seconds(r.clock.time) || !seconds(r.clock.unscaledTime) || n > kMaxTicks ||
+    // Far beyond it a tick would no longer move the clock, and timers would never come due.
+    auto seconds = [](double t) { return t >= 0 && t <= Replay::kMaxClockSeconds; };  // NaN fails
+    if (!seconds(r.clock.time) || !seconds(r.clock.unscaledTime) || n > Replay::kMaxClockFrames ||
         !(r.clock.scale >= 0 && r.clock.scale <= 100))
-      return Bad("a clock of 0 .. 1e9 s, at most 1e12 frames, scale 0 .. 100");
+      return Bad("a clock of 0 .. 1e8 s, at most 1e11 frames, scale 0 .. 100");
     if (!Line("decimal") || !in_.Word(w) || w.size() != 2 || !LowerHex(w) ||
         !ParseHexBits(w, f) ||
         f < 0x20 || f > 0x7e || !End())
@@ -189,9 +190,9 @@ class Decoder {
     if (r.scene.empty()) return Bad("scene <name>");
 
     std::size_t count = 0;
-    if (!Count("store", count)) return false;
+    if (!Count("store", Replay::kMaxStoreValues, count)) return false;
     r.store.clear();
-    r.store.reserve(count);
+    r.store.reserve(Reservable(count));
     for (std::size_t i = 0; i < count; ++i) {
       if (!in_.Next() || !in_.Word(w)) return Bad("int <value> <key> or float <bits> <key>");
       StoredValue v;
@@ -216,13 +217,14 @@ class Decoder {
       r.store.push_back(std::move(v));
     }
 
-    if (!Count("events", count)) return false;
+    if (!Count("events", Replay::kMaxEvents, count)) return false;
     r.events.clear();
-    r.events.reserve(count);
+    r.events.reserve(Reservable(count));
     std::int64_t lastTick = 1;
     for (std::size_t i = 0; i < count; ++i) {
       ReplayEvent e;
-      if (!in_.Next() || !in_.Word(w) || !ParseSigned(w, n) || n < lastTick)
+      if (!in_.Next() || !in_.Word(w) || !ParseSigned(w, n) || n < lastTick ||
+          n > Replay::kMaxTicks + 1)
         return Bad("an event: <tick, not before the last> <kind> ...");
       e.tick = lastTick = n;
       if (!in_.Word(w)) return Bad("an event kind");
@@ -250,8 +252,9 @@ class Decoder {
       r.events.push_back(std::move(e));
     }
     if (!Line("ticks") || !in_.Word(w) || !ParseSigned(w, r.ticks) || r.ticks < 0 ||
-        r.ticks > kMaxTicks || !End())
-      return Bad("ticks <number>");
+        r.ticks > Replay::kMaxTicks || !End())
+      return Bad("ticks 0 .. " + std::to_string(Replay::kMaxTicks) +
+                 " (ten hours of the game's tick)");
     if (!r.events.empty() && r.events.back().tick > r.ticks + 1)
       return Bad("no event after the last tick");
     if (in_.Next()) return Bad("the checksum line next");
@@ -264,11 +267,14 @@ class Decoder {
     return in_.Next() && in_.Word(w) && w == word;
   }
   bool End() { return in_.AtEnd() || Bad("the end of the line"); }
-  bool Count(const char* what, std::size_t& count) {
+  bool Count(const char* what, std::size_t most, std::size_t& count) {
     std::string_view w;
-    if (!Line(what) || !in_.Word(w) || !ParseUnsigned(w, count) || count > kMaxItems || !End())
-      return Bad(std::string(what) + " <count>");
+    if (!Line(what) || !in_.Word(w) || !ParseUnsigned(w, count) || count > most || !End())
+      return Bad(std::string(what) + " 0 .. " + std::to_string(most));
     return true;
+  }
+  std::size_t Reservable(std::size_t count) const {
+    return std::min(count, in_.left() / kShortestItemLine);
   }
   bool Bad(const std::string& expected) {
     if (error_.empty())
@@ -355,6 +361,10 @@ std::uint32_t ReplayChecksum(std::string_view bytes) {
 
 bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
   error.clear();
+  if (bytes.size() > Replay::kMaxBytes) {
+    error = "larger than " + SizeText(Replay::kMaxBytes) + ", more than a recording can be";
+    return false;
+  }
   if (bytes.substr(0, kMagic.size()) != kMagic) {
     error = "not a dragbike replay (it does not start with 'dragbike replay')";
     return false;
@@ -402,18 +412,21 @@ bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error) {
 bool SaveReplay(const std::string& path, const Replay& replay, std::string& error) {
   std::string bytes;
   if (!EncodeReplay(replay, bytes, error)) return false;
+  // Whatever is kept reads back: a recording past the reader's limits (a
+  // clock of decades) is not written at all.
+  Replay check;
+  if (!DecodeReplay(bytes, check, error)) {
+    error = "the recording would not read back (" + error + ")";
+    return false;
+  }
   return WriteFileWhole(path, bytes, error);
 }
 
 bool LoadReplay(const std::string& path, Replay& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read '" + path + "'";
-    return false;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot read '" + path + "'";
+  std::string bytes;
+  ReadFailure failure;
+  if (!ReadPlainFile(path, {Replay::kMaxBytes, "a recording"}, bytes, failure)) {
+    error = failure.message;
     return false;
   }
   return DecodeReplay(bytes, out, error);
@@ -439,6 +452,7 @@ void Recorder::SceneLoading(Game& g, std::string_view name) {
   current_.spaceHeld = g.input().GetKey(Key::Space);
   current_.scene = std::string(name);
   current_.store = g.store().Entries();
+  cutAt_ = -1;
   active_ = true;
 }
 
@@ -454,6 +468,19 @@ void Recorder::ControlQueued(Game& game, ReplayEvent::Kind kind, const GameObjec
   if (e.object < 0) return;  // not an object of this scene: the game ignores it too
   e.control = control.name;
   e.value = kind == ReplayEvent::Kind::Set ? value : 0;
+  Add(std::move(e));
+}
+
+// Past the reader's limit of events the recording ends at the tick before:
+// what it holds still plays back exactly, up to there.
+void Recorder::Add(ReplayEvent e) {
+  if (cutAt_ >= 0) return;
+  if (current_.events.size() >= Replay::kMaxEvents) {
+    cutAt_ = e.tick - 1;
+    while (!current_.events.empty() && current_.events.back().tick > cutAt_)
+      current_.events.pop_back();
+    return;
+  }
   current_.events.push_back(std::move(e));
 }
 
@@ -462,13 +489,20 @@ void Recorder::KeyChanged(Game& game, bool down) {
   ReplayEvent e;
   e.tick = NextTick(game);
   e.kind = down ? ReplayEvent::Kind::KeyDown : ReplayEvent::Kind::KeyUp;
-  current_.events.push_back(std::move(e));
+  Add(std::move(e));
 }
 
 void Recorder::Finish(Game& game) {
   if (!active_) return;
   active_ = false;
   current_.ticks = game.time().frameCount() - current_.clock.frames;
+  // A scene left open for longer than a recording holds is kept up to the limit.
+  const std::int64_t most = cutAt_ >= 0 ? cutAt_ : Replay::kMaxTicks;
+  if (current_.ticks > most) {
+    current_.ticks = most;
+    while (!current_.events.empty() && current_.events.back().tick > most + 1)
+      current_.events.pop_back();
+  }
   if (onFinished) onFinished(current_);
 }
 

@@ -35,6 +35,20 @@ struct ReplayEvent {
 struct Replay {
   static constexpr int kFormatVersion = 1;
 
+  // What the game itself can write, and so all the reader takes: a scene run
+  // of ten hours at 1/120 s (the recorder ends a recording there), a session
+  // clock of three years, a million control events, a hundred thousand stored
+  // values, 32 MiB. Past any of them a file is refused, naming the line.
+  static constexpr std::int64_t kMaxTicks = 4'320'000;
+  static constexpr double kMaxClockSeconds = 1e8;
+  static constexpr long long kMaxClockFrames = 100'000'000'000;  // kMaxClockSeconds at 1 ms
+  static constexpr std::size_t kMaxEvents = 1'000'000;
+  static constexpr std::size_t kMaxStoreValues = 100'000;
+  static constexpr std::size_t kMaxBytes = 32u << 20;
+  // The tick lengths a recording may have: the game's 1/120 s and whatever
+  // `dragbike run --tick` accepts.
+  static constexpr double kMinTick = 0.001, kMaxTick = 0.1;
+
   std::uint64_t seed = 0;  // the seed the session started from (reported, not used)
   Random::State random;    // the generator as the scene load found it
   double tick = Time::kDefaultTick;
@@ -55,8 +69,11 @@ bool EncodeReplay(const Replay& replay, std::string& bytes, std::string& error);
 // False with one line naming what is wrong: not a recording, another format
 // version, a damaged file (checksum), or the first malformed line.
 bool DecodeReplay(std::string_view bytes, Replay& out, std::string& error);
-// Writes through a temporary file and a rename, so a reader never sees half a file.
+// Writes through a temporary file and a rename, so a reader never sees half a
+// file; refuses a recording the reader would refuse (past the limits above).
 bool SaveReplay(const std::string& path, const Replay& replay, std::string& error);
+// A plain file of at most Replay::kMaxBytes, decoded; anything else is refused
+// with one line ("cannot read 'PATH': it is a folder").
 bool LoadReplay(const std::string& path, Replay& out, std::string& error);
 
 // Records every load of one scene (or of all scenes) as it is played. The
@@ -80,9 +97,12 @@ class Recorder {
 
  private:
   std::int64_t NextTick(Game& game) const;
+  void Add(ReplayEvent e);
 
   std::string filter_;
   bool active_ = false;
+  // Ticks the recording holds once it reached Replay::kMaxEvents; -1 while it has room.
+  std::int64_t cutAt_ = -1;
   Replay current_;
 };
 

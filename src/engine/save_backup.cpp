@@ -1,9 +1,5 @@
 #include "engine/save_backup.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -17,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/file_read.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
 #include "engine/std_compat.h"
@@ -272,33 +269,13 @@ bool ReadSaveBackup(std::string_view bytes, std::span<const KeyRule> rules,
 
 bool ReadSaveBackupFile(const std::string& path, std::string& bytes, std::string& error,
                         bool* missing) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (missing) *missing = fd < 0 && errno == ENOENT;
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "it is a folder" : "not a plain file";
-    ::close(fd);
-    return false;
-  }
-  bytes.clear();
-  char buf[8192];
-  while (bytes.size() <= kMaxSaveBackupBytes) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
+  ReadFailure failure;
+  const bool read =
+      ReadPlainFile(path, {kMaxSaveBackupBytes, "a backup"}, bytes, failure) ||
+      failure.why == ReadFailure::Why::TooLarge;  // the reader names the line it goes past at
+  if (missing) *missing = failure.why == ReadFailure::Why::Missing;
+  if (!read) error = failure.reason;
+  return read;
 }
 
 }  // namespace engine

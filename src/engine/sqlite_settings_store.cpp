@@ -18,6 +18,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/file_read.h"
 #include "engine/log.h"
 #include "engine/std_compat.h"
 #include "engine/text_safety.h"
@@ -74,12 +75,31 @@ bool IsCannotWriteCode(int rc) {
 // the SQLite header.
 bool LooksLikeSqlite(const fs::path& file) {
   static constexpr char kMagic[] = "SQLite format 3";  // and its NUL: 16 bytes
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return false;
-  char head[sizeof kMagic] = {};
-  const std::size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  return n == 0 || (n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0);
+  std::string head;
+  ReadFailure failure;
+  if (!ReadFileStart(file.string(), sizeof kMagic, head, failure, false)) return false;
+  return head.empty() || (head.size() == sizeof kMagic &&
+                          std::memcmp(head.data(), kMagic, sizeof kMagic) == 0);
+}
+
+// A store reached through a symbolic link is the file it points at: opened,
+// written and set aside there, its journals beside it, by the same rules.
+std::string ThroughLinks(const std::string& path) {
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p.string();  // a loop ends at a link, which the no-follow open refuses
+}
+
+bool MayPass(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_BUSY ||
+         primary == SQLITE_LOCKED;
 }
 
 // The file and its journals for the owner only; files of someone else are
@@ -274,11 +294,24 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 
 bool SqliteSettingsStore::OutOfSteps() { return --stepsLeft_ < 0; }
 
-void SqliteSettingsStore::Close() {
+void SqliteSettingsStore::Close(bool checkpoint) {
   if (upsert_) sqlite3_finalize(upsert_);
   upsert_ = nullptr;
+  if (db_ && !checkpoint) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+}
+
+std::string SqliteSettingsStore::NotPlain() const {
+  const FileKind kind = KindOfPath(path_, false);
+  if (kind != FileKind::Missing && kind != FileKind::Plain)
+    return std::string("it is ") + KindText(kind) + ", not a plain file";
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const FileKind k = KindOfPath(path_ + suffix, false);
+    if (k != FileKind::Missing && k != FileKind::Plain)
+      return Short(path_ + suffix) + " beside it is " + KindText(k) + ", not a journal it can use";
+  }
+  return {};
 }
 
 // Checks a database (schema, version, integrity) and loads its rows into the
@@ -344,6 +377,19 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
   cache_ = MemorySettingsStore{};
   ignored_.clear();
   wal_ = false;
+  mayReopen_ = journalUnusable_ = false;
+  if (const FileKind kind = KindOfPath(path_, false);
+      kind != FileKind::Missing && kind != FileKind::Plain) {
+    *why = std::string("it is ") + KindText(kind) + ", not a plain file";
+    return OpenResult::NotAFile;
+  }
+  if (std::string odd = NotPlain(); !odd.empty()) {
+    *why = std::move(odd);
+    journalUnusable_ = true;
+    return OpenResult::CannotWrite;
+  }
+  walFound_ = KindOfPath(path_ + "-wal", false) == FileKind::Plain;
+  shmFound_ = KindOfPath(path_ + "-shm", false) == FileKind::Plain;
 
   fs::path file(path_);
   fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -369,6 +415,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
     }
     KeepOwnerOnly(path_);
   } else if (!CreateOwnerOnlyFile(path_)) {
+    mayReopen_ = errno == ENOSPC || errno == EDQUOT;
     *why = "cannot create the file (" + Short(std::strerror(errno)) + ")";
     return OpenResult::CannotWrite;
   }
@@ -377,6 +424,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, vfs);
   if (rc != SQLITE_OK) {
     *why = db_ ? Errmsg(db_) : Short(sqlite3_errstr(rc));
+    mayReopen_ = MayPass(rc);
     return IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::CannotWrite;
   }
   Harden(db_, this);
@@ -386,7 +434,10 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
   }
 
   bool fresh = false;
-  if (const OpenResult r = Read(db_, &fresh, why); r != OpenResult::Ok) return r;
+  if (const OpenResult r = Read(db_, &fresh, why); r != OpenResult::Ok) {
+    mayReopen_ = r == OpenResult::CannotWrite;
+    return r;
+  }
 
   std::string mode = options_.journalMode;
   for (char& c : mode) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -398,6 +449,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
   rc = OneText(db_, ("PRAGMA journal_mode=" + mode).c_str(), &got);
   if (rc != SQLITE_OK) {
     *why = "cannot set the journal mode: " + Errmsg(db_);
+    mayReopen_ = MayPass(rc);
     return OpenResult::CannotWrite;
   }
   wal_ = got == "wal";
@@ -412,6 +464,7 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
     if (rc != SQLITE_OK) {
       *why = "cannot create the table: " + Short(err ? err : sqlite3_errstr(rc));
       sqlite3_free(err);
+      mayReopen_ = MayPass(rc);
       if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return IsBadFileCode(rc) ? OpenResult::BadFile : OpenResult::CannotWrite;
     }
@@ -429,6 +482,26 @@ SqliteSettingsStore::OpenResult SqliteSettingsStore::Open(std::string* why) {
     return OpenResult::CannotWrite;
   }
   return OpenResult::Ok;
+}
+
+bool SqliteSettingsStore::Reopen() {
+  MemorySettingsStore kept = std::move(cache_);  // the file's values and this session's changes
+  std::string why;
+  const OpenResult r = Open(&why);
+  if (r != OpenResult::Ok) {
+    const bool again = mayReopen_;
+    Close(false);
+    cache_ = std::move(kept);
+    // Only a failure that may pass is tried again; a file that went bad meanwhile is left alone.
+    mayReopen_ = again;
+    return false;
+  }
+  // What the file holds is what the session started from; its changes go on top.
+  cache_ = std::move(kept);
+  ignored_.clear();
+  mayReopen_ = false;
+  log_.Line("settings: " + Short(path_) + " can be written again; this run's progress is saved");
+  return true;
 }
 
 bool SqliteSettingsStore::LoadReadOnly(std::string* note, std::string* why, bool untouched) {
@@ -449,18 +522,30 @@ bool SqliteSettingsStore::LoadReadOnly(std::string* note, std::string* why, bool
     sqlite3_close(db);  // also frees a handle whose open failed
     return ok;
   };
-  if (!untouched && attempt(path_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW)) return true;
+  if (KindOfPath(path_, false) != FileKind::Plain) {
+    if (why && why->empty()) *why = "not a plain file";
+    return false;
+  }
+  // A journal that is no plain file is never opened: only the file itself is read.
+  const bool journalsPlain = NotPlain().empty();
+  std::error_code ec;
+  // Without a journal the file alone is the store: read as immutable, which
+  // makes no -wal or -shm beside it.
+  const bool alone = !fs::exists(path_ + "-wal", ec) && !fs::exists(path_ + "-journal", ec);
+  if (!untouched && journalsPlain && !alone &&
+      attempt(path_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW))
+    return true;
   // WAL needs its shared-memory file, which a read-only folder cannot get.
   // Read as immutable instead: exact when the write-ahead log is empty.
-  std::error_code ec;
-  const bool walHasData = fs::exists(path_ + "-wal", ec) && fs::file_size(path_ + "-wal", ec) > 0;
+  const bool walHasData = journalsPlain && fs::exists(path_ + "-wal", ec) &&
+                          fs::file_size(path_ + "-wal", ec) > 0;
   if (!attempt(FileUri(path_), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI)) return false;
   if (walHasData) *note = "; its newest changes, still in " + Short(path_) + "-wal, cannot be read";
   return true;
 }
 
 std::string SqliteSettingsStore::SetAside() {
-  Close();
+  Close(false);
   const std::string base = path_ + ".corrupt-" + Stamp();
   std::string aside = base;
   std::error_code ec;
@@ -469,11 +554,12 @@ std::string SqliteSettingsStore::SetAside() {
   }
   fs::rename(path_, aside, ec);
   if (ec && fs::exists(path_)) return {};
-  // Keep a journal next to its database so the pair can still be opened.
-  for (const char* suffix : {"-wal", "-shm"}) {
+  // Keep a journal next to its database so the pair can still be opened, as
+  // it was found; the empty ones this open made go.
+  for (const auto& [suffix, found] : {std::pair{"-wal", walFound_}, std::pair{"-shm", shmFound_}}) {
     if (fs::exists(path_ + suffix, ec)) {
-      fs::rename(path_ + suffix, aside + suffix, ec);
-      if (ec) fs::remove(path_ + suffix, ec);  // a stale journal must not meet the fresh file
+      if (found) fs::rename(path_ + suffix, aside + suffix, ec);
+      if (!found || ec) fs::remove(path_ + suffix, ec);  // must not meet the fresh file
     }
   }
   return aside;
@@ -575,12 +661,19 @@ void SqliteSettingsStore::FlushNow() {
 
 void SqliteSettingsStore::Flush() {
   if (!cache_.Changed()) return;
-  if (!db_) {
+  if (!db_ && !mayReopen_) {
     cache_.ClearChanged();  // memory only: nothing to write, keep later calls free
     return;
   }
   if (retryIn_ > 0) {
     --retryIn_;
+    return;
+  }
+  if (!db_ && !Reopen()) {
+    if (closing_)
+      log_.Line("settings: " + Short(path_) +
+                " still cannot be written as the game closes; this run's changes are lost");
+    retryIn_ = kRetrySpacing;
     return;
   }
   std::string why;
@@ -640,12 +733,21 @@ bool ReadSqliteSettingsFile(const std::string& path, std::vector<StoredValue>& o
 
 std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, Log& log,
                                                        const SqliteStoreOptions& options) {
-  auto store = std::make_unique<SqliteSettingsStore>(path, log, options);
+  auto store = std::make_unique<SqliteSettingsStore>(ThroughLinks(path), log, options);
   const std::string shown = Short(path);
   std::string why;
   auto result = store->Open(&why);
+  if (result == SqliteSettingsStore::OpenResult::NotAFile) {
+    store->Close(false);
+    log.Line("settings: " + shown + " is not opened (" + why +
+             "); it is left as it is, the game runs in memory on fresh settings, and nothing "
+             "will be saved this run");
+    return store;
+  }
   if (result == SqliteSettingsStore::OpenResult::BadFile) {
-    store->Close();
+    // Not a checkpoint on the way out: a -wal that is not the file's own
+    // would be merged into the copy set aside.
+    store->Close(false);
     const std::string aside = store->SetAside();
     if (aside.empty()) {
       log.Line("settings: " + shown + " is unusable (" + why +
@@ -659,14 +761,17 @@ std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string& path, 
     result = store->Open(&why);
   }
   if (result != SqliteSettingsStore::OpenResult::Ok) {
-    store->Close();
+    const bool retry = store->mayReopen_;
+    store->Close(false);
     store->cache_ = MemorySettingsStore{};
     std::string note;
-    const bool read = store->LoadReadOnly(&note);
+    const bool read = store->LoadReadOnly(&note, nullptr, store->journalUnusable_);
     if (!read) store->cache_ = MemorySettingsStore{};
+    store->mayReopen_ = retry;
     log.Line("settings: cannot write " + shown + " (" + why + "); the game runs in memory on " +
              (read ? "the values the file holds" + note : std::string("fresh settings")) +
-             ", and nothing will be saved this run");
+             (retry ? ", and tries the file again as it plays; nothing is saved until then"
+                    : ", and nothing will be saved this run"));
   }
   if (!store->ignored_.empty()) log.Line("settings: " + shown + ": " + store->ignored_);
   return store;

@@ -55,9 +55,15 @@ class SqliteSettingsStore : public SettingsStore {
   friend std::unique_ptr<SettingsStore> OpenSqliteSettingsStore(const std::string&, Log&,
                                                                 const SqliteStoreOptions&);
   friend bool ReadSqliteSettingsFile(const std::string&, std::vector<StoredValue>&, std::string*);
-  enum class OpenResult { Ok, BadFile, CannotWrite };
+  enum class OpenResult { Ok, BadFile, CannotWrite, NotAFile };
 
   OpenResult Open(std::string* why);
+  // "" when the file and its journals are plain files (or missing), else why
+  // not; such a store is never opened (a FIFO would hang it, a device be renamed).
+  std::string NotPlain() const;
+  // Tries the open again after a failure that may pass (a full disk), keeping
+  // this session's values; true when the file is the store again.
+  bool Reopen();
   // Reads a store it may not write; false when nothing could be read.
   // `untouched`: straight to the immutable read, which leaves no file beside it.
   bool LoadReadOnly(std::string* note, std::string* why = nullptr, bool untouched = false);
@@ -68,7 +74,9 @@ class SqliteSettingsStore : public SettingsStore {
   template <class Body>
   bool Transaction(Body body, std::string* why);
   void Checkpoint();
-  void Close();
+  // `checkpoint` false: the -wal stays as it is, not merged into the file
+  // (a file being set aside keeps what it was, and a foreign -wal stays apart).
+  void Close(bool checkpoint = true);
   std::string SetAside();
 
   std::string path_;
@@ -83,6 +91,9 @@ class SqliteSettingsStore : public SettingsStore {
   int retryIn_ = 0;           // Flush calls to skip after a failed write
   bool writeFailed_ = false;  // logged once until a write succeeds again
   bool closing_ = false;      // the destructor's write-back: no retry after it
+  bool mayReopen_ = false;    // the open failed for a reason that may pass (a full disk)
+  bool journalUnusable_ = false;  // a -wal, -shm or -journal that is no plain file
+  bool walFound_ = false, shmFound_ = false;  // beside the file before this open made them
   std::string ignored_;       // rows not in the game's format, for the open message
 };
 

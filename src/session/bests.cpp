@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/file_read.h"
 #include "engine/file_write.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
@@ -153,18 +154,19 @@ void Bests::Report(const std::string& line) {
 void Bests::Load() {
   const std::string path = PathOf(kFileName);
   std::string data;
-  const int err = ReadSmallFile(path, kMaxFileBytes, data);
-  if (err == ENOENT || (!err && data.empty())) return;  // none yet, or made and never filled
+  engine::ReadFailure failure;
+  const bool read = engine::ReadPlainFile(path, {kMaxFileBytes, "a bests file"}, data, failure);
+  // None yet, or made and never filled.
+  if (failure.why == engine::ReadFailure::Why::Missing || (read && data.empty())) return;
   std::string_view rest(data);
   const std::size_t headerEnd = rest.find('\n');
   std::string_view header = rest.substr(0, headerEnd);
   if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
-  const std::string wrong = err == EFBIG ? "is too large"
-                            : err ? "could not be read (" + std::string(std::strerror(err)) + ")"
-                            : header != kHeader ? "is not a bests file of this version"
+  const std::string wrong = !read                ? failure.message
+                            : header != kHeader ? path + " is not a bests file of this version"
                                                 : "";
   if (!wrong.empty()) {
-    Report("bests: " + path + " " + wrong +
+    Report("bests: " + wrong +
            "; new bests are kept for this session only and the file is left alone");
     writable_ = false;
     return;

@@ -1,5 +1,6 @@
 #include "session/ghost_run.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/adverts.h"
@@ -33,6 +34,12 @@ struct RaceFlagsKept {
 };
 
 constexpr double kRunOut = 1.5;  // s of race clock kept past the finish
+// No race takes this long from its load to the line, waiting at the lights
+// included (a pause does not count); a recording whose rider is still not
+// there is not played on.
+constexpr double kLongestRace = 600;
+// Room for a race of a minute at the game's tick; a longer one grows it.
+constexpr std::size_t kTrackRoom = 120 * 60;
 
 }  // namespace
 
@@ -58,11 +65,14 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
   }
   const TimeSlip* slip = game.scene()->FindComponent<TimeSlip>();
   GhostRun run;
-  run.track.t.reserve(static_cast<std::size_t>(replay.ticks) + 1);
-  run.track.d.reserve(static_cast<std::size_t>(replay.ticks) + 1);
+  const std::size_t room = std::min(static_cast<std::size_t>(replay.ticks) + 1, kTrackRoom);
+  run.track.t.reserve(room);
+  run.track.d.reserve(room);
   rider->Record(run.track);
   double finish = -1;
   const double finishD = rider->raceDistance();
+  const double loaded = game.time().time();
+  const std::int64_t ticks = std::min(replay.ticks, engine::Replay::kMaxTicks);
   Session steps(game);
   steps.AddInput(recording);
   ObserverFunction measure([&](engine::Game& g) {
@@ -76,8 +86,9 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
   });
   steps.AddObserver(measure);
   steps.RunWhile([&](engine::Game& g) {
-    return steps.ticks() < replay.ticks && g.sceneLoads() == loads &&
-           !(finish >= 0 && run.track.t.back() >= finish + kRunOut);
+    return steps.ticks() < ticks && g.sceneLoads() == loads &&
+           !(finish >= 0 && run.track.t.back() >= finish + kRunOut) &&
+           !(finish < 0 && g.time().time() - loaded > kLongestRace);
   });
   if (steps.stopped()) {
     error = recording.error();

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/file_write.h"
+#include "engine/file_read.h"
 #include "engine/log.h"
 #include "engine/number_text.h"
 
@@ -38,20 +39,6 @@ bool ParseInt(const std::string& s, int& out) {
 
 }  // namespace
 
-int ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return errno ? errno : EIO;
-  out.clear();
-  char buf[4096];
-  std::size_t n;
-  errno = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && out.size() <= maxBytes) out.append(buf, n);
-  const bool failed = std::ferror(f) != 0;
-  const int err = failed ? (errno ? errno : EIO) : out.size() > maxBytes ? EFBIG : 0;
-  std::fclose(f);
-  return err;
-}
-
 Prefs::Prefs(std::string path, engine::Log* log) : path_(std::move(path)), log_(log) {
   if (!path_.empty()) Load();
 }
@@ -62,12 +49,10 @@ void Prefs::Report(const std::string& line) {
 
 void Prefs::Load() {
   std::string data;
-  if (const int err = ReadSmallFile(path_, kMaxFileBytes, data)) {
-    if (err != ENOENT) {
-      Report("prefs: " + path_ +
-             (err == EFBIG ? std::string(" is too large")
-                           : " could not be read (" + std::string(std::strerror(err)) + ")") +
-             "; using defaults and leaving the file alone");
+  engine::ReadFailure failure;
+  if (!engine::ReadPlainFile(path_, {kMaxFileBytes, "a preferences file"}, data, failure)) {
+    if (failure.why != engine::ReadFailure::Why::Missing) {
+      Report("prefs: " + failure.message + "; using defaults and leaving the file alone");
       writable_ = false;
     }
     return;

@@ -15,10 +15,6 @@ class Log;
 
 namespace session {
 
-// Reads a small file whole into `out`: 0, ENOENT for none, EFBIG past
-// `maxBytes`, or the errno of what failed.
-int ReadSmallFile(const std::string& path, std::size_t maxBytes, std::string& out);
-
 class Prefs {
  public:
   // `path` empty: memory only. A missing file is a fresh start; lines that are

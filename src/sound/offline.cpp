@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/file_read.h"
 #include "engine/game.h"
 
 namespace sound {
@@ -105,31 +106,29 @@ bool WavWriter::Close(std::string& error) {
 
 bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::string& error) {
   constexpr int kMaxRate = 768000;  // past any sound card; a rate beyond it is a broken header
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot read '" + path + "'";
+  std::string raw;
+  engine::ReadFailure failure;
+  if (!engine::ReadPlainFile(path, {kMaxWavBytes, "a sound file this reads"}, raw, failure)) {
+    error = failure.message;
     return false;
   }
-  std::vector<unsigned char> bytes;
-  unsigned char buf[65536];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(&bytes[8], "WAVE", 4) != 0) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  const size_t size0 = raw.size();
+  if (size0 < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
     error = "'" + path + "' is not a WAV file";
     return false;
   }
   unsigned format = 0, channels = 0, bits = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const std::uint32_t size = Get32(&bytes[at + 4]);
+  for (size_t at = 12; at + 8 <= size0;) {
+    const std::uint32_t size = Get32(bytes + at + 4);
     const size_t body = at + 8;
-    if (body + size > bytes.size()) break;
-    if (!std::memcmp(&bytes[at], "fmt ", 4) && size >= 16) {
-      format = Get16(&bytes[body]);
-      channels = Get16(&bytes[body + 2]);
-      rate = static_cast<int>(Get32(&bytes[body + 4]));
-      bits = Get16(&bytes[body + 14]);
-    } else if (!std::memcmp(&bytes[at], "data", 4)) {
+    if (body + size > size0) break;
+    if (!std::memcmp(bytes + at, "fmt ", 4) && size >= 16) {
+      format = Get16(bytes + body);
+      channels = Get16(bytes + body + 2);
+      rate = static_cast<int>(Get32(bytes + body + 4));
+      bits = Get16(bytes + body + 14);
+    } else if (!std::memcmp(bytes + at, "data", 4)) {
       const bool f32 = format == 3 && bits == 32, s16 = format == 1 && bits == 16;
       if (!(f32 || s16) || channels == 0) {
         error = "'" + path + "': only 16-bit PCM and 32-bit float WAV files are read";
@@ -145,7 +144,7 @@ bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::
       for (size_t i = 0; i < frames; ++i) {
         float sum = 0;
         for (unsigned c = 0; c < channels; ++c) {
-          const unsigned char* p = &bytes[body + i * frame + c * step];
+          const unsigned char* p = bytes + body + i * frame + c * step;
           if (f32) {
             std::uint32_t b = Get32(p);
             float v;

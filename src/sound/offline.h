@@ -60,6 +60,9 @@ class WavWriter {
   bool failed_ = false;
 };
 
+// The longest WAV read: 46 minutes of what `run --wav` writes.
+inline constexpr std::size_t kMaxWavBytes = std::size_t{1} << 30;
+
 // Reads a WAV written by WavWriter (or any 16-bit PCM / 32-bit float one)
 // into mono samples (the channels averaged). False with a message otherwise.
 bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::string& error);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Numbers that are not quite numbers, paths that are folders, names with
-# terminal escapes, NULs and broken UTF-8: every one is refused with exit 2
-# and a one-line message naming the option, or echoed safely; JSON out is
-# always valid. Usage: hostile_input.sh <dragbike> <srcdir>
+# Numbers that are not quite numbers, paths that are folders, FIFOs or
+# devices, names with terminal escapes, NULs and broken UTF-8: every one is
+# refused with exit 2 and a one-line message naming the option, or echoed
+# safely; JSON out is always valid. A store, preferences or bests file that is
+# no plain file is left as it is and the game runs in memory. Usage: hostile_input.sh <dragbike> <srcdir>
 set -uo pipefail
 bin="$1"
 tmp="$(mktemp -d)"
@@ -125,6 +126,58 @@ for path in sys.argv[1:]:
 store = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8") if '"store"' in l][0]["values"]
 assert "Tốc độ" in store and "a\x00b" in store, store
 PY
+
+# Every file a command reads is a plain file of a size the game could have
+# written: a folder, a FIFO or a device in its place is refused at once, naming
+# the path and why, never read until memory runs out or waited on.
+mkfifo "$tmp/fifo"
+ln -s /dev/zero "$tmp/zero"
+"$bin" run --frames 30 --wav "$tmp/a.wav" > /dev/null 2>&1 || fail "cannot make a WAV to measure"
+
+for target in folder fifo zero; do
+  path="$tmp/$target"
+  case $target in
+    folder) why="cannot read '$path': it is a folder" ;;
+    fifo) why="cannot read '$path': it is a FIFO, not a plain file" ;;
+    zero) why="cannot read '$path': it is a device, not a plain file" ;;
+  esac
+  expect_refused "$why" "$bin" replay "$path"
+  expect_refused "$why" "$bin" run --ghost "$path" --frames 1
+  expect_refused "$why" "$bin" shot --out "$tmp/a.png" --ghost "$path"
+  expect_refused "$why" "$bin" run --inputs "$path"
+  expect_refused "$why" "$bin" shot --out "$tmp/a.png" --inputs "$path"
+  expect_refused "$why" "$bin" measure "$path"
+  expect_refused "$why" "$bin" measure "$tmp/a.wav" --trace "$path"
+done
+[ -p "$tmp/fifo" ] && [ -L "$tmp/zero" ] || fail "a refused file was moved"
+
+# Standard input has no kind to check, but a bound all the same.
+out="$(timeout 20 "$bin" run --inputs - < /dev/zero 2> "$tmp/err")"; rc=$?
+[ $rc -eq 2 ] || fail "run --inputs - < /dev/zero: exit $rc, want 2"
+grep -qF "cannot read '-': it is larger than 16 MiB" "$tmp/err" || fail "stdin: $(head -c 300 "$tmp/err")"
+
+# A store path that is no plain file is not opened (a FIFO would hang the
+# start), not renamed (a device node would go), and the run goes on in memory.
+for target in fifo zero; do
+  out="$(timeout 20 "$bin" run --store "$tmp/$target" --frames 2 2> "$tmp/err")"; rc=$?
+  [ $rc -eq 0 ] || fail "run --store $target: exit $rc ($(head -c 300 "$tmp/err"))"
+  grep -qF "not a plain file" "$tmp/err" || fail "run --store $target: $(head -c 300 "$tmp/err")"
+  grep -qF "nothing will be saved" "$tmp/err" || fail "run --store $target: $(head -c 300 "$tmp/err")"
+done
+[ -p "$tmp/fifo" ] && [ -L "$tmp/zero" ] && [ "$(readlink "$tmp/zero")" = /dev/zero ] \
+  || fail "a store path that is no plain file was moved"
+[ -z "$(ls "$tmp" | grep corrupt)" ] || fail "something was set aside: $(ls "$tmp")"
+
+# The window's start: store, preferences and bests all FIFOs.
+home="$tmp/home/dragbike/dragbike"
+mkdir -p "$home/bests"
+mkfifo "$home/settings.db" "$home/frontend.cfg" "$home/bests/bests.txt"
+XDG_DATA_HOME="$tmp/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  timeout 30 "$bin" play --frames 5 > /dev/null 2> "$tmp/err"; rc=$?
+[ $rc -eq 0 ] || fail "play with FIFOs for its files: exit $rc ($(head -c 400 "$tmp/err"))"
+for f in settings.db frontend.cfg bests/bests.txt; do
+  [ -p "$home/$f" ] || fail "play moved its FIFO $f"
+done
 
 [ $failures -eq 0 ] && echo ok
 exit $((failures > 0))

@@ -76,4 +76,39 @@ expect_refused "format version 2; this build reads version 1" "$tmp/v2.replay"
 expect_refused "checksum line is missing" "$tmp/cut.replay"
 expect_refused "not a dragbike replay" "$tmp/race.txt"
 expect_refused "cannot read" "$tmp/missing.replay"
+
+# Resealed with a fresh checksum, as anyone can: counts and clocks past what
+# the game writes are refused at once, naming the line, by replay and --ghost.
+reseal() {  # reseal <from> <to> <python expression on the text t>
+  python3 - "$1" "$2" "$3" <<'PY'
+import re, sys, zlib
+t = open(sys.argv[1]).read()
+t = t[: t.rindex("crc ")]
+t = eval(sys.argv[3])
+open(sys.argv[2], "w").write(t + "crc %08x\n" % zlib.crc32(t.encode()))
+PY
+}
+reseal "$tmp/race.replay" "$tmp/ticks4e9.replay" 're.sub(r"(?m)^ticks .*$", "ticks 4000000000", t)'
+reseal "$tmp/race.replay" "$tmp/ticks1e12.replay" 're.sub(r"(?m)^ticks .*$", "ticks 1000000000000", t)'
+reseal "$tmp/race.replay" "$tmp/events.replay" 're.sub(r"(?m)^events .*$", "events 999999999", t)'
+reseal "$tmp/race.replay" "$tmp/clock.replay" \
+  're.sub(r"(?m)^clock \S+", "clock 41cdcd6500000000", t)'  # 1e9 s: decades of play
+ticks_line="$(grep -n '^ticks ' "$tmp/race.replay" | cut -d: -f1)"
+for f in ticks4e9 ticks1e12; do
+  for cmd in replay ghost; do
+    start=$SECONDS
+    if [ $cmd = replay ]; then
+      out="$(timeout 20 "$bin" replay "$tmp/$f.replay" 2> "$tmp/err")" && rc=0 || rc=$?
+    else
+      out="$(timeout 20 "$bin" run --ghost "$tmp/$f.replay" --frames 1 2> "$tmp/err")" && rc=0 || rc=$?
+    fi
+    [ "$rc" = 2 ] || fail "$cmd $f: exit $rc, want 2 ($(head -c 200 "$tmp/err"))"
+    [ -z "$out" ] || fail "$cmd $f: printed output for a refused file"
+    grep -qF "line $ticks_line: expected ticks 0 .. 4320000" "$tmp/err" ||
+      fail "$cmd $f: '$(cat "$tmp/err")' does not name the ticks line"
+    [ $((SECONDS - start)) -le 5 ] || fail "$cmd $f: refused only after $((SECONDS - start)) s"
+  done
+done
+expect_refused "expected events 0 .. 1000000" "$tmp/events.replay"
+expect_refused "line 5: expected a clock of 0 .. 1e8 s" "$tmp/clock.replay"
 echo "ok"

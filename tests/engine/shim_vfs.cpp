@@ -81,14 +81,27 @@ int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f))
 int DeviceCharacteristics(sqlite3_file* f) {
   return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
 }
+// The -shm takes room on the disk too: a region it has not had yet needs its
+// bytes, as the real file system's would.
 int ShmMap(sqlite3_file* f, int pg, int pgsz, int extend, void volatile** out) {
-  return Real(f)->pMethods->xShmMap(Real(f), pg, pgsz, extend, out);
+  const std::string shm = PathOf(f) + "-shm";
+  const auto it = gSizes.find(shm);
+  const long long have = it == gSizes.end() ? 0 : it->second;
+  const long long need = static_cast<long long>(pg + 1) * pgsz;
+  const bool grows = extend && need > have;
+  if (grows && gQuota >= 0 && Used() - have + need > gQuota) return SQLITE_IOERR_SHMSIZE;
+  const int rc = Real(f)->pMethods->xShmMap(Real(f), pg, pgsz, extend, out);
+  if (rc == SQLITE_OK && grows) gSizes[shm] = need;
+  return rc;
 }
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
   return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
 }
 void ShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
-int ShmUnmap(sqlite3_file* f, int del) { return Real(f)->pMethods->xShmUnmap(Real(f), del); }
+int ShmUnmap(sqlite3_file* f, int del) {
+  if (del) gSizes.erase(PathOf(f) + "-shm");
+  return Real(f)->pMethods->xShmUnmap(Real(f), del);
+}
 int Fetch(sqlite3_file* f, sqlite3_int64 off, int amt, void** pp) {
   *pp = nullptr;  // no memory-mapped reads: every byte goes through Read
   (void)f;

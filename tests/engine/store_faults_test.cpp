@@ -154,6 +154,85 @@ TEST(StoreReadOnly, AStoreInAReadOnlyFolderRunsOnItsValues) {
   }
 }
 
+// A write-protected store in a folder that can be written is read without
+// leaving a -wal or -shm of its own beside it.
+TEST(StoreReadOnly, AWriteProtectedStoreIsReadLeavingNothingBeside) {
+  AsOrdinaryUser([](ChildChecks& check) {
+    char tmpl[] = "/tmp/dragbike-ro-XXXXXX";
+    const fs::path dir = ::mkdtemp(tmpl);
+    const fs::path file = dir / "settings.db";
+    {
+      CaptureLog quiet;
+      OpenStore(file, quiet)->SetInt("PlayerLevel", 4);
+    }
+    ::chmod(file.c_str(), 0400);
+    {
+      CaptureLog log;
+      auto s = OpenStore(file, log);
+      check(!Sql(*s).Persistent(), "runs in memory");
+      check(s->GetInt("PlayerLevel") == 4, "the file's values are read");
+    }
+    check(!fs::exists(file.string() + "-wal"), "a -wal was left beside it");
+    check(!fs::exists(file.string() + "-shm"), "a -shm was left beside it");
+    fs::remove_all(dir);
+  });
+}
+
+// A disk too full to open the store on is no reason to lose the session: its
+// progress stays in memory and the open is tried again as a held-back write
+// is, until the store takes it.
+TEST(StoreFullDisk, AStoreThatCannotBeOpenedIsTriedAgainAndKeepsTheSession) {
+  struct Case {
+    const char* name;
+    bool existing;      // a store with the player's values, or none yet
+    long long spare;    // bytes the disk has beyond what the files hold
+  } cases[] = {{"a new store, a full disk", false, 0},
+               {"a store, 16 KiB free: no room for its -shm", true, 16 * 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "settings.db";
+    if (c.existing) {
+      CaptureLog quiet;
+      auto s = OpenStore(file, quiet);
+      s->SetInt("PlayerLevel", 4);
+      s->SetFloat("DragTool1", 0.75f);
+    }
+    shim_vfs::Register();
+    shim_vfs::ResetCounts();
+    shim_vfs::SetQuota((c.existing ? static_cast<long long>(fs::file_size(file)) : 0) + c.spare);
+    engine::SqliteStoreOptions through;
+    through.vfs = shim_vfs::kName;
+    CaptureLog log;
+    {
+      auto s = OpenStore(file, log, through);
+      ASSERT_FALSE(Sql(*s).Persistent()) << "the disk leaves no room to open it";
+      ASSERT_EQ(log.lines.size(), 1u) << Joined(log.lines);
+      EXPECT_NE(log.lines[0].find("tries the file again"), std::string::npos) << log.lines[0];
+      EXPECT_EQ(s->GetInt("PlayerLevel"), c.existing ? 4 : 0);
+      s->SetInt("PlayerLevel", 6);
+      s->Flush();  // still no room: held
+      EXPECT_FALSE(Sql(*s).Persistent());
+      shim_vfs::SetQuota(-1);  // room again
+      s->Flush();  // not at once: it waits as a held-back write does
+      EXPECT_FALSE(Sql(*s).Persistent());
+      s->FlushNow();
+      EXPECT_TRUE(Sql(*s).Persistent());
+      EXPECT_EQ(s->GetInt("PlayerLevel"), 6);
+      EXPECT_EQ(s->GetFloat("DragTool1"), c.existing ? 0.75f : 0.0f) << "the file's values stay";
+      s->SetFloat("DragTool2", 0.25f);
+    }
+    ASSERT_EQ(log.lines.size(), 2u) << Joined(log.lines);
+    EXPECT_NE(log.lines[1].find("can be written again"), std::string::npos) << log.lines[1];
+    CaptureLog again;
+    auto back = OpenStore(file, again);
+    EXPECT_TRUE(again.lines.empty()) << Joined(again.lines);
+    EXPECT_EQ(back->GetInt("PlayerLevel"), 6);
+    EXPECT_EQ(back->GetFloat("DragTool1"), c.existing ? 0.75f : 0.0f);
+    EXPECT_EQ(back->GetFloat("DragTool2"), 0.25f);
+  }
+}
+
 // ---- owner-only files and folders -----------------------------------------------
 
 TEST(StorePermissions, FilesAre0600AndOurFolders0700WhateverTheUmask) {

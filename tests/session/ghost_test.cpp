@@ -179,6 +179,13 @@ TEST(ghostTrack, ARecordingThatCannotBeAGhostIsRefused) {
       {"a control this build has not got",
        [](engine::Replay& r) { r.events.front().control = "warp_drive"; }, "warp_drive"},
       {"stopped before the finish", [](engine::Replay& r) { r.ticks = 600; }, "never reaches"},
+      // Room is not taken from the count (that aborted), nor is it played out.
+      {"never launched, with more ticks than any file holds",
+       [](engine::Replay& r) {
+         r.events.clear();
+         r.ticks = 4'000'000'000;
+       },
+       "never reaches"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
