@@ -6,7 +6,10 @@ packages=(build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-tt
           # static checks and fuzzing: clang-tidy, clang's libFuzzer
           clang clang-tidy libclang-rt-14-dev
           # the browser build and its test: ./play web, scripts/web-*.sh
-          emscripten nodejs ninja-build dpkg-dev tcl chromium)
+          emscripten nodejs ninja-build dpkg-dev tcl chromium
+          # the boards' server (dragbike serve): HTTP, JSON, names, hashes, both
+          # databases, and the load benchmark's client
+          libboost-dev nlohmann-json3-dev libicu-dev libssl-dev libpq-dev postgresql wrk)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,7 @@
 // Serves build/web on 127.0.0.1 with the right content types (the page, the
 // game, the service worker, the manifest). node scripts/web-serve.js [PORT] [DIR]
+// With DRAGBIKE_API=HOST:PORT (a `dragbike serve`), /v1/ is passed to it, so
+// the page and the boards' API share one origin.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -13,9 +15,13 @@ const TYPES = {
 
 // `cacheControl`: what the responses say about keeping them (a test stands in
 // for a static server that lets the browser keep its files).
-function serve(dir, port, host = '127.0.0.1', cacheControl = 'no-cache') {
+function serve(dir, port, host = '127.0.0.1', cacheControl = 'no-cache', api = null) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
+    if (api && req.url.startsWith('/v1/')) {
+      proxy(api, req, res);
+      return;
+    }
     let rel;
     try {
       rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -49,12 +55,26 @@ function serve(dir, port, host = '127.0.0.1', cacheControl = 'no-cache') {
   });
 }
 
+// Hands the request to the API server as it came and its answer back as it goes.
+function proxy(api, req, res) {
+  const [host, port] = [api.slice(0, api.lastIndexOf(':')), Number(api.slice(api.lastIndexOf(':') + 1))];
+  const up = http.request({ host, port, method: req.method, path: req.url, headers: req.headers }, (r) => {
+    res.writeHead(r.statusCode, r.headers);
+    r.pipe(res);
+  });
+  up.on('error', () => {
+    if (!res.headersSent) res.writeHead(503, { 'Content-Type': 'application/json', 'Retry-After': '5' });
+    res.end('{"error":"the boards server is not running"}');
+  });
+  req.pipe(up);
+}
+
 module.exports = { serve };
 
 if (require.main === module) {
   const port = Number(process.argv[2] || 8080);
   const dir = process.argv[3] || path.join(__dirname, '..', 'build', 'web');
-  serve(dir, port).then((s) => {
+  serve(dir, port, '127.0.0.1', 'no-cache', process.env.DRAGBIKE_API || null).then((s) => {
     console.log(`Drag Bike: http://127.0.0.1:${s.address().port}/  (Ctrl+C stops)`);
   }, (e) => {
     console.error(`web-serve: cannot listen on 127.0.0.1:${port}: ${e.message}`);
