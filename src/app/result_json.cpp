@@ -8,7 +8,6 @@
 #include "data/Keys.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
-#include "engine/number_text.h"
 #include "engine/settings_store.h"
 #include "engine/text_safety.h"
 #include "engine/ui.h"
@@ -54,11 +53,12 @@ void AppendNumber(std::string& s, double v) {
     s += "null";
     return;
   }
+  char buf[40];
   const float f = static_cast<float>(v);
   if (static_cast<double>(f) == v) {
-    s += engine::NumberText(f);
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    s.append(buf, r.ptr);
   } else {
-    char buf[40];
     int n = std::snprintf(buf, sizeof buf, "%.10g", v);
     s.append(buf, static_cast<size_t>(n));
   }

@@ -2,6 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <iomanip>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -9,23 +14,81 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A nonzero digit before the exponent: the text is not zero, however it reads.
+bool NamesNonzero(std::string_view t) {
+  for (char c : t) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
+// The nearest value of T to a plain decimal. The classic locale's stream
+// where the library has no floating-point from_chars (the browser's), so the
+// same text reads the same in every build and locale.
+template <class T>
+bool Nearest(std::string_view text, T& v) {
+#if defined(__cpp_lib_to_chars)
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+  return ec == std::errc() && p == end;
+#else
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  in >> v;
+  return !in.fail() && in.peek() == std::char_traits<char>::eof();
+#endif
+}
+
 template <class T>
 bool ParseFinite(std::string_view text, T& out) {
-  if (!IsPlainDecimal(text)) return false;
   T v{};
-  const char* end = text.data() + text.size();
-  // Out of range (ec) covers both ends: too large, and a nonzero too small.
-  auto [p, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
-  if (ec != std::errc() || p != end || !std::isfinite(v)) return false;
+  if (!IsPlainDecimal(text) || !Nearest(text, v)) return false;
+  // Refused, not changed: beyond the type, or a nonzero that would read as 0.
+  if (!std::isfinite(v) || (v == 0 && NamesNonzero(text))) return false;
   out = v;
   return true;
 }
 
+// `value` in scientific notation with `digits` significant digits, in the
+// classic locale ("1.5e+02").
+template <class T>
+std::string Scientific(T value, int digits) {
+  std::ostringstream o;
+  o.imbue(std::locale::classic());
+  o << std::scientific << std::setprecision(digits - 1) << value;
+  return o.str();
+}
+
+// The fewest significant digits that read back to the same bits, then the
+// shorter of the fixed and the scientific spelling of them (fixed on a tie):
+// "150", "0.3", "1e-05", "1.2345e+25". Built from the digits, not printed
+// again, so every build spells a value alike.
 template <class T>
 std::string Shortest(T value) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, r.ptr);
+  std::string sci;
+  for (int digits = 1; digits <= std::numeric_limits<T>::max_digits10; ++digits) {
+    sci = Scientific(value, digits);
+    T back{};
+    if (ParseFinite(sci, back) && back == value && std::signbit(back) == std::signbit(value)) break;
+  }
+  const std::size_t e = sci.find('e');
+  const bool negative = sci.starts_with('-');
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+    if (sci[i] != '.') digits += sci[i];
+  const int exponent = std::stoi(sci.substr(e + 1));
+  const int n = static_cast<int>(digits.size());
+  std::string fixed = negative ? "-" : "";
+  if (exponent >= n - 1) {
+    fixed += digits + std::string(static_cast<std::size_t>(exponent - n + 1), '0');
+  } else if (exponent >= 0) {
+    fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+             digits.substr(static_cast<std::size_t>(exponent + 1));
+  } else {
+    fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  return fixed.size() <= sci.size() ? fixed : sci;
 }
 
 }  // namespace

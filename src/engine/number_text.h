@@ -4,7 +4,8 @@
 // spaces, no "+", no hex, no "inf" or "nan", and nothing too large or too
 // small for the type it is read as (a value that would round to 0 or to
 // infinity is refused, not changed). The writer's text is the shortest that
-// reads back to the same bits.
+// reads back to the same bits, spelt as the classic locale's %g spells it,
+// the same in every build.
 #pragma once
 
 #include <cstdint>

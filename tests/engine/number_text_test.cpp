@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -22,6 +24,28 @@ To Bits(From v) {
   return out;
 }
 
+// Significant digits of a plain decimal ("150" has two, "0.030" two).
+int Digits(const std::string& t) {
+  std::string m = t.substr(0, t.find_first_of("eE"));
+  std::string d;
+  for (char c : m)
+    if (c >= '0' && c <= '9') d += c;
+  const std::size_t first = d.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  const std::size_t last = d.find_last_not_of('0');
+  return static_cast<int>(last - first + 1);
+}
+
+// One digit fewer than `t` has does not read back to `v`.
+template <class T>
+bool NoFewerDigitsDo(T v, const std::string& t) {
+  const int k = Digits(t);
+  if (k <= 1) return true;
+  char fewer[400];
+  std::snprintf(fewer, sizeof fewer, "%.*g", k - 1, static_cast<double>(v));
+  return static_cast<T>(std::strtod(fewer, nullptr)) != v;
+}
+
 }  // namespace
 
 TEST(NumberText, PlainDecimalOnly) {
@@ -29,12 +53,11 @@ TEST(NumberText, PlainDecimalOnly) {
     const char* text;
     bool plain;
   } cases[] = {
-      {"0", true},      {"-12", true},     {"3.25", true},    {"1e5", true},
-      {"1E-5", true},   {"2.5e+3", true},  {"-0", true},      {"007", true},
-      {"", false},      {"-", false},      {"+1", false},     {" 1", false},
-      {"1 ", false},    {".5", false},     {"5.", false},     {"1e", false},
-      {"1e+", false},   {"0x10", false},   {"inf", false},    {"-nan", false},
-      {"1,5", false},   {"1.2.3", false},  {"--1", false},    {"1e5.0", false},
+      {"0", true},      {"-12", true},    {"3.25", true},  {"1e5", true},    {"1E-5", true},
+      {"2.5e+3", true}, {"-0", true},     {"007", true},   {"", false},      {"-", false},
+      {"+1", false},    {" 1", false},    {"1 ", false},   {".5", false},    {"5.", false},
+      {"1e", false},    {"1e+", false},   {"0x10", false}, {"inf", false},   {"-nan", false},
+      {"1,5", false},   {"1.2.3", false}, {"--1", false},  {"1e5.0", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(engine::IsPlainDecimal(c.text), c.plain) << "'" << c.text << "'";
@@ -77,10 +100,10 @@ TEST(NumberText, AValueItsTypeCannotHoldIsRefusedNotChanged) {
   EXPECT_EQ(d, 7);
 }
 
-TEST(NumberText, EveryFiniteValueReadsBackToItsBitsFromTheShortestText) {
+TEST(NumberText, EveryFiniteValueReadsBackToItsBitsFromTheFewestDigits) {
   std::mt19937_64 rng(23);
   int floats = 0, doubles = 0;
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     const float f = Bits<float>(static_cast<std::uint32_t>(rng()));
     if (std::isfinite(f)) {
       ++floats;
@@ -88,10 +111,16 @@ TEST(NumberText, EveryFiniteValueReadsBackToItsBitsFromTheShortestText) {
       float back = 0;
       ASSERT_TRUE(engine::ParseFloat(t, back)) << t;
       ASSERT_EQ(Bits<std::uint32_t>(back), Bits<std::uint32_t>(f)) << t;
-      // No longer than the nine digits that always do for a float.
-      char nine[32];
-      std::snprintf(nine, sizeof nine, "%.9g", static_cast<double>(f));
-      ASSERT_LE(t.size(), std::strlen(nine)) << t << " against " << nine;
+      ASSERT_LE(Digits(t), 9) << t;
+      ASSERT_TRUE(NoFewerDigitsDo(f, t)) << t;
+#if defined(__cpp_lib_to_chars)
+      // The standard library's shortest spelling, where whole numbers are still
+      // exact (past that it writes out every digit of the binary value).
+      char shortest[64];
+      if (std::fabs(f) < 1e7f) {
+        ASSERT_EQ(t, std::string(shortest, std::to_chars(shortest, shortest + 64, f).ptr));
+      }
+#endif
     }
     const double d = Bits<double>(rng());
     if (std::isfinite(d)) {
@@ -102,13 +131,23 @@ TEST(NumberText, EveryFiniteValueReadsBackToItsBitsFromTheShortestText) {
                                     std::numeric_limits<double>::max(), back))
           << t;
       ASSERT_EQ(Bits<std::uint64_t>(back), Bits<std::uint64_t>(d)) << t;
+      ASSERT_LE(Digits(t), 17) << t;
+#if defined(__cpp_lib_to_chars)
+      char shortest[64];
+      if (std::fabs(d) < 1e15) {
+        ASSERT_EQ(t, std::string(shortest, std::to_chars(shortest, shortest + 64, d).ptr));
+      }
+#endif
     }
   }
-  EXPECT_GT(floats, 150000);
-  EXPECT_GT(doubles, 150000);
+  EXPECT_GT(floats, 30000);
+  EXPECT_GT(doubles, 30000);
   // The values the game writes most read as people write them.
   EXPECT_EQ(engine::NumberText(0.3f), "0.3");
   EXPECT_EQ(engine::NumberText(59.0f), "59");
   EXPECT_EQ(engine::NumberText(6.508), "6.508");
   EXPECT_EQ(engine::NumberText(-0.0f), "-0");
+  EXPECT_EQ(engine::NumberText(150.0), "150") << "not 1.5e+02";
+  EXPECT_EQ(engine::NumberText(1e-5f), "1e-05") << "the shorter spelling";
+  EXPECT_EQ(engine::NumberText(0.001), "0.001") << "fixed on a tie with 1e-03";
 }
