@@ -1,5 +1,7 @@
 #include "fuzz_targets.h"
 
+#include "fuzz_scratch.h"
+
 #include <stdlib.h>
 
 #include <cmath>
@@ -47,34 +49,9 @@ std::string InputScript(std::string_view bytes) {
   return "";
 }
 
-namespace {
-
-const fs::path& Scratch() {
-  // Never destroyed, so the exit handler below still has it.
-  static const fs::path* dir = [] {
-    // scripts/fuzz.sh hands each run a folder it removes; libFuzzer's own
-    // exits skip atexit, so nothing is left behind either way.
-    const char* given = std::getenv("DRAGBIKE_FUZZ_SCRATCH");
-    const fs::path base = given && *given                ? fs::path(given)
-                          : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                         : fs::path("/tmp");
-    std::string tmpl = (base / "dragbike-fuzz-XXXXXX").string();
-    return new fs::path(::mkdtemp(tmpl.data()));
-  }();
-  static const bool cleaned = [] {
-    return std::atexit([] {
-             std::error_code ec;
-             fs::remove_all(*dir, ec);
-           }) == 0;
-  }();
-  (void)cleaned;
-  return *dir;
-}
-
-}  // namespace
 
 std::string StoreFile(std::string_view bytes) {
-  const fs::path dir = Scratch() / "store";
+  const fs::path dir = fuzz_scratch::Folder() / "store";
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);

@@ -29,4 +29,18 @@ std::string ReplayFile(std::string_view bytes);
 // key, and writes back to a file that reads the same.
 std::string SaveBackupFile(std::string_view bytes);
 
+// Decoded recordings played back (fuzz/playback_targets.cpp, with the game):
+// by `dragbike replay`, as a ghost, and as `dragbike run --ghost`'s ghost.
+// Same first byte as ReplayFile. A recording the reader takes plays, or stops
+// with a reason, in bounded time: the first 20,000 of its ticks are played
+// (the reader's caps are the suite's to test); a ghost it makes is a rising
+// track of finite numbers that reaches the finish.
+std::string ReplayPlayback(std::string_view bytes);
+
+// The window's small files (fuzz/playback_targets.cpp): the bytes as
+// bests/bests.txt and as frontend.cfg. Each is read with at most one line
+// said; written back after a change, it reads again the same, what could not
+// be read kept.
+std::string SessionFiles(std::string_view bytes);
+
 }  // namespace fuzz_targets

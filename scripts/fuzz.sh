@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets=(inputscript storefile replayfile savebackupfile)
+targets=(inputscript storefile replayfile savebackupfile replayplayback sessionfiles)
 cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DDRAGBIKE_FUZZ=ON -DDRAGBIKE_TESTS=OFF -DDRAGBIKE_BENCH=OFF \
   -DDRAGBIKE_FRONTEND=OFF >/dev/null

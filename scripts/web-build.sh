@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Builds the browser version into build/web/: the game (dragbike.js, .wasm,
-# .data with the fonts), our page, service worker, manifest and icons.
+# .data with the fonts), the page (its script inside), the service worker,
+# the manifest, icons and screenshots, and a .gz and a .br copy of each
+# file that compresses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web-deps.sh
 source scripts/web-env.sh
 out="$PWD/build/web"
+# Only the glyphs the game draws go into the download.
+/usr/bin/python3 scripts/web-fonts.py . build/web-fonts
 emcmake cmake -S . -B build/web-cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DDRAGBIKE_TESTS=OFF -DDRAGBIKE_BENCH=OFF -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$out" >/dev/null
 cmake --build build/web-cmake -j"${DRAGBIKE_JOBS:-$(nproc)}"
 
-# The page and its files beside the game; the worker's cache name follows
-# the contents, so a new build replaces an installed copy.
 web=src/platform/web
-cp "$web/index.html" "$web/page.js" "$web/manifest.webmanifest" "$out/"
+rm -f "$out"/*.gz "$out"/*.br "$out/page.js"
+cp "$web/manifest.webmanifest" "$out/"
+# The install dialog's pictures of the game.
+cp docs/shot_race_midrun.png "$out/screenshot-race.png"
+cp docs/shot_menu.png "$out/screenshot-menu.png"
 node "$web/make_icons.js" "$out"
-version="$(cd "$out" && cat index.html page.js dragbike.js dragbike.wasm dragbike.data manifest.webmanifest |
-  sha256sum | cut -c1-16)"
-sed "s/@VERSION@/$version/" "$web/sw.js" > "$out/sw.js"
+version="$(node "$web/make_page.js" "$web" "$out")"
+node scripts/web-compress.js "$out"
 echo "web build: $out (version $version)"

@@ -1,5 +1,7 @@
 // Serves build/web on 127.0.0.1 with the right content types (the page, the
-// game, the service worker, the manifest). node scripts/web-serve.js [PORT] [DIR]
+// game, the service worker, the manifest), each file as its precompressed
+// copy (FILE.br, FILE.gz beside it) when the browser takes that encoding.
+//   node scripts/web-serve.js [PORT] [DIR]
 // With DRAGBIKE_API=HOST:PORT (a `dragbike serve`), /v1/ is passed to it, so
 // the page and the boards' API share one origin.
 'use strict';
@@ -13,9 +15,35 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.json': 'application/json',
 };
 
+// The encodings a request's Accept-Encoding takes, best first: brotli, then gzip.
+function encodings(header) {
+  const q = {};
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const p = params.map((s) => s.trim()).find((s) => s.startsWith('q='));
+    q[name] = p ? Number(p.slice(2)) : 1;
+  }
+  const takes = (e) => (e in q ? q[e] > 0 : '*' in q && q['*'] > 0);
+  return [['br', '.br'], ['gzip', '.gz']].filter(([e]) => takes(e));
+}
+
+// The copy to send: a compressed one only if it is as new as the file
+// (a file changed after its copies were made is sent as it is).
+function pick(file, st, header) {
+  for (const [encoding, ext] of encodings(header)) {
+    try {
+      const cst = fs.statSync(file + ext);
+      if (cst.isFile() && cst.mtimeMs >= st.mtimeMs) return { path: file + ext, size: cst.size, encoding };
+    } catch (e) { /* no such copy */ }
+  }
+  return { path: file, size: st.size, encoding: null };
+}
+
 // `cacheControl`: what the responses say about keeping them (a test stands in
-// for a static server that lets the browser keep its files).
-function serve(dir, port, host = '127.0.0.1', cacheControl = 'no-cache', api = null) {
+// for a static server that lets the browser keep its files). `onSent(path,
+// bytes, encoding, accepts)` hears of every file sent (the tests count them).
+function serve(dir, port, host = '127.0.0.1', cacheControl = 'no-cache', api = null, onSent = null) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
     if (api && req.url.startsWith('/v1/')) {
@@ -40,13 +68,18 @@ function serve(dir, port, host = '127.0.0.1', cacheControl = 'no-cache', api = n
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
         return;
       }
-      res.writeHead(200, {
+      const sent = pick(file, st, req.headers['accept-encoding']);
+      const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Content-Length': st.size,
+        'Content-Length': sent.size,
         'Cache-Control': cacheControl,  // no-cache: a rebuilt game shows on reload; offline is the worker's job
-      });
+        'Vary': 'Accept-Encoding',
+      };
+      if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+      res.writeHead(200, headers);
+      if (onSent) onSent(rel, req.method === 'HEAD' ? 0 : sent.size, sent.encoding, req.headers['accept-encoding'] || '');
       if (req.method === 'HEAD') res.end();
-      else fs.createReadStream(file).pipe(res);
+      else fs.createReadStream(sent.path).pipe(res);
     });
   });
   return new Promise((resolve, reject) => {
@@ -69,7 +102,7 @@ function proxy(api, req, res) {
   req.pipe(up);
 }
 
-module.exports = { serve };
+module.exports = { serve, encodings };
 
 if (require.main === module) {
   const port = Number(process.argv[2] || 8080);

@@ -198,7 +198,7 @@ class Model {
     const auto f = static_cast<std::size_t>(finish);
     const auto g = static_cast<std::size_t>(s_.goTick);
     if (f >= s_.clock.size()) return INFINITY;
-    return static_cast<float>(s_.clock[f] - static_cast<float>(s_.clock[g]));
+    return static_cast<float>(s_.clock[f] - s_.clock[g]);  // as the race: from the exact go time
   }
   const Setup& setup() const { return s_; }
 

@@ -2,10 +2,12 @@
 // each bike into a scratch store and downloading it like the race does.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/commands.h"
 #include "data/Pelnox.h"
 #include "engine/settings_store.h"
+#include "engine/text_safety.h"
 
 namespace {
 
@@ -14,7 +16,16 @@ const char* const kClassNames[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
 
 }  // namespace
 
-int RunBikesCommand(int /*argc*/, char** /*argv*/) {
+int RunBikesCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::printf("usage: dragbike bikes\n  the bike catalogue as the race reads it\n");
+      return 0;
+    }
+    std::fprintf(stderr, "dragbike bikes: unknown argument '%s' (bikes takes none)\n",
+                 engine::Printable(argv[i]).c_str());
+    return 2;
+  }
   std::printf("%-9s %4s %5s %9s %9s %14s %6s  %s\n", "class", "bike", "gears", "TocDoDeBa",
               "DelayDeBa", "MaxSpeedKhiXoc", "unlock", "gear 1.. top/gain");
   int total = 0;

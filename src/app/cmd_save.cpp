@@ -107,6 +107,20 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ec && ca == cb;
 }
 
+// Nor may it be one of the store's journals, which SQLite would take for the
+// store's own (beside the file a link to the store points at, too).
+const char* StorePart(const std::string& file, const std::string& store) {
+  std::error_code ec;
+  const std::string real = std::filesystem::weakly_canonical(store, ec).string();
+  for (const std::string& base : {store, real}) {
+    if (base.empty()) continue;
+    if (SameFile(file, base)) return "the store itself";
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+      if (SameFile(file, base + journal)) return "the store's journal";
+  }
+  return nullptr;
+}
+
 std::string Names(const std::vector<std::string>& keys) {
   std::string out;
   for (std::size_t i = 0; i < keys.size() && i < 5; ++i) out += (i ? ", " : "") + keys[i];
@@ -126,9 +140,11 @@ std::string Which(const SaveOptions& o) {
 int Export(const SaveOptions& o) {
   const std::string file = engine::Printable(o.file);
   // Written through FILE.part and a rename (engine::WriteFileWhole).
-  if (SameFile(o.file, o.store) || SameFile(o.file + ".part", o.store)) {
-    std::fprintf(stderr, "dragbike save export: '%s' is the store itself\n", file.c_str());
-    return 2;
+  for (const std::string& written : {o.file, o.file + ".part"}) {
+    if (const char* part = StorePart(written, o.store)) {
+      std::fprintf(stderr, "dragbike save export: '%s' is %s\n", file.c_str(), part);
+      return 2;
+    }
   }
   if (!options::CanWrite(o.file, true) || !options::CanWrite(o.file + ".part", true)) {
     std::fprintf(stderr, "dragbike save export: cannot write '%s'\n", file.c_str());

@@ -49,8 +49,22 @@ static CommandRegistration bikesCommand("bikes", "print the bike catalogue", &Ru
 
 int main(int argc, char** argv) {
   if (argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") ||
-                   !std::strcmp(argv[1], "help")))
-    return Usage(stdout);
+                   !std::strcmp(argv[1], "help"))) {
+    if (argc == 2) return Usage(stdout);
+    // "help COMMAND" is that command's --help; anything else is no help at all.
+    for (auto& c : Commands()) {
+      if (argc != 3 || std::strcmp(c.name, argv[2]) != 0) continue;
+      char help[] = "--help";
+      char* args[] = {argv[2], help, nullptr};
+      return c.fn(2, args);
+    }
+    if (argc > 3)
+      std::fprintf(stderr, "dragbike help: one command at a time\n");
+    else
+      std::fprintf(stderr, "dragbike help: '%s' is not a command (dragbike help lists them)\n",
+                   engine::Printable(argv[2]).c_str());
+    return 2;
+  }
   // No command, or options only ("dragbike --size 1920x1080"): the default command.
   bool named = argc > 1 && argv[1][0] != '-';
   const char* name = named ? argv[1] : DefaultName();

@@ -23,7 +23,7 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
   }
   engine::StderrLog log;
   engine::MemorySettingsStore store;
-  engine::NoAdverts adverts;
+  engine::PlaybackAdverts adverts;
   engine::Game game(store, log, adverts, replay.seed);
   RegisterHeadlessScenes(game);
   if (!game.HasScene(replay.scene)) {
@@ -31,7 +31,7 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
                  engine::Printable(o.path).c_str(), engine::Printable(replay.scene).c_str());
     return 2;
   }
-  session::RecordingInput recording(replay);
+  session::RecordingInput recording(replay, &adverts);
   engine::ReplayPlayer::Restore(replay, game);
 
   DriverSink sink(out, o.trace, o.traceAll);

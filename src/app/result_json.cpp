@@ -179,11 +179,10 @@ ResultSnapshot Snapshot(const GameConTroller* gct, const DriverSink& sink) {
     if (gct->timeText) r.timeText = gct->timeText->text;
   }
   if (GameConTroller::BatDauDem) {
-    r.goAt = gct->ThoiGianBatDauDem;
+    r.goAt = gct->GoTime();
     // The same sum the controller makes for the winner's time.
-    if (sink.playerFinishAt)
-      r.playerTime = static_cast<float>(*sink.playerFinishAt - gct->ThoiGianBatDauDem);
-    if (sink.aiFinishAt) r.aiTime = static_cast<float>(*sink.aiFinishAt - gct->ThoiGianBatDauDem);
+    if (sink.playerFinishAt) r.playerTime = static_cast<float>(*sink.playerFinishAt - r.goAt);
+    if (sink.aiFinishAt) r.aiTime = static_cast<float>(*sink.aiFinishAt - r.goAt);
   }
   if (auto* pc = gct->Player1_ctl) {
     r.playerSpeed = pc->TocDoHienTai;

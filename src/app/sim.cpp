@@ -80,19 +80,19 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
     rider(g);
     return true;
   });
-  session::ObserverFunction timing([&](engine::Game& g) {
+  session::ObserverFunction timing([&](engine::Game&) {
     if (r.countdown == 0 && gct->BatDauDemNguoc) r.countdown = gct->ThoiGianDemNguoc;
     // The same sums the driver makes from the contact times.
     if (!playerIn && pc->CanDich) {
       playerIn = true;
       if (GameConTroller::BatDauDem)
-        r.playerTime = static_cast<float>(g.time().time() - gct->ThoiGianBatDauDem);
+        r.playerTime = static_cast<float>(gct->RaceClock());
       r.playerTrap = pc->TocDoHienTai + pc->TocDoAo;
     }
     if (!aiIn && ai->CanDich) {
       aiIn = true;
       if (GameConTroller::BatDauDem)
-        r.aiTime = static_cast<float>(g.time().time() - gct->ThoiGianBatDauDem);
+        r.aiTime = static_cast<float>(gct->RaceClock());
       r.aiTrap = ai->TocDoHienTai;
     }
   });

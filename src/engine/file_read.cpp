@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/text_safety.h"
@@ -47,6 +48,12 @@ bool ErrnoFail(ReadFailure& f, const std::string& name, int err) {
               std::strerror(err));
 }
 
+bool TooLarge(ReadFailure& f, const std::string& name, const ReadBound& bound) {
+  return Fail(f, name, ReadFailure::Why::TooLarge,
+              "it is larger than " + SizeText(bound.maxBytes) + ", more than " + bound.what +
+                  " can be");
+}
+
 // Reads until the end or one byte past the bound.
 bool ReadAll(int fd, const std::string& name, const ReadBound& bound, std::string& out,
              ReadFailure& f) {
@@ -60,9 +67,7 @@ bool ReadAll(int fd, const std::string& name, const ReadBound& bound, std::strin
     if (n == 0) return true;
     out.append(buf, static_cast<std::size_t>(n));
   }
-  return Fail(f, name, ReadFailure::Why::TooLarge,
-              "it is larger than " + SizeText(bound.maxBytes) + ", more than " + bound.what +
-                  " can be");
+  return TooLarge(f, name, bound);
 }
 
 // Opens `path` for reading when it is a plain file: -1 with `failure` filled otherwise.
@@ -140,9 +145,15 @@ std::string SizeText(std::size_t bytes) {
 
 bool ReadPlainFile(const std::string& path, const ReadBound& bound, std::string& out,
                    ReadFailure& failure, bool followLinks) {
+  out.clear();
   const int fd = OpenPlain(path, failure, followLinks);
   if (fd < 0) return false;
-  const bool ok = ReadAll(fd, path, bound, out, failure);
+  // A file already past the bound is not read at all (a sparse file of
+  // gigabytes costs nothing to make); one that grows past it while read stops there.
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && static_cast<std::uintmax_t>(st.st_size) <= bound.maxBytes;
+  ok = ok ? ReadAll(fd, path, bound, out, failure) : TooLarge(failure, path, bound);
+  if (!ok && failure.why == ReadFailure::Why::TooLarge) out.clear();
   ::close(fd);
   return ok;
 }

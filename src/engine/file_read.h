@@ -40,13 +40,14 @@ struct ReadFailure {
 // Reads the whole of `path` into `out` when it is a plain file (links followed
 // unless `followLinks` is false) of at most `bound.maxBytes`. Nothing else is
 // opened for reading, and opening never waits (a FIFO or a device is refused
-// by its kind). False with `failure` filled; on TooLarge `out` holds the first
-// maxBytes + 1 bytes, for readers that name the line where a file goes too far.
+// by its kind); a file past the bound is not read. False with `failure`
+// filled and `out` empty.
 bool ReadPlainFile(const std::string& path, const ReadBound& bound, std::string& out,
                    ReadFailure& failure, bool followLinks = true);
 
 // The first `bytes` bytes of a plain file (all of it when shorter), with the
-// same checks: for a header.
+// same checks: for a header, or for a reader that names the line where a file
+// goes past its bound.
 bool ReadFileStart(const std::string& path, std::size_t bytes, std::string& out,
                    ReadFailure& failure, bool followLinks = true);
 

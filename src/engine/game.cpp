@@ -171,6 +171,9 @@ void Game::ApplyEvents() {
 //   9. the settings store writes back what changed; key edges are cleared.
 void Game::Tick() {
   if (!scene_) return;
+  // A recording holds the adverts' showing and closing, so that a control
+  // that met one in the window meets it again in playback.
+  if (recorder_ && advertShowing_ && !adverts_->Showing()) recorder_->AdvertClosed(*this);
   inTick_ = true;
   time_.Advance();
   scene_->BeginTick(time_.frameCount());
@@ -189,6 +192,8 @@ void Game::Tick() {
   }
   store_->Flush();
   input_.EndTick();
+  if (recorder_ && !advertShowing_ && adverts_->Showing()) recorder_->AdvertShown(*this);
+  advertShowing_ = adverts_->Showing();
 }
 
 }  // namespace engine

@@ -133,6 +133,7 @@ class Game {
   std::string pendingLoad_;
   bool hasPendingLoad_ = false;
   bool inTick_ = false;
+  bool advertShowing_ = false;  // as the recorder last saw it
   bool inLoad_ = false;
   bool background_ = false;
   bool quit_ = false;

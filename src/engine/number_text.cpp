@@ -17,7 +17,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A nonzero digit before the exponent: the text is not zero, however it reads.
 bool NamesNonzero(std::string_view t) {
   for (char c : t) {
-    if (c == 'e' || c == 'E') break;
+    if (c == 'e') break;
     if (c >= '1' && c <= '9') return true;
   }
   return false;
@@ -105,7 +105,7 @@ bool IsPlainDecimal(std::string_view t) {
     ++i;
     if (!digits()) return false;
   }
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+  if (i < t.size() && t[i] == 'e') {
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     if (!digits()) return false;

@@ -1,7 +1,8 @@
 // Numbers as the game's files and command lines spell them: one strict
 // reader and one writer for all of them. A number is plain decimal, the whole
-// text and nothing else: "-"? digits ("." digits)? ([eE] [+-]? digits)?; no
-// spaces, no "+", no hex, no "inf" or "nan", and nothing too large or too
+// text and nothing else: "-"? digits ("." digits)? (e [+-]? digits)?, as the
+// writer spells it; no spaces, no "+", no hex, no upper-case exponent, no
+// "inf" or "nan", and nothing too large or too
 // small for the type it is read as (a value that would round to 0 or to
 // infinity is refused, not changed). The writer's text is the shortest that
 // reads back to the same bits, spelt as the classic locale's %g spells it,

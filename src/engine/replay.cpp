@@ -64,8 +64,18 @@ const char* KindName(ReplayEvent::Kind k) {
       return "keydown";
     case ReplayEvent::Kind::KeyUp:
       return "keyup";
+    case ReplayEvent::Kind::AdvertShown:
+      return "advert_shown";
+    case ReplayEvent::Kind::AdvertClosed:
+      return "advert_closed";
   }
   return "?";
+}
+
+// Events that name no control: keys and adverts.
+bool Unnamed(ReplayEvent::Kind k) {
+  return k == ReplayEvent::Kind::KeyDown || k == ReplayEvent::Kind::KeyUp ||
+         k == ReplayEvent::Kind::AdvertShown || k == ReplayEvent::Kind::AdvertClosed;
 }
 
 bool Writable(std::string_view name) {
@@ -185,7 +195,19 @@ class Decoder {
     if (!Line("keys") || !in_.Word(w) || (w != "0" && w != "1") || !End())
       return Bad("keys 0|1");
     r.spaceHeld = w == "1";
-    if (!Line("scene")) return Bad("scene <name>");
+    // The player's options came later: a recording without them has the defaults.
+    if (!in_.Next() || !in_.Word(w)) return Bad("scene <name>");
+    if (w == "options") {
+      bool* flags[] = {&r.options.mph, &r.options.feet, &r.options.mirrored, &r.options.ghost};
+      for (bool* flag : flags) {
+        if (!in_.Word(w) || (w != "0" && w != "1")) return Bad("options <mph> <feet> <mirrored> <ghost>, each 0|1");
+        *flag = w == "1";
+      }
+      if (!End()) return false;
+      if (!Line("scene")) return Bad("scene <name>");
+    } else if (w != "scene") {
+      return Bad("scene <name>");
+    }
     r.scene = std::string(in_.Rest());
     if (r.scene.empty()) return Bad("scene <name>");
 
@@ -228,8 +250,11 @@ class Decoder {
         return Bad("an event: <tick, not before the last> <kind> ...");
       e.tick = lastTick = n;
       if (!in_.Word(w)) return Bad("an event kind");
-      if (w == "keydown" || w == "keyup") {
-        e.kind = w == "keydown" ? ReplayEvent::Kind::KeyDown : ReplayEvent::Kind::KeyUp;
+      if (w == "keydown" || w == "keyup" || w == "advert_shown" || w == "advert_closed") {
+        e.kind = w == "keydown"        ? ReplayEvent::Kind::KeyDown
+                 : w == "keyup"        ? ReplayEvent::Kind::KeyUp
+                 : w == "advert_shown" ? ReplayEvent::Kind::AdvertShown
+                                       : ReplayEvent::Kind::AdvertClosed;
         if (!End()) return false;
       } else {
         if (w == "press")
@@ -239,7 +264,8 @@ class Decoder {
         else if (w == "set")
           e.kind = ReplayEvent::Kind::Set;
         else
-          return Bad("press, release, set, keydown or keyup, not '" + std::string(w) + "'");
+          return Bad("press, release, set, keydown, keyup, advert_shown or advert_closed, not '" +
+                     std::string(w) + "'");
         if (!in_.Word(w) || !ParseSigned(w, n) || n < 0 || n > INT32_MAX)
           return Bad("an object number");
         e.object = static_cast<std::int32_t>(n);
@@ -308,6 +334,10 @@ bool EncodeReplay(const Replay& r, std::string& s, std::string& error) {
   s += "\ndecimal ";
   Hex(s, static_cast<unsigned char>(r.decimalSeparator), 2);
   s += r.spaceHeld ? "\nkeys 1" : "\nkeys 0";
+  s += "\noptions ";
+  for (bool flag : {r.options.mph, r.options.feet, r.options.mirrored, r.options.ghost})
+    s += flag ? "1 " : "0 ";
+  s.pop_back();
   if (r.scene.empty() || !Writable(r.scene)) {
     error = "the scene name cannot be written";
     return false;
@@ -330,7 +360,7 @@ bool EncodeReplay(const Replay& r, std::string& s, std::string& error) {
   s += "\nevents " + std::to_string(r.events.size());
   for (const ReplayEvent& e : r.events) {
     s += '\n' + std::to_string(e.tick) + ' ' + KindName(e.kind);
-    if (e.kind == ReplayEvent::Kind::KeyDown || e.kind == ReplayEvent::Kind::KeyUp) continue;
+    if (Unnamed(e.kind)) continue;
     if (!Writable(e.control)) {
       error = "a control name cannot be written: '" + e.control + "'";
       return false;
@@ -450,6 +480,7 @@ void Recorder::SceneLoading(Game& g, std::string_view name) {
   current_.clock = g.time().GetState();
   current_.decimalSeparator = g.numberFormat().decimalSeparator;
   current_.spaceHeld = g.input().GetKey(Key::Space);
+  current_.options = g.playerOptions();
   current_.scene = std::string(name);
   current_.store = g.store().Entries();
   cutAt_ = -1;
@@ -492,6 +523,22 @@ void Recorder::KeyChanged(Game& game, bool down) {
   Add(std::move(e));
 }
 
+void Recorder::AdvertShown(Game& game) {
+  if (!active_) return;
+  ReplayEvent e;
+  e.tick = NextTick(game) - 1;  // the tick just run, in which a control showed it
+  e.kind = ReplayEvent::Kind::AdvertShown;
+  Add(std::move(e));
+}
+
+void Recorder::AdvertClosed(Game& game) {
+  if (!active_) return;
+  ReplayEvent e;
+  e.tick = NextTick(game);
+  e.kind = ReplayEvent::Kind::AdvertClosed;
+  Add(std::move(e));
+}
+
 void Recorder::Finish(Game& game) {
   if (!active_) return;
   active_ = false;
@@ -504,6 +551,52 @@ void Recorder::Finish(Game& game) {
       current_.events.pop_back();
   }
   if (onFinished) onFinished(current_);
+}
+
+// -------------------------------------------------------------- adverts ----
+
+struct PlaybackAdverts::State {
+  bool loadedFor = false;  // the coming tick shows an advert in the recording
+  Interstitial* shown = nullptr;
+};
+
+namespace {
+
+class PlaybackAd : public Interstitial {
+ public:
+  explicit PlaybackAd(std::shared_ptr<PlaybackAdverts::State> state) : state_(std::move(state)) {}
+  ~PlaybackAd() override { Destroy(); }
+  void LoadAd(const AdRequest&) override {}
+  bool IsLoaded() const override { return !gone_ && state_->loadedFor && state_->shown != this; }
+  void Show() override {
+    if (IsLoaded()) state_->shown = this;
+  }
+  void Destroy() override {
+    gone_ = true;
+    if (state_->shown == this) state_->shown = nullptr;
+  }
+
+ private:
+  std::shared_ptr<PlaybackAdverts::State> state_;
+  bool gone_ = false;
+};
+
+}  // namespace
+
+PlaybackAdverts::PlaybackAdverts() : state_(std::make_shared<State>()) {}
+
+std::shared_ptr<Interstitial> PlaybackAdverts::CreateInterstitial(std::string_view) {
+  return std::make_shared<PlaybackAd>(state_);
+}
+
+bool PlaybackAdverts::Showing() const { return state_->shown != nullptr; }
+
+void PlaybackAdverts::CloseShown() {
+  Interstitial* ad = state_->shown;
+  if (!ad) return;
+  state_->shown = nullptr;
+  auto closed = ad->OnAdClosed;  // copied first: the handler usually destroys the advert
+  if (closed) closed();
 }
 
 // --------------------------------------------------------------- player ----
@@ -519,6 +612,7 @@ void ReplayPlayer::Restore(const Replay& r, Game& game) {
   game.time().setTick(r.tick);
   game.time().SetState(r.clock);
   game.numberFormat().decimalSeparator = r.decimalSeparator;
+  game.playerOptions() = r.options;
   game.input().SetKey(Key::Space, r.spaceHeld);
   game.input().EndTick();
 }
@@ -526,11 +620,20 @@ void ReplayPlayer::Restore(const Replay& r, Game& game) {
 bool ReplayPlayer::Before(Game& game, std::string& error) {
   Scene* scene = game.scene();
   const std::int64_t due = game.time().frameCount() + 1 - replay_->clock.frames;
+  if (adverts_) adverts_->state_->loadedFor = false;
   while (next_ < replay_->events.size() && replay_->events[next_].tick <= due) {
     const ReplayEvent& e = replay_->events[next_++];
     if (e.tick < due) continue;  // fell due while the game could not take it
     if (e.kind == ReplayEvent::Kind::KeyDown || e.kind == ReplayEvent::Kind::KeyUp) {
       game.input().SetKey(Key::Space, e.kind == ReplayEvent::Kind::KeyDown);
+      continue;
+    }
+    if (e.kind == ReplayEvent::Kind::AdvertShown) {
+      if (adverts_) adverts_->state_->loadedFor = true;  // for the control of this tick
+      continue;
+    }
+    if (e.kind == ReplayEvent::Kind::AdvertClosed) {
+      if (adverts_) adverts_->CloseShown();
       continue;
     }
     GameObject* o = nullptr;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/adverts.h"
+#include "engine/player_options.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "engine/time.h"
@@ -22,10 +24,12 @@ class Game;
 class GameObject;
 
 struct ReplayEvent {
-  enum class Kind : std::uint8_t { Press, Release, Set, KeyDown, KeyUp };
+  // AdvertShown: in that tick a control met a loaded advert and showed it;
+  // AdvertClosed: the player closed it before that tick.
+  enum class Kind : std::uint8_t { Press, Release, Set, KeyDown, KeyUp, AdvertShown, AdvertClosed };
   std::int64_t tick = 1;     // ticks after the scene load; 1 is the scene's first tick
   Kind kind = Kind::Press;
-  std::int32_t object = -1;  // place in the scene's object list when queued; -1 for keys
+  std::int32_t object = -1;  // place in the scene's object list when queued; -1 for keys, adverts
   std::string control;       // that object's name, checked on playback; empty for keys
   float value = 0;           // Set only
 
@@ -55,6 +59,7 @@ struct Replay {
   Time::State clock;       // the clock as the scene load found it
   char decimalSeparator = '.';
   bool spaceHeld = false;
+  PlayerOptions options;  // units, handedness, ghost (a recording without them: the defaults)
   std::string scene;
   std::vector<StoredValue> store;   // every stored value, sorted by key
   std::vector<ReplayEvent> events;  // in the order they were queued
@@ -94,6 +99,8 @@ class Recorder {
   void SceneLoading(Game& game, std::string_view name);  // before the build
   void ControlQueued(Game& game, ReplayEvent::Kind kind, const GameObject& control, float value);
   void KeyChanged(Game& game, bool down);
+  void AdvertShown(Game& game);   // at the end of the tick that showed it
+  void AdvertClosed(Game& game);  // before the tick that follows the close
 
  private:
   std::int64_t NextTick(Game& game) const;
@@ -106,10 +113,31 @@ class Recorder {
   Replay current_;
 };
 
+// The adverts of a played-back game: an advert is loaded exactly in the ticks
+// the recording says a control met one, and closes where the player closed it.
+class PlaybackAdverts : public Adverts {
+ public:
+  PlaybackAdverts();
+  void Initialize(std::string_view) override {}
+  std::shared_ptr<Interstitial> CreateInterstitial(std::string_view) override;
+  void Tick(double) override {}
+  bool Showing() const override;
+  void CloseShown() override;
+
+  struct State;  // shared with the adverts handed out, which may outlive this
+
+ private:
+  friend class ReplayPlayer;
+  std::shared_ptr<State> state_;
+};
+
 // Feeds a recording back into a game, one tick at a time.
 class ReplayPlayer {
  public:
-  explicit ReplayPlayer(const Replay& replay) : replay_(&replay) {}
+  // `adverts`: the game's, when the recording may hold adverts; without them
+  // a control that met an advert in the recording leaves at once.
+  explicit ReplayPlayer(const Replay& replay, PlaybackAdverts* adverts = nullptr)
+      : replay_(&replay), adverts_(adverts) {}
 
   // Puts a fresh game (a new game on an empty store) in the recorded starting
   // state. Load replay.scene right after.
@@ -122,6 +150,7 @@ class ReplayPlayer {
 
  private:
   const Replay* replay_;
+  PlaybackAdverts* adverts_;
   std::size_t next_ = 0;
 };
 

@@ -24,10 +24,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kMagic = "dragbike save";
-// The last line of a file with the game's full store on it stays far below;
-// this bounds the work a hostile file of tiny lines can cause.
-constexpr int kMaxLines = 2000;
-
 
 std::string RangeText(const KeyRule& r) {
   std::ostringstream o;
@@ -46,6 +42,13 @@ bool WholeNumber(std::string_view t, std::int64_t& out) {
     return false;
   out = v;
   return true;
+}
+
+// The version and the count are the file's frame, not a person's values:
+// only as the writer spells them ("1", "44"; not "01", "044").
+bool FrameNumber(std::string_view t, std::int64_t& out) {
+  return !t.empty() && (t[0] != '0' || t.size() == 1) && !t.starts_with('-') &&
+         WholeNumber(t, out);
 }
 
 bool NotANumberWord(std::string_view t) {
@@ -94,7 +97,6 @@ class Reader {
     bool lastEnded = true;  // the previous line had its newline
     while (pos < bytes.size()) {
       ++line;
-      if (line > kMaxLines) return Fail(line, "far more lines than a backup holds");
       // Lines end in LF, CR LF (as some editors save) or a lone CR (as old ones did).
       const std::size_t nl = bytes.find_first_of("\r\n", pos);
       lastEnded = nl != std::string_view::npos;
@@ -124,7 +126,7 @@ class Reader {
       if (f.empty() || f[0].starts_with('#')) continue;
       if (endLine) return Fail(line, "text after the end line");
       if (f[0] == "end") {
-        if (f.size() != 2 || !WholeNumber(f[1], endCount) || endCount < 0)
+        if (f.size() != 2 || !FrameNumber(f[1], endCount))
           return Fail(line, "expected 'end COUNT', found " + Quoted(text));
         endLine = line;
         continue;
@@ -163,7 +165,7 @@ class Reader {
       return Fail(1, "not a dragbike save: it starts with " + Quoted(text) + ", not '" +
                          expected + "'");
     std::int64_t v = 0;
-    if (f.size() != 3 || !WholeNumber(f[2], v) || v < 0)
+    if (f.size() != 3 || !FrameNumber(f[2], v))
       return Fail(1, "expected '" + expected + "', found " + Quoted(text));
     if (v != kSaveBackupVersion)
       return Fail(1, "save format version " + std::to_string(v) + "; this game reads version " +
@@ -203,8 +205,14 @@ class Reader {
       if (!IsPlainDecimal(t))
         return Fail(line, key + ": " + Quoted(t) + " is not a plain decimal number");
       float x = 0;
-      if (!ParseFloat(t, x))  // too large or too small for a float
+      if (!ParseFloat(t, x)) {
+        // Refused at either end: a double still holds the small ones.
+        double near = 0;
+        if (ParseReal(t, -1, 1, near))
+          return Fail(line,
+                      key + " " + std::string(t) + " is too small for a float: it would read as 0");
         return Fail(line, key + " " + std::string(t) + " is outside its range " + RangeText(r));
+      }
       const double d = static_cast<double>(x);
       if (!(d >= r.lo && d <= r.hi))
         return Fail(line, key + " " + std::string(t) + " is outside its range " + RangeText(r));
@@ -270,9 +278,10 @@ bool ReadSaveBackup(std::string_view bytes, std::span<const KeyRule> rules,
 bool ReadSaveBackupFile(const std::string& path, std::string& bytes, std::string& error,
                         bool* missing) {
   ReadFailure failure;
-  const bool read =
-      ReadPlainFile(path, {kMaxSaveBackupBytes, "a backup"}, bytes, failure) ||
-      failure.why == ReadFailure::Why::TooLarge;  // the reader names the line it goes past at
+  bool read = ReadPlainFile(path, {kMaxSaveBackupBytes, "a backup"}, bytes, failure);
+  // Past the bound, the start of it: the reader names the line it goes past at.
+  if (!read && failure.why == ReadFailure::Why::TooLarge)
+    read = ReadFileStart(path, kMaxSaveBackupBytes + 1, bytes, failure);
   if (missing) *missing = failure.why == ReadFailure::Why::Missing;
   if (!read) error = failure.reason;
   return read;

@@ -11,7 +11,10 @@
 namespace engine {
 
 namespace {
-constexpr double kDueEpsilon = 1e-7;  // clock sums of the tick are not exact
+// Clock sums of the tick are not exact, and the further the clock has run the
+// less exact they are: months into a session a tick's rounding is a few
+// nanoseconds, and a wait of many ticks adds them up. Still far below a tick.
+double DueSlack(double now) { return 1e-7 + (now < 0 ? -now : now) * 0x1p-40; }
 constexpr std::size_t kRoutineFrames = 8;  // routines a scene can run at once without the heap
 
 // Delays arrive as floats (0.1f is 0.1000000015): round them to the microsecond
@@ -186,11 +189,12 @@ void WaitSeconds::await_suspend(Routine::Handle h) {
 }
 
 void Scene::RunTimers(long long tick, double now) {
+  const double slack = DueSlack(now);
   for (;;) {
     size_t best = timers_.size();
     for (size_t i = 0; i < timers_.size(); ++i) {
       const Timer& t = timers_[i];
-      if (t.dead || t.armedTick >= tick || t.due > now + kDueEpsilon) continue;
+      if (t.dead || t.armedTick >= tick || t.due > now + slack) continue;
       if (best == timers_.size() || t.due < timers_[best].due ||
           (t.due == timers_[best].due && t.seq < timers_[best].seq))
         best = i;

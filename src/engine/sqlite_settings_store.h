@@ -42,6 +42,11 @@ class SqliteSettingsStore : public SettingsStore {
 
   // False when the run keeps its settings in memory only.
   bool Persistent() const { return db_ != nullptr; }
+  // True while what the game writes reaches the file: persistent, and no
+  // write held back by a failure.
+  bool Saving() const { return db_ != nullptr && !writeFailed_; }
+  // Not saving now, but trying again as the game runs (a full disk).
+  bool TryingAgain() const { return !Saving() && (mayReopen_ || db_ != nullptr); }
   // Write-back transactions committed since open (Flush and ReplaceAll).
   int Commits() const { return commits_; }
   // True when the next Flush will write (changes held, no retry pause).

@@ -138,7 +138,7 @@ void GhostRider::Update() {
   // Hours into a session a float go time is a millisecond off its tick: the
   // same run would read as a gap.
   if (!goT_ && slip && slip->goTime()) goT_ = slip->goTime();
-  if (!goT_ && !slip && GameConTroller::BatDauDem && gct) goT_ = gct->ThoiGianBatDauDem;
+  if (!goT_ && !slip && GameConTroller::BatDauDem && gct) goT_ = gct->GoTime();
   if (!goT_) return;
   const double rt = time().time() - *goT_;
   if (riding_) {

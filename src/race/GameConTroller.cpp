@@ -83,8 +83,9 @@ engine::Routine GameConTroller::DemNguoc() {
     if (ThoiGianDemNguoc != 0) continue;
     ShowLights(0);
     BatDauDem = true;
-    ThoiGianBatDauDem = static_cast<float>(time().time());
-    if (timeSlip) timeSlip->NoteGo(time().time());
+    goTime_ = time().time();
+    ThoiGianBatDauDem = static_cast<float>(goTime_);
+    if (timeSlip) timeSlip->NoteGo(goTime_);
     if (store().GetInt(Keys::SingleMode) != 1 && AI_ctl) AI_ctl->DeBa();
     co_return;
   }
@@ -94,7 +95,7 @@ void GameConTroller::VeDich() {
   if (DaCoKetQua) {
     // The opponent's result stands; the player's own time goes under it.
     if (ThoiGianVeDichSau < 0 && PlayerTimeRow && PlayerTimeRow->activeSelf()) {
-      ThoiGianVeDichSau = static_cast<float>(time().time() - ThoiGianBatDauDem);
+      ThoiGianVeDichSau = static_cast<float>(RaceClock());
       if (auto* t = PlayerTimeLabel())
         t->text = DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat());
     }
@@ -103,7 +104,7 @@ void GameConTroller::VeDich() {
   Show(MenuUI, true);
   Show(GameplayUI, false);
   InvokeRepeating<&GameConTroller::LamCham>("LamCham", 1.0f, 0.1f);
-  ThoiGianChayPlayer1 = static_cast<float>(time().time() - ThoiGianBatDauDem);
+  ThoiGianChayPlayer1 = static_cast<float>(RaceClock());
   const int mode = store().GetInt(Keys::SingleMode);
   if (DeBaLoi) {
     Show(FAILED_UI, true);
@@ -138,7 +139,7 @@ void GameConTroller::AIVeDich() {
   Show(MenuUI, true);
   Show(GameplayUI, false);
   InvokeRepeating<&GameConTroller::LamCham>("LamCham", 1.0f, 0.1f);
-  ThoiGianChayAI = static_cast<float>(time().time() - ThoiGianBatDauDem);
+  ThoiGianChayAI = static_cast<float>(RaceClock());
   if (store().GetInt(Keys::SingleMode) != 1) Show(AIWIN_UI, true);
   const float speed = AI_ctl ? AI_ctl->TocDoHienTai : 0.0f;
   if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
@@ -172,7 +173,7 @@ void GameConTroller::ShowProjectedPlayerTime() {
   const float speed = Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo;
   const float left = VachDich->transform().position().z - Player1->transform().position().z;
   if (!(speed > 0) || !(left > 0)) return;
-  const float at = static_cast<float>(time().time() - ThoiGianBatDauDem) + left / speed;
+  const float at = static_cast<float>(RaceClock()) + left / speed;
   if (!std::isfinite(at)) return;
   label->text = "\u2248" + engine::FormatF3(at, numberFormat());
 }
@@ -203,6 +204,8 @@ void GameConTroller::PauseGame() {
     t->Emit("pause", {engine::TraceField::Num("t", time().time()),
                       engine::TraceField::Bool("paused", GamePause)});
 }
+
+double GameConTroller::RaceClock() const { return time().time() - goTime_; }
 
 bool GameConTroller::AdvertLoaded() const {
   return adingame && adingame->interstitial && adingame->interstitial->IsLoaded();

@@ -75,8 +75,15 @@ class GameConTroller : public engine::Component {
   void btn_Restart();
   void btn_Back2MainMenu();
   bool PlayerBiggerAI();
+  // The go lamp's game time as the clock held it. ThoiGianBatDauDem keeps it
+  // as a float, which hours into a session is a millisecond off (a month in,
+  // a tenth of a second): race times are measured from this one.
+  double GoTime() const { return goTime_; }
+  // Race-clock seconds now: the game clock less the go time.
+  double RaceClock() const;
 
  private:
+  double goTime_ = 0;
   engine::Routine DemNguoc();
   void ShowLights(int value);
   bool AdvertLoaded() const;

@@ -787,6 +787,7 @@ void Renderer::Draw(engine::Game& game, int w, int h, const FrameOptions& option
   } else {
     Draw3D(game, w, h);
     DrawUi(*game.scene(), w, h, real);
+    if (!options.notice.empty()) DrawNotice(options.notice, w, h);
     if (options.overlay) DrawOverlay(game, w, h, options);
     if (game.adverts().Showing()) DrawAdvert(game, w, h);
   }

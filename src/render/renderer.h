@@ -52,6 +52,7 @@ inline engine::Color Mix(engine::Color a, engine::Color b, float t) {
 struct FrameOptions {
   bool overlay = false;          // the immediate overlay (F1)
   double realFrameSeconds = 0;   // shown in the overlay's own line
+  std::string_view notice;       // a line for the player over the top of the screen; empty: none
 };
 
 class Renderer {
@@ -183,6 +184,7 @@ class Renderer {
   void DrawUi(engine::Scene& scene, int w, int h, double now);
   void DrawAdvert(engine::Game& game, int w, int h);
   void DrawOverlay(engine::Game& game, int w, int h, const FrameOptions& options);
+  void DrawNotice(std::string_view text, int w, int h);
   engine::Color Fog(engine::Color c, float dist) const;
   engine::Color Shade(engine::Color c, engine::Vec3 normal, engine::Vec3 at) const;
   void SyncScene(engine::Game& game);

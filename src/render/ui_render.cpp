@@ -238,6 +238,24 @@ void Renderer::DrawOverlay(engine::Game& game, int w, int h, const FrameOptions&
   }
 }
 
+void Renderer::DrawNotice(std::string_view text, int w, int h) {
+  // The race prompts' plate ("HOLD CLUTCH"): their size on the reference
+  // screen, their colours, centred under the HUD's top row; the words shrink
+  // to the width of a phone held sideways rather than run off it.
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float k = fh / 1080;
+  const float px = 46 * k, plateH = 80 * k, pad = 30 * k;
+  int tw = 0, th = 0;
+  const float textW = text_->Measure(text, static_cast<int>(std::lround(px)), true, tw, th)
+                          ? static_cast<float>(tw)
+                          : fw;
+  const float plateW = std::min(textW + 2 * pad, fw * 0.96f);
+  const Rect plate{(fw - plateW) / 2, fh * 0.22f, plateW, plateH};
+  FillRound(plate, std::min(plate.w, plate.h) * 0.22f, {20, 24, 36, 225});
+  DrawText(text, {plate.x + pad, plate.y, plate.w - 2 * pad, plate.h}, px, {255, 255, 255, 255},
+           engine::TextAlign::Center, true, true);
+}
+
 void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   std::string_view body = "DRAG BIKE PRO - more bikes, more tracks";

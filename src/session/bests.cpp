@@ -175,10 +175,12 @@ void Bests::Load() {
   int bad = 0, firstBad = 0, lineNo = 1;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
+    const std::string_view raw = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Read without its line-end CRs; a line that cannot be read is kept with them, as it was.
+    std::string_view line = raw;
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     BestKey key;
     Best best;
@@ -188,7 +190,7 @@ void Bests::Load() {
       continue;
     }
     if (!bad++) firstBad = lineNo;
-    foreign_.emplace_back(line);
+    foreign_.emplace_back(raw);
   }
   if (bad)
     Report("bests: " + path + ": " + std::to_string(bad) +

@@ -47,14 +47,14 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
   RaceFlagsKept keep;
   engine::NullLog log;
   engine::MemorySettingsStore store;
-  engine::NoAdverts adverts;
+  engine::PlaybackAdverts adverts;
   engine::Game game(store, log, adverts, replay.seed);
   RegisterGameScenes(game);
   if (!game.HasScene(replay.scene)) {
     error = "this build has no scene named '" + replay.scene + "'";
     return false;
   }
-  RecordingInput recording(replay);
+  RecordingInput recording(replay, &adverts);
   engine::ReplayPlayer::Restore(replay, game);
   game.LoadScene(replay.scene);
   const int loads = game.sceneLoads();

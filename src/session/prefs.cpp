@@ -62,16 +62,18 @@ void Prefs::Load() {
   while (pos < data.size()) {
     size_t end = data.find('\n', pos);
     if (end == std::string::npos) end = data.size();
-    std::string line = data.substr(pos, end - pos);
+    const std::string raw = data.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Read without its line-end CRs; an odd line is kept with them, as it was.
+    std::string line = raw;
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     size_t eq = line.find('=');
     std::string_view key = std::string_view(line).substr(0, eq == std::string::npos ? 0 : eq);
     if (eq == std::string::npos || !ValidKey(key) || line.find('\0') != std::string::npos) {
       if (!bad++) firstBad = lineNo;
-      foreign_.push_back(line);
+      foreign_.push_back(raw);
       continue;
     }
     values_[std::string(key)] = line.substr(eq + 1);

@@ -11,8 +11,10 @@ namespace session {
 
 class RecordingInput final : public InputSource {
  public:
-  // `replay` outlives the source.
-  explicit RecordingInput(const engine::Replay& replay) : player_(replay) {}
+  // `replay` (and `adverts`, the game's, when the recording may hold adverts)
+  // outlive the source.
+  explicit RecordingInput(const engine::Replay& replay, engine::PlaybackAdverts* adverts = nullptr)
+      : player_(replay, adverts) {}
   bool Before(engine::Game& game) override { return player_.Before(game, error_); }
   bool Done() const override { return player_.Done(); }
   const std::string& error() const { return error_; }

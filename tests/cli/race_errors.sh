@@ -35,6 +35,10 @@ expect_error "--seed" "$bin" run --seed x
 expect_error "needs a value" "$bin" run --inputs
 expect_error "no scene named 'Nowhere'" "$bin" run --scene Nowhere
 expect_error "cannot read" "$bin" run --inputs "$tmp/missing.txt"
+# Commands without options refuse arguments too, rather than ignore them.
+expect_error "unknown argument '--bogus'" "$bin" bikes --bogus
+expect_error "'junk' is not a command" "$bin" help junk
+expect_error "one command at a time" "$bin" help run replay
 
 printf '0.2 press clutch\n\n# fine so far\n1.0 prss throttle\n' > "$tmp/verb.txt"
 expect_error "line 4: unknown verb 'prss'" "$bin" run --inputs "$tmp/verb.txt"

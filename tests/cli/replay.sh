@@ -30,6 +30,23 @@ cmp "$tmp/run.jsonl" "$tmp/replay.jsonl" || fail "the replay's trace differs fro
 grep -q '"event":"result".*"winner":"player"' "$tmp/replay.jsonl" || fail "no decided result"
 [ "$(grep -c '"event":"pause"' "$tmp/replay.jsonl")" = 2 ] || fail "the pause was not replayed"
 
+# The player's options are part of what is played back: the result line
+# names them.
+for flags in "--mph --feet --mirrored --no-ghost" "--mph"; do
+  # shellcheck disable=SC2086
+  "$bin" run --seed 4 --bot 0.9 $flags --record "$tmp/opts.replay" > "$tmp/opts.jsonl"
+  "$bin" replay "$tmp/opts.replay" > "$tmp/opts-replay.jsonl"
+  python3 - "$tmp/opts.jsonl" "$tmp/opts-replay.jsonl" "$flags" <<'PY' || fail "options: $flags"
+import json, sys
+a, b = (json.loads(open(f).read().splitlines()[-1]) for f in sys.argv[1:3])
+for k in ("bot_reaction", "bot_launch_revs"):
+    a.pop(k)
+assert a == b, (a["options"], b["options"])
+want = {f[2:].replace("no-", ""): not f.startswith("--no-") for f in sys.argv[3].split()}
+assert all(a["options"][k] == v for k, v in want.items()), a["options"]
+PY
+done
+
 # A bot race on the far strip: the bot's presses are recorded like a script's.
 "$bin" run --player 2:8 --opponent 0:19 --difficulty 2 --distance far --seed 11 --bot 0.6 \
   --trace --record "$tmp/bot.replay" > "$tmp/bot.jsonl"

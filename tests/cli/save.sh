@@ -69,6 +69,14 @@ done
 [ "$(sqlite3 "$tmp/e.db" "SELECT ivalue FROM settings WHERE key='DragTool1'")" = 2147483648 ] \
   || fail "-0 lost its sign bit"
 
+# What the file's bounds allow is read: 40 KB of comment lines (200
+# characters a line, 64 KiB a file are the limits, not a count of lines).
+{ echo "dragbike save 1"; for n in $(seq 2000); do echo "# a comment line, number $n"; done
+  echo "int HePlayer 2"; echo "end 1"; } > "$tmp/comments.txt"
+[ "$(wc -c < "$tmp/comments.txt")" -gt 40000 ] || fail "the comment file is too small to tell"
+"$bin" save import "$tmp/comments.txt" --store "$tmp/c.db" > /dev/null 2> "$tmp/err" \
+  || fail "a file of comments within the limits: $(cat "$tmp/err")"
+
 # A good import replaces the whole store: keys the backup lacks are gone.
 cp "$tmp/s.db" "$tmp/r.db"
 printf 'dragbike save 1\nint HePlayer 2\nend 1\n' > "$tmp/one.txt"
@@ -121,6 +129,12 @@ damaged "line 5: DragTool1: 'nan' is not a number" "$(edit 's/0.25/nan/')"
 damaged "line 5: DragTool1: '-inf' is not a number" "$(edit 's/0.25/-inf/')"
 damaged "line 5: DragTool1: '0x1p-2' is not a plain decimal number" "$(edit 's/0.25/0x1p-2/')"
 damaged "line 5: DragTool1: '.25' is not a plain decimal number" "$(edit 's/0.25/.25/')"
+# The version and the count as the writer spells them, a lower-case exponent,
+# and no value a float would hold as 0.
+damaged "line 1: expected 'dragbike save 1', found 'dragbike save 01'" "$(edit '1s/1$/01/')"
+damaged "line 7: expected 'end COUNT', found 'end 04'" "$(edit 's/^end 4/end 04/')"
+damaged "line 5: DragTool1: '2.5E-1' is not a plain decimal number" "$(edit 's/0.25/2.5E-1/')"
+damaged "line 5: DragTool1 1e-50 is too small for a float: it would read as 0" "$(edit 's/0.25/1e-50/')"
 damaged "line 4: expected 'int KEY VALUE', 'float KEY VALUE' or 'end COUNT', found 'int XeDangChon1 3 4'" \
   "$(edit 's/XeDangChon1 3/XeDangChon1 3 4/')"
 damaged "line 4: HePlayer is given twice (first on line 3)" "$(edit '3p')"
@@ -167,6 +181,12 @@ refused "cannot read '$tmp/folder': it is a folder" import "$tmp/folder" --store
 refused "cannot write '$tmp/nowhere/x.txt'" export "$tmp/nowhere/x.txt" --store "$tmp/s.db"
 refused "cannot write '$tmp/folder'" export "$tmp/folder" --store "$tmp/s.db"
 refused "is the store itself" export "$tmp/s.db" --store "$tmp/s.db"
+# Its journals too: SQLite would take the backup for the store's newest changes.
+ln -s s.db "$tmp/link.db"
+refused "is the store's journal" export "$tmp/s.db-wal" --store "$tmp/s.db"
+refused "is the store's journal" export "$tmp/s.db-journal" --store "$tmp/s.db"
+refused "is the store's journal" export "$tmp/s.db-wal" --store "$tmp/link.db"
+[ -e "$tmp/s.db-wal" ] || [ -e "$tmp/s.db-journal" ] && fail "an export wrote the store's journal"
 refused "no store at '$tmp/new.db', nothing to back up" export "$tmp/x.txt" --store "$tmp/new.db"
 refused "the store '$tmp/folder' is not a file" export "$tmp/x.txt" --store "$tmp/folder"
 refused "the store '$tmp/folder' is not a file" import "$tmp/good.txt" --store "$tmp/folder"

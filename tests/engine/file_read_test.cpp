@@ -38,18 +38,22 @@ TEST(FileRead, APlainFileIsReadWholeUpToItsBound) {
   }
 }
 
-TEST(FileRead, PastTheBoundIsRefusedWithTheStartKept) {
+TEST(FileRead, PastTheBoundIsRefusedWithoutReadingIt) {
   TempDir dir;
   const fs::path file = dir.path() / "big";
-  WriteBytes(file, std::string(64, 'a') + std::string(100000, 'b'));
-  std::string out;
-  ReadFailure failure;
-  EXPECT_FALSE(engine::ReadPlainFile(file, kBound, out, failure));
-  EXPECT_EQ(failure.why, ReadFailure::Why::TooLarge);
-  EXPECT_EQ(out, std::string(64, 'a') + "b") << "the first bytes past the bound, for a line number";
-  EXPECT_EQ(failure.message,
-            "cannot read '" + file.string() + "': it is larger than 64 bytes, more than a test "
-            "file can be");
+  WriteBytes(file, std::string(65, 'a'));
+  const fs::path sparse = dir.path() / "sparse";
+  WriteBytes(sparse, "");
+  fs::resize_file(sparse, std::uintmax_t{8} << 30);  // 8 GiB that no disk holds
+  for (const fs::path& f : {file, sparse}) {
+    std::string out = "stale";
+    ReadFailure failure;
+    EXPECT_FALSE(engine::ReadPlainFile(f, kBound, out, failure));
+    EXPECT_EQ(failure.why, ReadFailure::Why::TooLarge);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(failure.message, "cannot read '" + f.string() +
+                                   "': it is larger than 64 bytes, more than a test file can be");
+  }
 }
 
 // Each kind that is not a plain file, refused by its kind before anything is

@@ -53,7 +53,7 @@ TEST(NumberText, PlainDecimalOnly) {
     const char* text;
     bool plain;
   } cases[] = {
-      {"0", true},      {"-12", true},    {"3.25", true},  {"1e5", true},    {"1E-5", true},
+      {"0", true},      {"-12", true},    {"3.25", true},  {"1e5", true},   {"1e-5", true},    {"1E-5", false},
       {"2.5e+3", true}, {"-0", true},     {"007", true},   {"", false},      {"-", false},
       {"+1", false},    {" 1", false},    {"1 ", false},   {".5", false},    {"5.", false},
       {"1e", false},    {"1e+", false},   {"0x10", false}, {"inf", false},   {"-nan", false},

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,7 @@ Replay Sample() {
   r.clock = {37.25, 41.125000001, 4935, 0.03125f};
   r.decimalSeparator = ',';
   r.spaceHeld = true;
+  r.options = {true, false, true, false};
   r.scene = "2k";
   engine::StoredValue a{"ADcount", engine::StoredValue::Kind::Int, -2147483647 - 1, 0};
   engine::StoredValue b{"DragTool1", engine::StoredValue::Kind::Float, 0, -0.0f};
@@ -46,7 +48,9 @@ Replay Sample() {
               {1, ReplayEvent::Kind::KeyDown, -1, "", 0},
               {300, ReplayEvent::Kind::Set, 12, "tuning slider", 0.1f},
               {301, ReplayEvent::Kind::Release, 57, "clutch", 0},
-              {301, ReplayEvent::Kind::KeyUp, -1, "", 0}};
+              {301, ReplayEvent::Kind::KeyUp, -1, "", 0},
+              {301, ReplayEvent::Kind::AdvertShown, -1, "", 0},
+              {301, ReplayEvent::Kind::AdvertClosed, -1, "", 0}};
   r.ticks = 300;
   return r;
 }
@@ -72,6 +76,7 @@ TEST(ReplayFile, RoundTripKeepsEveryValueExactly) {
   EXPECT_EQ(out.clock.scale, in.clock.scale);
   EXPECT_EQ(out.decimalSeparator, ',');
   EXPECT_TRUE(out.spaceHeld);
+  EXPECT_EQ(out.options, in.options);
   EXPECT_EQ(out.scene, "2k");
   ASSERT_EQ(out.store.size(), in.store.size());
   for (size_t i = 0; i < in.store.size(); ++i) {
@@ -82,6 +87,79 @@ TEST(ReplayFile, RoundTripKeepsEveryValueExactly) {
   }
   EXPECT_EQ(out.events, in.events);
   EXPECT_EQ(out.ticks, 300);
+}
+
+// Sealed as the writer seals: a CRC-32 line after the body.
+std::string Sealed(std::string body) {
+  char line[16];
+  std::snprintf(line, sizeof line, "crc %08x\n", engine::ReplayChecksum(body));
+  return body + line;
+}
+
+std::string Body(const std::string& file) { return file.substr(0, file.rfind("crc ")); }
+
+// Recordings written before the player's options were kept have no options
+// line: they still play, with the defaults.
+TEST(ReplayFile, ARecordingWithoutTheOptionsLineReadsWithTheDefaults) {
+  std::string body = Body(Encoded(Sample()));
+  const std::size_t at = body.find("options ");
+  ASSERT_NE(at, std::string::npos);
+  body.erase(at, body.find('\n', at) + 1 - at);
+  Replay out;
+  std::string error;
+  ASSERT_TRUE(engine::DecodeReplay(Sealed(body), out, error)) << error;
+  EXPECT_EQ(out.options, engine::PlayerOptions{});
+  EXPECT_EQ(out.scene, "2k");
+  EXPECT_EQ(out.events, Sample().events);
+}
+
+// Resealed by anyone, a file is still only what the game could have written:
+// each count, clock and length past it is refused at once, by its line.
+TEST(ReplayFile, WhatTheGameNeverRecordsIsRefusedByItsLine) {
+  const std::string body = Body(Encoded(Sample()));
+  auto with = [&](const std::string& word, const std::string& line) {
+    std::string b = body;
+    const std::size_t at = b.find("\n" + word + " ") + 1;
+    b.replace(at, b.find('\n', at) - at, line);
+    return Sealed(b);
+  };
+  auto lineOf = [&](const std::string& word) {
+    const std::size_t at = body.find("\n" + word + " ") + 1;
+    return "line " + std::to_string(1 + std::count(body.begin(), body.begin() + at, '\n')) + ": ";
+  };
+  struct Case {
+    std::string word, line;
+    bool read;
+  } cases[] = {
+      {"ticks", "ticks 4320000", true},
+      {"ticks", "ticks 4320001", false},
+      {"ticks", "ticks 4000000000", false},
+      {"ticks", "ticks 1000000000000", false},
+      {"events", "events 1000001", false},
+      {"events", "events 999999999999", false},
+      {"store", "store 100001", false},
+      {"clock", "clock 4197d78400000000 4197d78400000000 100000000000 3f800000", true},  // 1e8 s
+      {"clock", "clock 4197d78400000001 0000000000000000 0 3f800000", false},
+      {"clock", "clock 0000000000000000 0000000000000000 100000000001 3f800000", false},
+      {"tick", "tick 3fb999999999999a", true},   // 0.1 s
+      {"tick", "tick 3fb999999999999b", false},
+      {"options", "options 1 1 1 2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Replay out;
+    std::string error;
+    const std::string file = with(c.word, c.line);
+    EXPECT_EQ(engine::DecodeReplay(file, out, error), c.read) << error;
+    if (!c.read) {
+      EXPECT_EQ(error.rfind(lineOf(c.word), 0), 0u) << error;
+    }
+  }
+  // Nor is a file past the largest a recording can be decoded at all.
+  Replay out;
+  std::string error;
+  EXPECT_FALSE(engine::DecodeReplay(std::string(Replay::kMaxBytes + 1, 'x'), out, error));
+  EXPECT_NE(error.find("larger than 32 MiB"), std::string::npos) << error;
 }
 
 TEST(ReplayFile, SavedFileIsOwnerOnlyAndReadsBack) {
@@ -286,6 +364,54 @@ TEST(ReplayRecording, PlaybackRefusesASceneThatNoLongerMatches) {
   EXPECT_FALSE(player.Before(h.game, error));
   EXPECT_NE(error.find("'stop button'"), std::string::npos) << error;
   gLog = nullptr;
+}
+
+// The recorder keeps within what the reader takes: a scene left open past
+// the longest run, or fed more events than a recording holds, is recorded up
+// to there and the recording still saves and reads.
+TEST(ReplayRecording, ARecordingEndsAtTheReadersLimits) {
+  struct Case {
+    const char* what;
+    std::int64_t ticks;     // ticks the scene runs
+    std::size_t presses;    // presses queued before its second tick
+    std::int64_t kept;      // ticks the recording holds
+    std::size_t keptEvents;
+  } cases[] = {
+      {"a scene left open past the longest run", Replay::kMaxTicks + 50, 1, Replay::kMaxTicks,
+       1},
+      {"more events than a recording holds", 3, Replay::kMaxEvents + 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::HeadlessGame h;
+    engine::Recorder recorder;
+    std::vector<Replay> finished;
+    recorder.onFinished = [&](const Replay& r) { finished.push_back(r); };
+    h.game.SetRecorder(&recorder);
+    engine::Scene& scene = h.Load("open", [](engine::Scene& s) {
+      s.CreateObject("go button").AddComponent<engine::Button>();
+    });
+    h.game.Tick();
+    engine::GameObject& button = *scene.Find("go button");
+    for (std::size_t i = 0; i < c.presses; ++i) h.game.PressControl(button);
+    for (std::int64_t t = 1; t < c.ticks; ++t) h.game.Tick();
+    h.game.PressControl(button);  // past the limit: not recorded
+    recorder.Finish(h.game);
+    h.game.SetRecorder(nullptr);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].ticks, c.kept);
+    EXPECT_EQ(finished[0].events.size(), c.keptEvents);
+    char dir[] = "/tmp/dragbike-replay-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/long.replay";
+    std::string error;
+    EXPECT_TRUE(engine::SaveReplay(path, finished[0], error)) << error;
+    Replay back;
+    EXPECT_TRUE(engine::LoadReplay(path, back, error)) << error;
+    EXPECT_EQ(back.ticks, c.kept);
+    std::remove(path.c_str());
+    ::rmdir(dir);
+  }
 }
 
 }  // namespace

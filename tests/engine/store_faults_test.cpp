@@ -207,6 +207,7 @@ TEST(StoreFullDisk, AStoreThatCannotBeOpenedIsTriedAgainAndKeepsTheSession) {
     {
       auto s = OpenStore(file, log, through);
       ASSERT_FALSE(Sql(*s).Persistent()) << "the disk leaves no room to open it";
+      EXPECT_TRUE(Sql(*s).TryingAgain());
       ASSERT_EQ(log.lines.size(), 1u) << Joined(log.lines);
       EXPECT_NE(log.lines[0].find("tries the file again"), std::string::npos) << log.lines[0];
       EXPECT_EQ(s->GetInt("PlayerLevel"), c.existing ? 4 : 0);
@@ -398,6 +399,8 @@ TEST(StoreFullDisk, BackgroundAndQuitRetryAHeldBackWriteAtOnce) {
   s->SetInt("PlayerLevel", 2);
   s->Flush();
   ASSERT_EQ(Sql(*s).Commits(), 1);
+  EXPECT_FALSE(Sql(*s).Saving()) << "a write held back is not saving";
+  EXPECT_TRUE(Sql(*s).TryingAgain());
   shim_vfs::SetQuota(-1);  // room again, but the store holds off for now
   s->Flush();
   EXPECT_EQ(Sql(*s).Commits(), 1);

@@ -5,6 +5,8 @@
 #ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -17,6 +19,8 @@
 #include "engine/visual.h"
 #include "platform/sdl/offscreen.h"
 #include "session/pointer_router.h"
+#include "session/save_notice.h"
+#include "session/save_notice.h"
 #include "render/view.h"
 #include "scenes/scenes.h"
 
@@ -88,6 +92,46 @@ TEST_F(platformRender, LitLampShowsItsColourAtItsProjectedPointAndADarkOneDoesNo
   pb = screen.PixelAt(static_cast<int>(b.x), static_cast<int>(b.y));
   EXPECT_LT(pa.r, 110) << Str(pa);
   EXPECT_TRUE(Near(pb, {255, 40, 30, 255}, 30)) << Str(pb);
+}
+
+// The notice that progress is not being saved, on a phone held sideways: a
+// plate under the HUD's top row, its words inside the plate and the screen,
+// the rest of the frame as it was.
+TEST(platformRenderNotice, TheSaveNoticeIsAPlateUnderTheHudOnAPhone) {
+  sdlfront::Offscreen phone;
+  std::string err;
+  ASSERT_TRUE(phone.Open(844, 390, err)) << err;
+  testing_support::HeadlessGame h;
+  RegisterGameScenes(h.game);
+  h.game.LoadScene("2k");
+  h.Ticks(2);
+  phone.Render(h.game);
+  const std::vector<std::uint8_t> plain = phone.Pixels();
+  for (std::string_view notice : {session::SaveNotice::kNotSaved, session::SaveNotice::kTryingAgain}) {
+    SCOPED_TRACE(std::string(notice));
+    render::FrameOptions fo;
+    fo.notice = notice;
+    phone.Render(h.game, fo);
+    const std::vector<std::uint8_t>& noticed = phone.Pixels();
+    int firstRow = -1, lastRow = -1, whiteLeft = 844, whiteRight = -1;
+    for (int y = 0; y < 390; ++y) {
+      for (int x = 0; x < 844; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * 844 + static_cast<std::size_t>(x)) * 4;
+        if (std::memcmp(&plain[i], &noticed[i], 3) == 0) continue;
+        if (firstRow < 0) firstRow = y;
+        lastRow = y;
+        if (noticed[i] > 240 && noticed[i + 1] > 240 && noticed[i + 2] > 240) {
+          whiteLeft = std::min(whiteLeft, x);
+          whiteRight = std::max(whiteRight, x);
+        }
+      }
+    }
+    EXPECT_GE(firstRow, 390 / 5) << "over the HUD's top row";
+    EXPECT_LE(lastRow, 390 / 3) << "more than a line's plate";
+    EXPECT_GT(whiteRight - whiteLeft, 844 / 3) << "the words are not there";
+    EXPECT_GT(whiteLeft, 8);
+    EXPECT_LT(whiteRight, 844 - 8) << "the words run off the screen";
+  }
 }
 
 TEST_F(platformRender, BarsDrawTheFractionTheirScaleShows) {

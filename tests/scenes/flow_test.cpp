@@ -9,6 +9,7 @@
 #include "engine/game.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
+#include "engine/replay.h"
 #include "engine/settings_store.h"
 #include "engine/time.h"
 #include "engine/ui.h"
@@ -148,6 +149,64 @@ TEST_F(flowWholeLoop, StartupMenuGarageRaceResultAndBack) {
   // The championship's selection stays until the player changes it.
   EXPECT_EQ(I(Keys::HePlayer), 1);
   EXPECT_EQ(I(Keys::XeDangChon1), 0);
+}
+
+// The window records every race; one whose way out met the advert must play
+// back: the recording says where the advert showed and where the player
+// closed it, so the first press meets it again instead of leaving at once.
+TEST_F(flowWholeLoop, ARaceWhoseWayOutMetTheAdvertPlaysBack) {
+  Seconds(4.6);
+  engine::Recorder recorder("2k");
+  engine::Replay made;
+  recorder.onFinished = [&made](const engine::Replay& r) { made = r; };
+  game.SetRecorder(&recorder);
+  Tap("btn_race");
+  Tap("btn_start_race");
+  ASSERT_TRUE(RaceToResult());
+  const std::string timeText = Obj("TimeText").GetComponent<engine::Text>()->text;
+  Tap("back");
+  ASSERT_TRUE(adverts.Showing()) << "the first race of an installation meets the advert";
+  Seconds(1);
+  adverts.CloseShown();
+  Seconds(0.5);
+  Tap("back");
+  ASSERT_EQ(game.scene()->name(), "MenuGame");
+  game.SetRecorder(nullptr);
+  ASSERT_EQ(made.scene, "2k");
+
+  // Through the file, as the window keeps it.
+  std::string bytes, error;
+  ASSERT_TRUE(engine::EncodeReplay(made, bytes, error)) << error;
+  engine::Replay replay;
+  ASSERT_TRUE(engine::DecodeReplay(bytes, replay, error)) << error;
+  EXPECT_NE(bytes.find(" advert_shown\n"), std::string::npos);
+  EXPECT_NE(bytes.find(" advert_closed\n"), std::string::npos);
+
+  engine::MemorySettingsStore played;
+  engine::CaptureLog quiet;
+  engine::PlaybackAdverts playbackAdverts;
+  engine::Game again(played, quiet, playbackAdverts, replay.seed);
+  RegisterGameScenes(again);
+  engine::ReplayPlayer player(replay, &playbackAdverts);
+  engine::ReplayPlayer::Restore(replay, again);
+  again.LoadScene(replay.scene);
+  const int loads = again.sceneLoads();
+  std::int64_t ticks = 0;
+  bool advertSeen = false;
+  std::string playedTime;
+  for (; ticks < replay.ticks && again.sceneLoads() == loads; ++ticks) {
+    ASSERT_TRUE(player.Before(again, error)) << error;
+    again.Tick();
+    advertSeen |= playbackAdverts.Showing();
+    if (again.sceneLoads() == loads)
+      playedTime = again.scene()->Find("TimeText")->GetComponent<engine::Text>()->text;
+  }
+  EXPECT_TRUE(advertSeen) << "the first press met the advert again";
+  EXPECT_EQ(ticks, replay.ticks) << "left the race when the window did, not before";
+  EXPECT_EQ(again.scene()->name(), "MenuGame");
+  EXPECT_EQ(playedTime, timeText);
+  EXPECT_EQ(played.GetInt(Keys::ADcount), 4) << "shown once, then one way out counted";
+  EXPECT_EQ(played.GetInt(Keys::ADcount), store.GetInt(Keys::ADcount));
 }
 
 }  // namespace

@@ -37,5 +37,9 @@ TEST(FuzzInputs, ReplayFile) { EXPECT_GT(RunAll("replayfile", fuzz_targets::Repl
 TEST(FuzzInputs, SaveBackupFile) {
   EXPECT_GT(RunAll("savebackupfile", fuzz_targets::SaveBackupFile), 0);
 }
+TEST(FuzzInputs, ReplayPlayback) {
+  EXPECT_GT(RunAll("replayplayback", fuzz_targets::ReplayPlayback), 0);
+}
+TEST(FuzzInputs, SessionFiles) { EXPECT_GT(RunAll("sessionfiles", fuzz_targets::SessionFiles), 0); }
 
 }  // namespace

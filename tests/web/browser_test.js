@@ -1,5 +1,6 @@
 // The web build in a real headless chromium, as a phone held sideways would
-// run it: loads with no console error and draws the menu; the first tap
+// run it: loads with no console error and draws the menu; a first visit
+// fetches each file once, compressed, at most 1 MB in all; the first tap
 // starts the sound and goes full screen; taps go to the race settings and a
 // race; two fingers hold CLUTCH and THROTTLE and the revs
 // rise; a hidden tab or an upright phone pauses the race; a changed setting
@@ -11,7 +12,8 @@
 // with the server gone the service worker still starts the game, after a
 // browser restart too, with the setting kept; a new build
 // replaces the worker's copy with its own files even where the server lets
-// the browser keep the old ones.
+// the browser keep the old ones; and no console warning in the whole session
+// but those the checks provoke.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure] [--dpr N]
 // --measure also times 5 s of the race view (frames a second, and the game's
 // own work per frame) and prints it; --dpr N sets the device pixel ratio (3).
@@ -20,7 +22,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { Browser, removeProfile } = require('./cdp');
-const { decode, colourStats } = require('./png');
+const { decode, colourStats, crop } = require('./png');
 const { serve } = require('../../scripts/web-serve');
 
 const webDir = path.resolve(process.argv[2] || 'build/web');
@@ -28,6 +30,11 @@ const outDir = path.resolve(process.argv[3] && !process.argv[3].startsWith('--')
 const measure = process.argv.includes('--measure');
 const dprArg = process.argv.indexOf('--dpr');
 const PHONE = { width: 844, height: 390, deviceScaleFactor: dprArg > 0 ? Number(process.argv[dprArg + 1]) : 3, mobile: true };
+// The browser's screen is the phone's: a touch past 800 px (the default screen's width) lands too.
+const SCREEN = [`--screen-info={${PHONE.width}x${PHONE.height} devicePixelRatio=${PHONE.deviceScaleFactor}}`,
+  `--window-size=${PHONE.width},${PHONE.height}`];
+// The model of a mid-range phone on a slow network that page-speed audits use.
+const SLOW_NETWORK = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let passed = 0, failed = 0;
@@ -42,6 +49,110 @@ function check(ok, what, detail) {
   return ok;
 }
 
+// Console errors and exceptions of a page into `errors`.
+function collectErrors(page, errors, where) {
+  page.onEvent((m) => {
+    if (m.method === 'Runtime.consoleAPICalled' && m.params.type === 'error') {
+      errors.push(`${where}: console: ` + m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+    } else if (m.method === 'Runtime.exceptionThrown') {
+      errors.push(`${where}: exception: ${m.params.exceptionDetails.text}`);
+    } else if (m.method === 'Log.entryAdded' && (m.params.entry.level === 'error' || m.params.entry.level === 'warning')) {
+      errors.push(`${where}: log: ${m.params.entry.text}`);
+    }
+  });
+}
+
+// A first visit in an empty profile over the slow network (and, with `cpu`,
+// a slower processor): the first frame's time is printed; the loading bar
+// must not be full before the game's last byte has arrived.
+async function slowFirstVisit(browser, base, cpu, errors) {
+  const { browserContextId } = await browser.send('Target.createBrowserContext');
+  try {
+    const page = await browser.newPage(browserContextId);
+    collectErrors(page, errors, 'slow first visit');
+    await page.send('Runtime.enable');
+    await page.send('Log.enable');
+    await page.send('Page.enable');
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions', SLOW_NETWORK);
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    if (cpu > 1) await page.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+    // Every width the bar takes, with its time.
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(function () {
+      window.dragbikeBar = [];
+      new MutationObserver((list) => list.forEach((m) => {
+        if (m.target.id === 'fill') window.dragbikeBar.push([performance.now(), parseFloat(m.target.style.width) || 0]);
+      })).observe(document, { subtree: true, attributes: true, attributeFilter: ['style'] });
+    })();` });
+    await page.send('Page.navigate', { url: base });
+    const ms = await page.waitFor('window.dragbikeFirstFrameMs', 90000, 'the first frame over the slow network');
+    const r = await page.eval(`({ bar: window.dragbikeBar, ends: performance.getEntriesByType('resource')
+      .filter((e) => /dragbike\.(js|wasm|data)$/.test(e.name)).map((e) => e.responseEnd) })`);
+    const lastByte = Math.max(...r.ends);
+    const full = r.bar.find(([, w]) => w >= 100);
+    const at = (pct) => { const b = r.bar.find(([, w]) => w >= pct); return b ? (b[0] / 1000).toFixed(1) + ' s' : 'never'; };
+    const rising = r.bar.every(([, w], i) => i === 0 || w >= r.bar[i - 1][1]);
+    console.log(`  first visit at ${SLOW_NETWORK.downloadThroughput * 8 / 1e6} Mbps, ${SLOW_NETWORK.latency} ms` +
+      `${cpu > 1 ? `, processor ${cpu}x slower` : ''}: first frame ${(ms / 1000).toFixed(2)} s; ` +
+      `bar at 25 % ${at(25)}, 50 % ${at(50)}, 75 % ${at(75)}, full ${at(100)}; last byte ${(lastByte / 1000).toFixed(2)} s`);
+    check(r.ends.length === 3 && full && full[0] >= lastByte - 50 && rising,
+      `the loading bar follows the bytes as they arrive${cpu > 1 ? ' (slower processor)' : ''}`,
+      `${r.ends.length} files timed; full at ${full ? full[0].toFixed(0) : 'never'} ms, last byte at ${lastByte.toFixed(0)} ms, rising ${rising}`);
+    return { firstFrameMs: ms, lastByteMs: lastByte };
+  } finally {
+    await browser.send('Target.disposeBrowserContext', { browserContextId });
+  }
+}
+
+// A browser without WebGL (a phone whose GPU is blocklisted): SDL's software
+// renderer draws the whole canvas at the CSS size, and taps land where the
+// controls are drawn.
+async function withoutWebGL(errors) {
+  const b = await Browser.launch(null, [...SCREEN, '--disable-webgl', '--disable-3d-apis']);
+  const server = await serve(webDir, 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    const page = await b.newPage();
+    collectErrors(page, errors, 'without WebGL');
+    await page.send('Runtime.enable');
+    await page.send('Log.enable');
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    await page.send('Page.navigate', { url: base });
+    await page.waitFor('window.dragbikeFirstFrameMs', 20000, 'the first frame without WebGL');
+    const at = async (name) => JSON.parse(await page.eval(`Module.ccall('dragbike_inspect', 'string', ['string'], [${JSON.stringify(name)}])`));
+    const skip = await page.waitFor(`(function () { const r = JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], ['guide_skip'])); return r.shown && r; })()`,
+      8000, 'the guide without WebGL');
+    await sleep(300);
+    const canvas = await page.eval(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
+    const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
+    const png = Buffer.from(data, 'base64');
+    fs.writeFileSync(path.join(outDir, 'no_webgl.png'), png);
+    const img = decode(png);
+    // The guide's panel reaches the lower right quarter; the old fault left all but the top-left ninth blank.
+    const lowerRight = colourStats(crop(img, 0.5, 0.5, 1, 1));
+    const tapAt = async (r, id) => {
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: r.x + r.w / 2, y: r.y + r.h / 2, id }] });
+      await sleep(80);
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(300);
+    };
+    await tapAt(skip, 1);
+    const skipped = !(await at('guide_skip')).shown;
+    await tapAt(await at('btn_race'), 2);
+    const raced = await page.waitFor(`JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], ['dist_far'])).shown`, 3000, 'the race settings')
+      .then(() => true, () => false);
+    const top = await at('');
+    check(top.software && canvas[0] === PHONE.width && canvas[1] === PHONE.height && lowerRight.colours >= 20 && skipped && raced,
+      'without WebGL the software renderer draws the whole page and taps land on what it drew',
+      `software ${top.software}, canvas ${canvas[0]}x${canvas[1]}, lower right ${JSON.stringify(lowerRight)}, SKIP took ${skipped}, RACE took ${raced}`);
+  } finally {
+    await b.close();
+    server.close();
+  }
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   for (const f of ['index.html', 'dragbike.js', 'dragbike.wasm', 'dragbike.data', 'sw.js']) {
@@ -49,7 +160,7 @@ async function main() {
   }
   // One profile for both runs of the browser: the second is a restart.
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dragbike-chromium-'));
-  const launch = () => Promise.race([Browser.launch(profile),
+  const launch = () => Promise.race([Browser.launch(profile, SCREEN),
     sleep(20000).then(() => { throw new Error('no answer in 20 s'); })]);
   let browser;
   try {
@@ -59,7 +170,10 @@ async function main() {
     console.log(`SKIPPED: web browser test: chromium cannot start (${e.message.split('\n')[0]})`);
     return 0;
   }
-  const server = await serve(webDir, 0);
+  // Every file the server sends, with its bytes on the wire and encoding.
+  const sent = [];
+  const server = await serve(webDir, 0, '127.0.0.1', 'no-cache', null, (file, bytes, encoding, accepts) =>
+    sent.push({ file, bytes, encoding, accepts }));
   const sockets = new Set();
   server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
   const base = `http://127.0.0.1:${server.address().port}/`;
@@ -80,6 +194,8 @@ async function main() {
           errors.push('exception: ' + (d.exception && d.exception.description ? d.exception.description : d.text));
         } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
           errors.push(`log: ${m.params.entry.text} ${m.params.entry.url || ''}`);
+        } else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'warning') {
+          warnings.push(`log (${m.params.entry.source}): ${m.params.entry.text}`);
         }
       });
       await page.send('Runtime.enable');
@@ -127,10 +243,28 @@ async function main() {
     const first = await load('navigate');
     console.log(`  first drawn frame ${first.pageMs.toFixed(0)} ms after the page started`);
     await waitMenu('the menu scene');
+    // The first visit, once the worker holds the offline copy: every file
+    // came once, compressed where a compressed copy is beside it, within 1 MB.
+    await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) =>
+        k.length ? caches.open(k[0]).then((c) => c.keys()).then((r) => r.length === 4) : false)`, 15000, 'the first visit\'s offline copy');
+    await sleep(1000);  // anything the browser fetches late counts too
+    const visit = sent.splice(0);
+    const visitBytes = visit.reduce((a, r) => a + r.bytes, 0);
+    const twice = visit.filter((r, i) => visit.findIndex((o) => o.file === r.file) !== i).map((r) => r.file);
+    const plain = visit.filter((r) => !r.encoding && fs.existsSync(path.join(webDir, r.file + '.gz'))).map((r) => r.file);
+    console.log(`  first visit: ${visit.length} requests, ${visitBytes} bytes (${visit.map((r) => `${r.file} ${r.bytes}${r.encoding ? ' ' + r.encoding : ''}`).join(', ')}); the browser takes '${visit[0].accepts}'`);
+    check(twice.length === 0 && plain.length === 0 && visitBytes <= 1000000,
+      'a first visit fetches each file once, compressed, at most 1 MB in all',
+      `fetched again: ${twice.join(' ') || 'none'}; sent uncompressed: ${plain.join(' ') || 'none'}; ${visitBytes} bytes`);
+    timings.slowFirstVisit = await slowFirstVisit(browser, base, 1, errors);
+    if (measure) timings.slowFirstVisitCpu4 = await slowFirstVisit(browser, base, 4, errors);
     // The first start opens the how-to-play guide over the menu.
     const guided = await waitShown('guide_skip', 5000).then(() => true, () => false);
     check(guided, 'the first start opens the how-to-play guide');
     await sleep(300);
+    // Every device pixel for the checks below (the quality's Auto may give way on a busy machine).
+    await page.eval(`Module.ccall('dragbike_render_quality', 'number', ['number'], [1])`);
+    await sleep(100);
     const canvas = await page.eval(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
     check(canvas[0] === PHONE.width * PHONE.deviceScaleFactor && canvas[1] === PHONE.height * PHONE.deviceScaleFactor,
       'the canvas fills the page at the device pixel ratio', `${canvas[0]}x${canvas[1]}`);
@@ -139,12 +273,14 @@ async function main() {
 
     // The first tap (skipping the guide): sound starts (browsers hold it
     // until a gesture) and the page goes full screen.
-    const before = await page.eval(`[Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none', !!document.fullscreenElement]`);
+    const soundState = `[dragbikeSound.ctx ? dragbikeSound.ctx.state : 'none', !!document.fullscreenElement]`;
+    const before = await page.eval(soundState);
     await tap('guide_skip', 1);
-    const after = await page.eval(`[Module.SDL2.audioContext.state, !!document.fullscreenElement]`);
+    await page.waitFor(`dragbikeSound.node && dragbikeSound.ctx.state === 'running'`, 3000, 'the sound running').catch(() => {});
+    const after = await page.eval(soundState);
     // Race settings: far distance, then a race.
     await tap('btn_race', 7);
-    check(before[0] === 'suspended' && !before[1] && after[0] === 'running' && after[1],
+    check(before[0] === 'none' && !before[1] && after[0] === 'running' && after[1],
       'the first tap starts the sound and asks for full screen', `sound ${before[0]} -> ${after[0]}, full screen ${before[1]} -> ${after[1]}`);
     await waitShown('dist_far', 5000);
     const syncsBefore = await page.eval('Module.dragbikeSyncs || 0');
@@ -169,6 +305,27 @@ async function main() {
     check(revs1 > revs0 + 0.05 && stillHeld, 'CLUTCH and THROTTLE held by two touches raise the revs',
       `revs ${revs0} -> ${revs1}, both still shown: ${stillHeld}`);
     await shot('race.png');
+    // The device pixel ratio changes mid-race (a zoom, a window moved to
+    // another screen): the canvas holds the new ratio's pixels by the next
+    // frame, and the thumbs still hold the controls.
+    const framesTo = (ratio) => page.eval(`new Promise((done) => {
+      let n = 0;
+      const want = Math.round(innerWidth * ${ratio});
+      const step = () => {
+        n++;
+        if (document.getElementById('canvas').width === want || n > 60) done(n); else requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    })`);
+    await page.send('Emulation.setDeviceMetricsOverride', { ...PHONE, deviceScaleFactor: 2 });
+    const toTwo = await framesTo(2);
+    const atTwo = await inspect('clutch');
+    await page.send('Emulation.setDeviceMetricsOverride', PHONE);
+    const toThree = await framesTo(PHONE.deviceScaleFactor);
+    const held = (await inspect('clutch')).shown && (await inspect('throttle')).shown;
+    check(toTwo <= 2 && toThree <= 2 && atTwo.shown && held,
+      'a device pixel ratio changed mid-race is followed by the next frame',
+      `frames to ratio 2: ${toTwo}, back to ${PHONE.deviceScaleFactor}: ${toThree}; controls held ${atTwo.shown && held}`);
     if (measure) {
       // Each game frame runs inside the browser's main-loop iteration; time them.
       const m = await page.eval(`new Promise((done) => {
@@ -479,16 +636,6 @@ async function main() {
       if (held) await touch('touchEnd', []);
       return shifts;
     };
-    // Headless chromium makes a touch in the page's rightmost 44 px
-    // uncancelable (SDL's preventDefault is then logged as an error): the
-    // controls in that corner are touched just inside their left edge.
-    const tapLeftPart = async (name, id) => {
-      const r = await waitShown(name, 8000);
-      await touch('touchStart', [{ ...centre(r, id), x: r.x + 5 }]);
-      await sleep(80);
-      await touch('touchEnd', []);
-      await sleep(120);
-    };
     // MENU on the result or the pause screen may show an advert first: its X
     // closes it, back on that screen, and MENU then leaves.
     const leaveRace = async (control, id) => {
@@ -498,7 +645,7 @@ async function main() {
         return at('advert_close').shown ? 'advert' : at('').scene === 'MenuGame' ? 'menu' : '';
       })()`, 5000, 'the menu or an advert') === 'advert';
       if (advert) {
-        await tapLeftPart('advert_close', id + 1);
+        await tap('advert_close', id + 1);
         await tap(control, id + 2);
       }
       await waitMenu('the menu after the race');
@@ -528,10 +675,21 @@ async function main() {
     await waitShown('dist_near', 5000);
     if ((await inspect('dist_near')).value !== 1) await tap('dist_near', 44);
     await tap('btn_start_solo', 45);
+    // The whole race on a processor four times slower: the worklet counts
+    // every block it had nothing to play for.
+    const blocksBefore = await page.eval('[dragbikeSound.missing, dragbikeSound.blocks]');
+    await page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     const raceStart = Date.now();
     const shifts = await fingersRace(async () => (await inspect('back')).shown);
     const result = await waitShown('back', 15000).then(() => true, () => false);
     const raceSecs = (Date.now() - raceStart) / 1000;
+    await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await sleep(300);  // the worklet's next count
+    const blocksAfter = await page.eval('[dragbikeSound.missing, dragbikeSound.blocks, dragbikeSound.late, dragbikeSound.lead]');
+    check(blocksAfter[1] - blocksBefore[1] > 200 && blocksAfter[0] === blocksBefore[0],
+      'a whole race at a quarter of the processor plays every sound block',
+      `${blocksAfter[1] - blocksBefore[1]} blocks played, ${blocksAfter[0] - blocksBefore[0]} missing; ` +
+      `${blocksAfter[2]} frames fell behind, the game now renders ${(blocksAfter[3] * 1000).toFixed(0)} ms ahead`);
     const newBest = await waitShown('SlipNewBest', 3000).then(() => true, () => false);
     const shownEt = (await inspect('SlipYou_3')).text;
     await shot('best_result.png');
@@ -563,7 +721,7 @@ async function main() {
       /^\d+ M {2}[+-]?\d+\.\d{3}$/.test(gap || ''),
       'after a reload the best rides along as the ghost and the HUD shows the gap to it',
       `near ${stillNear}, ghost shown ${ghostLoaded.shown} at z ${ghostLoaded.z} -> ${ghostRiding.shown} at z ${ghostRiding.z}, gap '${gap}'`);
-    await tapLeftPart('pause', 49);
+    await tap('pause', 49);
     await leaveRace('pause_menu', 54);
     // The distance the later checks expect.
     const syncsGhost = await page.eval('Module.dragbikeSyncs || 0');
@@ -604,30 +762,36 @@ async function main() {
     const updServer = await serve(updDir, 0, '127.0.0.1', 'max-age=3600');
     try {
       const updBase = `http://127.0.0.1:${updServer.address().port}/`;
-      const cachedManifest = (name) => `caches.open(${JSON.stringify(name)}).then((c) => c.match('manifest.webmanifest'))
+      const cachedScript = (name) => `caches.open(${JSON.stringify(name)}).then((c) => c.match('dragbike.js'))
           .then((r) => r ? r.text() : '')`;
       await page.send('Page.navigate', { url: updBase });
       await page.waitFor('window.dragbikeFirstFrameMs', 20000, 'the first frame from the keeping server');
       const oldCache = await page.waitFor(`navigator.serviceWorker.ready.then(() => caches.keys()).then((k) => k.length === 1 && k[0])`,
         10000, 'the first build\'s copy');
-      const manifest = fs.readFileSync(path.join(updDir, 'manifest.webmanifest'), 'utf8');
-      const rebuilt = manifest.replace(/\s*$/, '\n\n');
-      fs.writeFileSync(path.join(updDir, 'manifest.webmanifest'), rebuilt);
+      // A rebuilt script (newer than its compressed copies, so sent as it is).
+      const script = fs.readFileSync(path.join(updDir, 'dragbike.js'), 'utf8');
+      const rebuilt = script + '\n// rebuilt\n';
+      fs.writeFileSync(path.join(updDir, 'dragbike.js'), rebuilt);
       const sw = fs.readFileSync(path.join(updDir, 'sw.js'), 'utf8');
       fs.writeFileSync(path.join(updDir, 'sw.js'), sw.replace(/var VERSION = '[^']*'/, "var VERSION = 'rebuilt'"));
       await page.send('Page.reload', { ignoreCache: false });
       const swapped = await page.waitFor(`caches.keys().then((k) => k.length === 1 && k[0] === 'dragbike-rebuilt')`, 15000,
         'the new build\'s copy').catch(() => false);
-      const got = swapped ? await page.eval(cachedManifest('dragbike-rebuilt')) : '';
-      check(swapped && got === rebuilt && manifest !== rebuilt,
+      const got = swapped ? await page.eval(cachedScript('dragbike-rebuilt')) : '';
+      check(swapped && got === rebuilt,
         'a new build replaces the offline copy with its own files, past the browser\'s kept ones',
-        `old copy ${oldCache}, new copy made: ${swapped}, manifest ${got === rebuilt ? 'new' : got === manifest ? 'the old one' : JSON.stringify(got.slice(0, 40))}`);
+        `old copy ${oldCache}, new copy made: ${swapped}, dragbike.js ${got === rebuilt ? 'new' : got === script ? 'the old one' : JSON.stringify(got.slice(0, 40))}`);
     } finally {
       updServer.close();
       fs.rmSync(updDir, { recursive: true, force: true });
     }
 
+    await withoutWebGL(errors);
     check(errors.length === 0, 'no console error or exception', errors.slice(0, 5).join(' | '));
+    // The warnings the checks above provoke on purpose are the only ones.
+    const provoked = /could not be saved|could not be read back|FS.syncfs operations in flight/;
+    const unexpected = warnings.filter((w) => !provoked.test(w));
+    check(unexpected.length === 0, 'no console warning in the whole session but the provoked ones', unexpected.slice(0, 5).join(' | '));
     Object.assign(timings, { first, offline });
     fs.writeFileSync(path.join(outDir, 'timings.json'), JSON.stringify(timings, null, 1));
   } finally {

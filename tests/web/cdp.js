@@ -23,8 +23,9 @@ function removeProfile(dir) {
 }
 
 class Browser {
-  // A fresh profile, removed on close; or `profile`, kept (a browser restart).
-  static launch(profile) {
+  // A fresh profile, removed on close; or `profile`, kept (a browser
+  // restart). `extra`: more switches (a screen, WebGL off).
+  static launch(profile, extra = []) {
     const exe = chromiumPath();
     if (!exe) return Promise.reject(new Error('no chromium found (install the Debian package chromium)'));
     const keep = Boolean(profile);
@@ -37,6 +38,7 @@ class Browser {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--no-default-browser-check', '--disable-quic', '--disable-extensions',
       '--mute-audio',
+      ...extra,
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root cannot sandbox
     args.push('about:blank');
@@ -91,8 +93,10 @@ class Browser {
 
   on(fn) { this.listeners.push(fn); }
 
-  async newPage() {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // In `context` (Target.createBrowserContext: a first visit's empty profile) if given.
+  async newPage(context) {
+    const { targetId } = await this.send('Target.createTarget',
+      context ? { url: 'about:blank', browserContextId: context } : { url: 'about:blank' });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     return new Page(this, sessionId, targetId);
   }

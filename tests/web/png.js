@@ -56,4 +56,15 @@ function colourStats(img) {
   return { colours: counts.size, topShare: top / n };
 }
 
-module.exports = { decode, colourStats };
+// The part of a picture between fractions of its width and height.
+function crop(img, x0, y0, x1, y1) {
+  const l = Math.floor(img.width * x0), t = Math.floor(img.height * y0);
+  const w = Math.floor(img.width * x1) - l, h = Math.floor(img.height * y1) - t;
+  const px = Buffer.alloc(w * h * img.channels);
+  for (let y = 0; y < h; y++) {
+    img.pixels.copy(px, y * w * img.channels, ((t + y) * img.width + l) * img.channels, ((t + y) * img.width + l + w) * img.channels);
+  }
+  return { width: w, height: h, channels: img.channels, pixels: px };
+}
+
+module.exports = { decode, colourStats, crop };

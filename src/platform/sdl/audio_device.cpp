@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#ifndef __EMSCRIPTEN__  // the browser's is platform/web/web_audio.cpp
 namespace sdlfront {
+
+void AudioDevice::Publish() { blocks_.Publish(); }
 
 AudioDevice::~AudioDevice() {
   if (dev_) SDL_CloseAudioDevice(dev_);
@@ -49,3 +52,4 @@ void AudioDevice::Callback(void* self, Uint8* stream, int len) {
 }
 
 }  // namespace sdlfront
+#endif

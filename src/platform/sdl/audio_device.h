@@ -1,6 +1,9 @@
 // The sound device: the synthesiser runs in SDL's audio callback and takes
 // parameter blocks from the game thread without a lock (three blocks, the
 // newest handed over by an atomic exchange). The callback allocates nothing.
+// In the browser (platform/web/web_audio.cpp) there is no audio thread: the
+// game renders the samples itself after each frame and posts them to the
+// page's AudioWorklet, a little ahead of what it plays.
 #pragma once
 
 #include <SDL.h>
@@ -25,7 +28,7 @@ class AudioDevice {
   bool Open(std::string& error);
   // Game thread: fill the block, then publish it.
   sound::AudioBlock& NextBlock() { return blocks_.WriteBlock(); }
-  void Publish() { blocks_.Publish(); }
+  void Publish();
   // Linear output gain (the sound setting), 0 silences.
   void SetVolume(float v) { volume_.store(v, std::memory_order_relaxed); }
 
@@ -33,9 +36,13 @@ class AudioDevice {
   int bufferFrames() const { return frames_; }
 
  private:
+#ifdef __EMSCRIPTEN__
+  bool Start();  // the page's sound is running: the synthesiser at its rate
+  std::unique_ptr<float[]> out_;
+#else
   static void Callback(void* self, Uint8* stream, int len);
-
   SDL_AudioDeviceID dev_ = 0;
+#endif
   int rate_ = kRate, frames_ = kBufferFrames;
   std::unique_ptr<sound::Synth> synth_;
   sound::TripleBuffer<sound::AudioBlock> blocks_;

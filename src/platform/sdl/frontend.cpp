@@ -15,11 +15,13 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/canvas_size.h"
 #include "platform/sdl/input_mapper.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/text.h"
 #include "scenes/scenes.h"
 #include "session/player_session.h"
+#include "session/save_notice.h"
 #include "session/session.h"
 #include "session/store_paths.h"
 #include "sound/bridge.h"
@@ -32,6 +34,7 @@ struct Window::State {
   void HandleEvent(const SDL_Event& e);
   void UpdateScreen() {
     int ww = 1, wh = 1, pw = 1, ph = 1;
+    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     input->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
@@ -46,6 +49,7 @@ struct Window::State {
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
   std::unique_ptr<session::PlayerSession> player;  // outlives the game
+  std::unique_ptr<session::SaveNotice> saveNotice;  // "progress won't be saved", on screen
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
@@ -60,6 +64,8 @@ struct Window::State {
   double freq = 1;
   Uint64 last = 0;
   double frameTime = 1.0 / 60;
+  double lastReal = 0;  // the last frame's length, real seconds
+  double realTime = 0;
   long long frames = 0;
   bool overlay = false;
   bool running = true;
@@ -127,6 +133,7 @@ int Window::Start() {
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
   // What the player keeps outside the store lives beside it, not in it.
   s.player = std::make_unique<session::PlayerSession>(storePath, s.log, s.options.onFolderWritten);
+  s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
 
   s.text = std::make_unique<TextCache>();
   std::string err;
@@ -135,7 +142,11 @@ int Window::Start() {
     Stop();
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  Uint32 flags = SDL_WINDOW_RESIZABLE;  // CanvasSize chooses the canvas's pixels
+#else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s.window = SDL_CreateWindow("Drag Bike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               s.options.width, s.options.height, flags);
@@ -194,11 +205,13 @@ bool Window::Frame() {
   Uint64 now = SDL_GetPerformanceCounter();
   double real = static_cast<double>(now - s.last) / s.freq;
   s.last = now;
+  s.lastReal = real;
   s.frameTime += (real - s.frameTime) * 0.1;
   game.time().setRealFrameTime(real);
   s.steps->Advance(real);
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.player->Frame(game, real);
+  s.realTime += real;
 
   s.renderer->renderer().StepEffects(game);
   if (s.audio) {
@@ -209,6 +222,7 @@ bool Window::Frame() {
   render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
+  fo.notice = s.saveNotice->Frame(s.realTime);
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
   s.player->SaveIfDue();

@@ -18,6 +18,27 @@ bool Exists(const std::string& path) {
 }
 
 constexpr int kMinPx = 6, kMaxPx = 400;
+
+// The browser's fonts hold only the glyphs the game's texts use: a text
+// needing another (a box would show) is reported, once a run.
+void CheckGlyphs(TTF_Font* f, std::string_view text) {
+  static bool reported = false;
+  if (reported) return;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    Uint32 cp = len == 1 ? b : b & (0x7Fu >> len);
+    for (int k = 1; k < len && i + static_cast<std::size_t>(k) < text.size(); ++k)
+      cp = cp << 6 | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+    i += static_cast<std::size_t>(len);
+    if (cp >= 0x20 && !TTF_GlyphIsProvided32(f, cp)) {
+      std::fprintf(stderr, "dragbike: the font has no glyph for U+%04X (in \"%.*s\")\n",
+                   static_cast<unsigned>(cp), static_cast<int>(text.size()), text.data());
+      reported = true;
+      return;
+    }
+  }
+}
 constexpr unsigned kKeepFrames = 90;  // a string not drawn for this long is dropped
 
 }  // namespace
@@ -159,6 +180,7 @@ render::TextImage TextCache::Get(std::string_view text, int px, bool bold) {
     c->rendered = true;
     if (TTF_Font* f = Font(px, bold)) {
       ++shaped_;
+      CheckGlyphs(f, text);
       if (SDL_Surface* surf = TTF_RenderUTF8_Blended(f, CString(text), SDL_Color{255, 255, 255, 255})) {
         // The software back end reads the pixels as ARGB8888.
         c->surface = surf->format->format == SDL_PIXELFORMAT_ARGB8888

@@ -14,6 +14,7 @@
 #include "engine/game.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "platform/sdl/canvas_size.h"
 #include "platform/sdl/frontend.h"
 #include "render/renderer.h"
 #include "session/save_backup_action.h"
@@ -72,8 +73,9 @@ EMSCRIPTEN_KEEPALIVE void dragbike_focus_lost() {
   if (window) window->FocusLost();
 }
 
-// For the browser test: the scene, and where an object is on the page (CSS
-// pixels) with its shown state, slider or toggle value, x scale (the HUD's
+// For the browser test: the scene, the canvas's pixels per CSS pixel and
+// whether SDL's software renderer draws, and where an object is on the page
+// (CSS pixels) with its shown state, slider or toggle value, x scale (the HUD's
 // bars grow by it), place along the strip (world z) and text, as JSON. The
 // advert is drawn by the front end, not the scene: "advert_close" is its X.
 EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
@@ -88,6 +90,10 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
   emscripten_get_element_css_size("#canvas", &cw, &ch);
   const double k = cw / (pw > 0 ? pw : 1);
   char buf[240];
+  const sdlfront::CanvasSize& canvas = sdlfront::CanvasSize::Page();
+  std::snprintf(buf, sizeof buf, ",\"ratio\":%.4f,\"software\":%s", canvas.ratio(),
+                canvas.software() ? "true" : "false");
+  out += buf;
   if (name && std::string_view(name) == "advert_close") {
     const engine::Rect r = render::Renderer::AdvertCloseRect(pw, ph);
     std::snprintf(buf, sizeof buf, ",\"shown\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f",
@@ -126,6 +132,14 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_import_backup(const char* path, const 
   engine::Game* game = window ? window->game() : nullptr;
   answer = game ? session::ImportPickedBackup(*game, path, name).text : "The game is not running";
   return answer.c_str();
+}
+
+// For the browser test and the page: the render quality (0 auto, 1 sharp,
+// 2 fast; -1 keeps it) and the canvas's pixels per CSS pixel now.
+EMSCRIPTEN_KEEPALIVE double dragbike_render_quality(int quality) {
+  sdlfront::CanvasSize& c = sdlfront::CanvasSize::Page();
+  if (quality >= 0 && quality <= 2) c.SetQuality(static_cast<sdlfront::RenderQuality>(quality));
+  return c.ratio();
 }
 
 // For the browser test: what the settings screen's EXPORT (0) and IMPORT (1) do.

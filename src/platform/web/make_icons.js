@@ -82,4 +82,5 @@ function draw(size) {
 }
 
 const dir = process.argv[2] || '.';
-for (const size of [192, 512]) fs.writeFileSync(path.join(dir, `icon-${size}.png`), draw(size));
+// 48: the page's own icon, written into the page (one request less).
+for (const size of [48, 192, 512]) fs.writeFileSync(path.join(dir, `icon-${size}.png`), draw(size));

@@ -26,17 +26,32 @@ set_target_properties(PkgConfig::SDL2TTF PROPERTIES
 # away in LLVM 15; this toolchain has no other kind.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
+# Our code at -O2, compiled and linked: at -Oz (2.4x) or linked at -Oz
+# (1.9x) a race frame cost that much more for 6 KB less brotli. The
+# libraries are built for size (scripts/web-deps.sh); the link drops what
+# nothing calls.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+# The fonts cut to the game's glyphs by scripts/web-fonts.py.
+set(DRAGBIKE_WEB_FONTS "${CMAKE_SOURCE_DIR}/build/web-fonts" CACHE PATH
+    "the cut fonts scripts/web-fonts.py writes")
+
 set(SDL2_FOUND ON)
 set(SDL2TTF_FOUND ON)
 
 # The page's game: the window front end with the browser calling its frame.
 function(dragbike_web_target)
   set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
-  add_executable(dragbike_web ${web}/main.cpp)
+  add_executable(dragbike_web ${web}/main.cpp ${web}/web_audio.cpp)
   set_target_properties(dragbike_web PROPERTIES OUTPUT_NAME dragbike SUFFIX ".js")
   target_compile_options(dragbike_web PRIVATE ${DRAGBIKE_WARNINGS})
   target_link_libraries(dragbike_web PRIVATE dragsdl)
-  set(fonts /usr/share/fonts/truetype/dejavu)
+
+  set(fonts ${DRAGBIKE_WEB_FONTS})
+  foreach(f DejaVuSans.ttf DejaVuSans-Bold.ttf)
+    if(NOT EXISTS "${fonts}/${f}")
+      message(FATAL_ERROR "${fonts}/${f} is missing: run scripts/web-fonts.py first")
+    endif()
+  endforeach()
   target_link_options(dragbike_web PRIVATE
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
@@ -48,5 +63,7 @@ function(dragbike_web_target)
     "SHELL:--pre-js ${web}/pre.js"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
-  set_property(TARGET dragbike_web APPEND PROPERTY LINK_DEPENDS ${web}/pre.js)
+  set_property(TARGET dragbike_web APPEND PROPERTY LINK_DEPENDS ${web}/pre.js
+               ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf
+               ${_p}/lib/libsqlite3.a ${_p}/lib/libSDL2.a ${_p}/lib/libSDL2_ttf.a ${_p}/lib/libfreetype.a)
 endfunction()
