@@ -81,12 +81,15 @@ std::string Shortest(T value) {
   const int n = static_cast<int>(digits.size());
   std::string fixed = negative ? "-" : "";
   if (exponent >= n - 1) {
-    fixed += digits + std::string(static_cast<std::size_t>(exponent - n + 1), '0');
+    const int zeros = exponent - n + 1;
+    fixed += digits + std::string(static_cast<std::size_t>(zeros), '0');
   } else if (exponent >= 0) {
-    fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-             digits.substr(static_cast<std::size_t>(exponent + 1));
+    const int whole = exponent + 1;  // digits before the point
+    fixed += digits.substr(0, static_cast<std::size_t>(whole)) + "." +
+             digits.substr(static_cast<std::size_t>(whole));
   } else {
-    fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    const int zeros = -exponent - 1;  // after the point, before the digits
+    fixed += "0." + std::string(static_cast<std::size_t>(zeros), '0') + digits;
   }
   return fixed.size() <= sci.size() ? fixed : sci;
 }
