@@ -53,8 +53,27 @@ shot shot_race_slip 2k win.txt 17 --store "$dir/far.db" --ghost "$dir/far-best.r
 shot shot_race_portrait 2k win.txt 6.9 --size 540x1170
 shot shot_settings MenuGame settings.txt 1
 shot shot_race_mirrored 2k win.txt 6.4 --mirrored --mph --feet   # shift on the left, mph, a board in feet
+shot shot_race_rear_phone 2k win.txt 2.0 --size 844x390    # the player's bike from behind, on a phone
+shot shot_race_launch 2k win.txt 4.5              # tyre smoke and the launches' rubber
+shot shot_race_speed 2k win.txt 9.5               # worn asphalt, speed lines, a wider view
+shot shot_startup Startup menu.txt 3.8            # the title scene, the tree counting down
+shot shot_startup_phone Startup menu.txt 3.8 --size 844x390
+shot shot_garage_phone MenuGame garage.txt 2 --size 844x390 --store "$dir/own.db"
+closeup() {  # out closeup [more shot options]
+  local out=$1 what=$2
+  shift 2
+  "$bin" shot --closeup "$what" --out "docs/$out.png" "$@" >/dev/null
+  echo "docs/$out.png"
+}
 for c in "0 open" "1 original" "2 twostroke"; do
   read -r cls name <<<"$c"
-  "$bin" shot --closeup "$cls:0" --out "docs/shot_bike_$name.png" >/dev/null
-  echo "docs/shot_bike_$name.png"
+  closeup "shot_bike_$name" "$cls:0"
+  # Neighbours in the garage: two bikes side by side in the catalogue.
+  closeup "shot_bikes_${name}_4" "$cls:3" --size 640x360
+  closeup "shot_bikes_${name}_5" "$cls:4" --size 640x360
 done
+# The rider in every pose, side on, and riding seen from behind.
+for pose in idle ready rev launch ride shift lie; do
+  closeup "shot_rider_$pose" "0:0:1:$pose" --angle 90 --size 640x360
+done
+closeup shot_rider_behind "0:19:0:ride" --angle 160 --size 640x360

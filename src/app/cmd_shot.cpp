@@ -23,19 +23,20 @@
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/animator.h"
-#include "presentation/Character.h"
-#include "presentation/TimeSlipPanel.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
-#include "engine/scene.h"
-#include "engine/visual.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/settings_store.h"
+#include "engine/visual.h"
 #include "platform/png/png_writer.h"
 #include "platform/sdl/offscreen.h"
-#include "session/ghost_run.h"
+#include "presentation/Character.h"
+#include "presentation/TimeSlipPanel.h"
+#include "scenes/BikeLooks.h"
 #include "scenes/scenes.h"
+#include "session/ghost_run.h"
 
 namespace {
 
@@ -238,6 +239,7 @@ void BuildCloseup(engine::Scene& s, const ShotOptions& o) {
   bv.variant = o.bike;
   bv.shade = o.bikeClass;
   bv.size = {0.8f, 1.2f, 2.0f};
+  bike_looks::Shape(bv);
   if (o.rider >= 0) {
     engine::GameObject& rider = s.CreateObject("Rider", &bike);
     rider.transform().localPosition = {0, 0.55f, -0.1f};

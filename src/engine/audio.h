@@ -55,6 +55,8 @@ class AudioSource : public Component {
   std::string levelParam;       // decibels; empty: only the mixer's master "Vol"
   std::string pitchParam;       // octaves: the rate is `pitch` x 2^value
   std::string masterParam = "Vol";
+  bool spatial = false;  // panned by where it stands in the camera's view
+  bool limiter = false;  // an engine held at its rev limiter: heard bouncing off it
 
   // Linear gain and playback rate this source sounds at now, mixer included.
   void Resolve(float& gain, float& rate) const;
@@ -67,6 +69,15 @@ class AudioSource : public Component {
   // source, or one on a hidden object, is counted but not heard.
   void Play();
   void Stop() { playing_ = false; }
+  // A gear change, heard at once: the loop's note falls to `octaves` (the
+  // pitch parameter's unit) now rather than at the mixer's next write, and
+  // its level dips for the cut.
+  void Shift(float octaves) {
+    ++shifts_;
+    shiftOctaves_ = octaves;
+  }
+  unsigned shiftCount() const { return shifts_; }
+  float shiftOctaves() const { return shiftOctaves_; }
   bool isPlaying() const;
   unsigned playCount() const { return plays_; }
   double playStartedAt() const { return startedAt_; }  // unscaled seconds
@@ -78,6 +89,8 @@ class AudioSource : public Component {
 
  private:
   unsigned plays_ = 0;
+  unsigned shifts_ = 0;
+  float shiftOctaves_ = 0;
   bool playing_ = false;
   double startedAt_ = 0;
 };

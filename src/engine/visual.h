@@ -3,7 +3,8 @@
 //
 // Kinds: "bike" (variant = bike index, `shade` = bike class), "rider"
 // (variant = rider index), "wheel", "strip" (road with lane marks), "ground",
-// "line" (painted line across the strip), "marker" (distance board, text in
+// "line" (painted line across the strip; variant 1: the start line, with the
+// launches' rubber), "marker" (distance board, text in
 // `label`), "lamp" (start-tree lamp, lit while shown), "tree_post" (start-tree
 // frame), "billboard" (`label` is its slogan), "building", "tree", "stand"
 // (grandstand), "exhaust" (glow at the pipe), "box" (plain box of `size`).
@@ -25,6 +26,9 @@ class Visual : public Component {
   int shade = 0;
   std::string label;
   float opacity = 1;  // under 1: drawn see-through, as the ghost of a best run is
+  // Bikes: where this bike's power and top speed sit among its class's, 0..1
+  // (they shape its engine, fairing, exhaust and tyres).
+  float power = 0.5f, topSpeed = 0.5f;
 };
 
 class Camera : public Component {

@@ -27,6 +27,16 @@ void DanHoi::Awake() {
   ThongGaClip = objectThongGa ? objectThongGa->GetComponent<engine::AudioSource>() : nullptr;
   DeBaClip = objectDeBa ? objectDeBa->GetComponent<engine::AudioSource>() : nullptr;
   VeDichClip = objectVeDich ? objectVeDich->GetComponent<engine::AudioSource>() : nullptr;
+  FindLoops();
+}
+
+void DanHoi::FindLoops() {
+  revLoop_ = runLoop_ = nullptr;
+  for (engine::GameObject* c : gameObject().children())
+    if (auto* a = c->GetComponent<engine::AudioSource>(); a && a->loop && a->mixer == Mixer) {
+      if (a->pitchParam == kParamNames[kPitNet]) revLoop_ = a;
+      if (a->pitchParam == kParamNames[kPitChay]) runLoop_ = a;
+    }
 }
 
 void DanHoi::Start() {
@@ -45,6 +55,8 @@ void DanHoi::RemapRefs(const engine::CloneMap& map) {
   DeBaClip = map.Map(DeBaClip);
   objectVeDich = map.Map(objectVeDich);
   VeDichClip = map.Map(VeDichClip);
+  revLoop_ = map.Map(revLoop_);
+  runLoop_ = map.Map(runLoop_);
 }
 
 void DanHoi::Net() {
@@ -58,6 +70,7 @@ void DanHoi::Net() {
   }
   Write(kVolNet, AmNet);
   Write(kPitNet, PitchNet);
+  if (revLoop_) revLoop_->limiter = PitchNet >= PitchNetMax;
   float dt = time().deltaTime();
   AmNet = std::min(AmNet + TocDoNet * dt, AmNetMax);
   PitchNet = std::min(PitchNet + 2.0f * dt, PitchNetMax);
@@ -84,17 +97,28 @@ void DanHoi::Chay(float vol) {
   AmChay = Lerp01(AmChayMin, AmChayMax, vol);
   Write(kVolChay, AmChay);
   PitchChay = Lerp01(PitchChayMin, PitchChayMax, vol);
+  // At the top of its gear the bike gains no more speed: the engine sits on
+  // its limiter until the next shift.
+  const bool pinned = delayDaSo <= 0 && vol >= 1;
   if (delayDaSo > 0) {
     Write(kPitChay, PitchDaSo);
     delayDaSo = std::max(delayDaSo - 750.0f * time().deltaTime(), 0.0f);
   } else {
     Write(kPitChay, PitchChay);
   }
+  if (runLoop_) runLoop_->limiter = pinned;
 }
 
-void DanHoi::TatChay() { Write(kVolChay, kSilent); }
+void DanHoi::TatChay() {
+  Write(kVolChay, kSilent);
+  if (runLoop_) runLoop_->limiter = false;
+}
 
-void DanHoi::daSo() { delayDaSo = 3; }
+void DanHoi::daSo() {
+  delayDaSo = 3;
+  // Heard in this tick: the running loop drops to the shift's note at once.
+  if (runLoop_) runLoop_->Shift(PitchDaSo);
+}
 
 void DanHoi::BatVeDich(float MucAmPhu) {
   Write(kVolAmPhu, Lerp01(AmPhuMin, AmPhuMax, MucAmPhu));
@@ -133,6 +157,7 @@ float DanHoi::KiemTraPhanTram(float Value, float SoCanKiemTra) {
 void DanHoi::TatNet() {
   Write(kVolNet, kSilent);
   net = false;
+  if (revLoop_) revLoop_->limiter = false;
 }
 
 void DanHoi::BatGaAnti(float Am) { Write(kVolGaAnti, Am); }

@@ -70,6 +70,11 @@ class DanHoi : public engine::Component, public BikeSoundSet {
   void Write(Param param, float value);
   void PlayOneShot(engine::AudioSource* clip, const char* which);
   std::string_view Owner() const;  // bike name, for the trace
+  // The rev and running loops: the sources under this set routed through
+  // "Pit_Net" and "Pit_Chay". They hear the shift and the limiter directly.
+  void FindLoops();
+  engine::AudioSource* revLoop_ = nullptr;
+  engine::AudioSource* runLoop_ = nullptr;
   // The mixer's ids of those parameters, looked up once per mixer (-1: by
   // name, which also finds one exposed later).
   const engine::AudioMixer* idsOf_ = nullptr;

@@ -22,13 +22,12 @@ using engine::Vec3;
 using model_kit::Hash;
 using model_kit::Mix32;
 using model_kit::Palette;
-using model_kit::PlaceOf;
 
 namespace {
 
 constexpr Color kWhiteLine{235, 235, 230, 255};
 // Motion streaks: none below this speed, full strength this much above it.
-constexpr float kStreakFrom = 45.0f, kStreakRamp = 120.0f;
+constexpr float kStreakFrom = 22.0f, kStreakRamp = 30.0f;
 constexpr float kExposure = 0.035f;  // seconds a streak's length stands for
 
 }  // namespace
@@ -78,6 +77,38 @@ void Renderer::DrawStrip(const Placement& xf, const engine::Visual& v) {
       Vec3 l[4] = {xf.Apply({e, top, a}), xf.Apply({e + 0.15f, top, a}),
                    xf.Apply({e + 0.15f, top, b}), xf.Apply({e, top, b})};
       FaceWithNormal(l, 4, {0, 1, 0}, kWhiteLine, kPaint, false, true);
+    }
+    // The asphalt's own wear near the camera, so the surface streams by: worn
+    // and patched stretches, tar seams across, a crack or two. From the
+    // segment's place alone, so the same strip looks the same every time.
+    const float ahead = xf.Apply({0, top, a}).z - camZ;
+    if (ahead > -step * 2 && ahead < 160) {
+      std::uint32_t h = Mix32(static_cast<std::uint32_t>(i) * 2654435761u + 17u);
+      auto next = [&h] {
+        h = Mix32(h + 0x9E3779B9u);
+        return static_cast<float>(h & 0xFFFF) / 65535.0f;
+      };
+      for (int k = 0; k < 3; ++k) {
+        const float len = 2 + 7 * next(), wid = 0.6f + 2.0f * next();
+        const float cx = (next() - 0.5f) * (2 * x - wid - 0.6f), cz = a + next() * (step - len);
+        const Color c = Mul(v.color, next() < 0.5f ? 0.88f : 1.1f);
+        Vec3 p4[4] = {xf.Apply({cx - wid / 2, top, cz}), xf.Apply({cx + wid / 2, top, cz}),
+                      xf.Apply({cx + wid / 2, top, cz + len}),
+                      xf.Apply({cx - wid / 2, top, cz + len})};
+        FaceWithNormal(p4, 4, {0, 1, 0}, c, kStrip, false, true);
+      }
+      if (next() < 0.6f) {
+        const float sz = a + next() * step;
+        Vec3 seam[4] = {xf.Apply({-x, top, sz}), xf.Apply({x, top, sz}),
+                        xf.Apply({x, top, sz + 0.09f}), xf.Apply({-x, top, sz + 0.09f})};
+        FaceWithNormal(seam, 4, {0, 1, 0}, Mul(v.color, 0.7f), kStrip, false, true);
+      }
+      const float crackX = (next() - 0.5f) * 2 * (x - 0.6f), crackZ = a + next() * step * 0.5f;
+      const float drift = (next() - 0.5f) * 0.8f, crackLen = 3 + 5 * next();
+      Vec3 crack[4] = {xf.Apply({crackX, top, crackZ}), xf.Apply({crackX + 0.05f, top, crackZ}),
+                       xf.Apply({crackX + drift + 0.05f, top, crackZ + crackLen}),
+                       xf.Apply({crackX + drift, top, crackZ + crackLen})};
+      FaceWithNormal(crack, 4, {0, 1, 0}, Mul(v.color, 0.72f), kStrip, false, true);
     }
     const float d0 = a + step * 0.15f, d1 = a + step * 0.55f;
     Vec3 dsh[4] = {xf.Apply({-0.08f, top, d0}), xf.Apply({0.08f, top, d0}),
@@ -218,7 +249,7 @@ void Renderer::DrawStreaks(engine::Scene&) {
 }
 
 void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, double) {
-  Placement xf = PlaceOf(o);
+  Placement xf = DrawnPlacement(o);
   const Vec3 s = v.size;
   const std::string& k = v.kind;
 
@@ -254,6 +285,26 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     Vec3 q[4] = {xf.Apply({-x, top, -z}), xf.Apply({x, top, -z}), xf.Apply({x, top, z}),
                  xf.Apply({-x, top, z})};
     FaceWithNormal(q, 4, {0, 1, 0}, v.color, kPaint, false, true);
+    if (v.variant == 1) {
+      // The start line: every launch has left its rubber, black from the
+      // burnout behind the line and fading over the first tens of metres.
+      for (float lane : {-x * 0.45f, x * 0.45f})
+        for (int streak = 0; streak < 3; ++streak) {
+          const float off = lane + (static_cast<float>(streak) - 1) * 0.32f;
+          const float w = streak == 1 ? 0.2f : 0.12f;
+          constexpr int kPieces = 7;
+          for (int piece = 0; piece < kPieces; ++piece) {
+            const float z0 = -4 + 6.0f * static_cast<float>(piece), z1 = z0 + 6;
+            const float fade = 1 - static_cast<float>(piece) / kPieces;
+            Vec3 r[4] = {
+                xf.Apply({off - w, top - 0.002f, z0}), xf.Apply({off + w, top - 0.002f, z0}),
+                xf.Apply({off + w, top - 0.002f, z1}), xf.Apply({off - w, top - 0.002f, z1})};
+            FaceWithNormal(r, 4, {0, 1, 0},
+                           {14, 14, 16, static_cast<std::uint8_t>((streak == 1 ? 150 : 90) * fade)},
+                           kDecal, false, true);
+          }
+        }
+    }
     return;
   }
   if (k == "bike") return DrawBike(xf, v, o);

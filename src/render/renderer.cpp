@@ -10,6 +10,7 @@
 #include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/visual.h"
+#include "render/model_kit.h"
 
 namespace render {
 
@@ -27,8 +28,14 @@ constexpr float kAmbient = 0.40f;   // light from everywhere
 constexpr float kSkyFill = 0.30f;   // from above, so tops read lighter than sides
 constexpr float kSunLight = 0.55f;  // from the sun
 constexpr float kFogStart = 120.0f;
-// The camera shake: nothing below this speed, kShake units of sway at kShakeFull.
-constexpr float kShakeFrom = 30.0f, kShakeFull = 200.0f, kShake = 0.035f;
+// The camera shake: nothing below this speed, kShake units of sway at kShakeFull
+// (a bike's top speed is about 55 units a second).
+constexpr float kShakeFrom = 20.0f, kShakeFull = 60.0f, kShake = 0.025f;
+// The field of view opens by up to kWiden with the camera's speed.
+constexpr float kWidenFrom = 15.0f, kWidenFull = 55.0f, kWiden = 0.16f;
+float HalfFov(const engine::Camera& c) {
+  return std::clamp(c.fieldOfView, 1.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f;
+}
 
 std::uint32_t NextRng(std::uint32_t& s) {
   s ^= s << 13;
@@ -478,6 +485,8 @@ void Renderer::SyncScene(engine::Game& game) {
   riderAnim_.clear();
   bikeMotion_.clear();
   appear_.clear();
+  tickPlaces_.clear();
+  if (scene_) tickPlaces_.reserve(scene_->objects().size() * 2);
   camKnown_ = false;
   camSpeed_ = 0;
   camTravel_ = 0;
@@ -487,6 +496,38 @@ void Renderer::SyncScene(engine::Game& game) {
   if (scene_)
     for (const auto& o : scene_->objects())
       if (o->GetComponent<engine::RectTransform>()) appear_[o.get()] = Appear{};
+}
+
+void Renderer::NoteTick(engine::Game& game) {
+  SyncScene(game);
+  if (!scene_) return;
+  for (const auto& o : scene_->objects()) {
+    if (!o->alive() || (!o->GetComponent<engine::Visual>() && !o->GetComponent<engine::Camera>()))
+      continue;
+    const Vec3 p = o->transform().position();
+    const Quat r = o->transform().rotation();
+    auto [it, fresh] = tickPlaces_.try_emplace(o.get(), TickPlaces{p, p, r, r});
+    if (fresh) continue;
+    TickPlaces& t = it->second;
+    // A jump no tick's motion makes (a restart, a cut) is not blended across.
+    const bool jumped = Vec3::Distance(p, t.p1) > 25;
+    t.p0 = jumped ? p : t.p1;
+    t.r0 = jumped ? r : t.r1;
+    t.p1 = p;
+    t.r1 = r;
+  }
+}
+
+Renderer::Placement Renderer::DrawnPlacement(const engine::GameObject& o) const {
+  Placement xf = model_kit::PlaceOf(o);
+  if (tickFraction_ >= 1) return xf;
+  auto it = tickPlaces_.find(&o);
+  // Only what moved in ticks: a place changed since the last tick is drawn as it is.
+  if (it == tickPlaces_.end() || !(it->second.p1 == xf.p)) return xf;
+  const TickPlaces& t = it->second;
+  xf.p = Vec3::Lerp(t.p0, t.p1, tickFraction_);
+  xf.r = Quat::Nlerp(t.r0, t.r1, tickFraction_);
+  return xf;
 }
 
 // Moves and ages the smoke that is out; a puff past its life goes.
@@ -529,16 +570,47 @@ void Renderer::StepEffects(engine::Game& game) {
         break;
       }
 
-  // How fast each shown bike goes, for its wheels' blur.
+  // How fast each shown bike goes, for its wheels' blur; pulling away from
+  // standing its rear tyre smokes for a moment.
   for (const auto& obj : scene_->objects()) {
     auto* v = obj->GetComponent<engine::Visual>();
     if (!v || v->kind != "bike" || !obj->alive() || !obj->activeInHierarchy()) continue;
     const Vec3 p = obj->transform().position();
-    auto [it, fresh] = bikeMotion_.try_emplace(obj.get(), BikeMotion{p, 0});
-    if (!fresh) {
-      const float v2 = std::min(Vec3::Distance(p, it->second.last) / dt, 400.0f);
-      it->second.speed += (v2 - it->second.speed) * std::min(1.0f, dt * 8);
-      it->second.last = p;
+    auto [it, fresh] = bikeMotion_.try_emplace(obj.get());
+    BikeMotion& b = it->second;
+    if (fresh) {
+      b.last = p;
+      b.tyre.rng = (0x85EBCA6Bu * static_cast<std::uint32_t>(bikeMotion_.size())) | 1u;
+      continue;
+    }
+    const float moved = Vec3::Distance(p, b.last);
+    const float v2 = std::min(moved / dt, 400.0f);
+    b.speed += (v2 - b.speed) * std::min(1.0f, dt * 8);
+    b.last = p;
+    if (b.moving < 0 && v2 > 2) b.moving = 0;
+    if (v2 < 0.1f) b.moving = -1;
+    AgeSmoke(b.tyre, dt);
+    if (b.moving < 0 || showroom_ || v->opacity < 1) continue;
+    b.moving += dt;
+    constexpr float kSmokeFor = 0.9f, kPuffs = 22;
+    if (b.moving > kSmokeFor) continue;
+    const float fade = 1 - b.moving / kSmokeFor;
+    float due = b.tyre.carry + kPuffs * dt;
+    const int n = static_cast<int>(due);
+    b.tyre.carry = due - static_cast<float>(n);
+    const engine::Transform& t = obj->transform();
+    for (int k = 0; k < n && b.tyre.count < static_cast<int>(b.tyre.parts.size()); ++k) {
+      Particle& q = b.tyre.parts[static_cast<size_t>(b.tyre.count++)];
+      const float side = Rand01(b.tyre.rng) - 0.5f;
+      // Where the rear tyre meets the strip, along the path it took this step.
+      q.p = t.TransformPoint({side * 0.3f, 0.15f, -0.7f}) -
+            t.forward() * (moved * Rand01(b.tyre.rng));
+      q.v = Vec3{side * 2.5f, 0.6f + Rand01(b.tyre.rng), 0} -
+            t.forward() * (1.5f * Rand01(b.tyre.rng));
+      q.age = 0;
+      q.life = 1.1f + 0.6f * Rand01(b.tyre.rng);
+      q.size = 2.6f + 2.0f * fade;
+      q.c = {228, 228, 232, static_cast<std::uint8_t>(140 + 90 * fade)};
     }
   }
 
@@ -612,6 +684,14 @@ void Renderer::StepEffects(engine::Game& game) {
 }
 
 void Renderer::DrawParticles() {
+  for (const auto& [bike, b] : bikeMotion_)
+    for (int i = 0; i < b.tyre.count; ++i) {
+      const Particle& p = b.tyre.parts[static_cast<size_t>(i)];
+      const float t = p.age / p.life;
+      Color c = p.c;
+      c.a = static_cast<std::uint8_t>(static_cast<float>(c.a) * (1 - t) * (1 - t));
+      if (c.a > 2) Glow(p.p, p.size * 0.35f * (0.5f + 1.6f * t), c, Soft::kSmoke);
+    }
   for (const Emitter& e : emitters_) {
     for (int i = 0; i < e.count; ++i) {
       const Particle& p = e.parts[static_cast<size_t>(i)];
@@ -708,7 +788,13 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
     canvas_->Clear({12, 14, 20, 255});
     return;
   }
-  view_ = View::FromCamera(*cam, w, h);
+  const Placement camAt = DrawnPlacement(cam->gameObject());
+  view_ = View::FromPose(*cam, camAt.p, camAt.r, w, h);
+  // The field of view opens with speed: the strip's edges rush past.
+  const float wide =
+      kWiden * std::clamp((camSpeed_ - kWidenFrom) / (kWidenFull - kWidenFrom), 0.0f, 1.0f);
+  const float fovScale = 1 + wide;
+  if (wide > 0) view_.focal /= std::tan(fovScale * HalfFov(*cam)) / std::tan(HalfFov(*cam));
   sky_ = cam->background;
   sky_.a = 255;
   horizon_ = Mix(sky_, {255, 236, 210, 255}, 0.55f);
@@ -724,10 +810,11 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
     const float sx = std::sin(t * 0.83f) * 0.6f + std::sin(t * 2.17f + 1.3f) * 0.4f;
     const float sy = std::sin(t * 1.07f + 0.4f) * 0.6f + std::sin(t * 2.91f + 2.1f) * 0.4f;
     const float roll = (std::sin(t * 0.61f + 0.7f) * 0.7f + std::sin(t * 1.9f) * 0.3f) * shake * 6;
-    const engine::Transform& ct = cam->gameObject().transform();
-    const Quat rot = ct.rotation() * Quat::Euler(0, 0, roll);
-    const Vec3 pos = ct.position() + ct.right() * (sx * shake) + ct.up() * (sy * shake);
+    const Quat rot = camAt.r * Quat::Euler(0, 0, roll);
+    const Vec3 pos = camAt.p + camAt.r * Vec3{sx * shake, sy * shake, 0};
+    const float focal = view_.focal;
     view_ = View::Make(pos, rot, cam->fieldOfView, cam->nearPlane, cam->farPlane, w, h);
+    view_.focal = focal;
   }
 
   // The showroom floor (menus) or the ground (race) sets the scene's mood.
@@ -773,10 +860,49 @@ void Renderer::Draw3D(engine::Game& game, int w, int h) {
   DrawStreaks(scene);
   DrawParticles();
   Flush();
+  DrawSpeedLines(w, h);
+}
+
+void Renderer::DrawSpeedLines(int w, int h) {
+  // At speed, thin lines stream out from where the strip runs to, towards
+  // the screen's edges, on top of the 3D view.
+  constexpr float kFrom = 25.0f, kFull = 52.0f;
+  const float k = std::clamp((camSpeed_ - kFrom) / (kFull - kFrom), 0.0f, 1.0f);
+  if (k <= 0 || showroom_) return;
+  Vec2 focus{view_.cx, view_.cy};
+  for (float dir : {1.0f, -1.0f}) {
+    const Vec3 c = view_.ToCamera(view_.position + Vec3{0, 0, 1000 * dir});
+    if (c.z > view_.nearZ) {
+      focus = view_.Project(c);
+      break;
+    }
+  }
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float reach = std::sqrt(fw * fw + fh * fh);
+  constexpr int kLines = 16;
+  for (int i = 0; i < kLines; ++i) {
+    const std::uint32_t hsh = model_kit::Mix32(static_cast<std::uint32_t>(i) * 747796405u + 1u);
+    const float angle =
+        (static_cast<float>(i) + static_cast<float>(hsh & 255) / 255.0f) * 6.2831853f / kLines;
+    // Each line runs outwards as the camera travels, and starts again.
+    float phase = static_cast<float>((hsh >> 8) & 1023) / 1023.0f + camTravel_ / 9.0f;
+    phase -= std::floor(phase);
+    const float r0 = reach * (0.3f + 0.45f * phase), r1 = r0 + reach * (0.12f + 0.1f * k);
+    const Vec2 d{std::cos(angle), std::sin(angle)};
+    const Vec2 n{-d.y, d.x};
+    const float w0 = 0.5f, w1 = 1.2f + 1.6f * k;
+    Vec2 q[4] = {{focus.x + d.x * r0 + n.x * w0, focus.y + d.y * r0 + n.y * w0},
+                 {focus.x + d.x * r1 + n.x * w1, focus.y + d.y * r1 + n.y * w1},
+                 {focus.x + d.x * r1 - n.x * w1, focus.y + d.y * r1 - n.y * w1},
+                 {focus.x + d.x * r0 - n.x * w0, focus.y + d.y * r0 - n.y * w0}};
+    const float fade = std::sin(phase * 3.14159265f);
+    canvas_->Polygon(q, 4, {240, 244, 255, static_cast<std::uint8_t>(120 * k * fade)});
+  }
 }
 
 void Renderer::Draw(engine::Game& game, int w, int h, const FrameOptions& options) {
   SyncScene(game);
+  tickFraction_ = static_cast<float>(std::clamp(options.tickFraction, 0.0, 1.0));
   double real = game.time().unscaledTime();
   frameDt_ = lastDrawReal_ < 0 ? 1.0f / 60 : static_cast<float>(std::clamp(real - lastDrawReal_, 0.0, 0.1));
   lastDrawReal_ = real;

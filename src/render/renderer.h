@@ -52,6 +52,11 @@ inline engine::Color Mix(engine::Color a, engine::Color b, float t) {
 struct FrameOptions {
   bool overlay = false;          // the immediate overlay (F1)
   double realFrameSeconds = 0;   // shown in the overlay's own line
+  // How far the frame lies between the last two ticks, 0..1: moving things
+  // are drawn that far from the previous tick's place to the last one's
+  // (1, the default, draws the last tick as it is). Needs NoteTick after
+  // every tick.
+  double tickFraction = 1;
   std::string_view notice;       // a line for the player over the top of the screen; empty: none
 };
 
@@ -63,6 +68,9 @@ class Renderer {
 
   // Moves the smoke and the camera's motion on by the game's time since the last call.
   void StepEffects(engine::Game& game);
+  // After every tick: keeps where each drawn object (and the camera) was at
+  // the tick before and at this one, to draw a frame between the two.
+  void NoteTick(engine::Game& game);
   // One w x h frame.
   void Draw(engine::Game& game, int w, int h, const FrameOptions& options);
 
@@ -84,6 +92,9 @@ class Renderer {
     engine::Vec3 s{1, 1, 1};
     engine::Vec3 Apply(engine::Vec3 l) const { return p + r * engine::Vec3::Scale(s, l); }
   };
+  // Where an object is drawn this frame: between its places at the last two
+  // ticks, by the frame's tick fraction.
+  Placement DrawnPlacement(const engine::GameObject& o) const;
   // Drawn in this order; kReflect and kSolid are sorted far to near, the rest
   // keep the order they were made in.
   enum Layer : std::uint8_t { kGround = 0, kStrip, kPaint, kDecal, kReflect, kShadow, kSolid };
@@ -169,10 +180,14 @@ class Renderer {
   void DrawShowroom(const Placement& xf, const engine::Visual& v);
   void DrawBike(const Placement& xf, const engine::Visual& v, engine::GameObject& o);
   void DrawWheel(const Placement& axle, float radius, float width, int cls, engine::Color paint,
-                 float spinDeg, bool blurred = false, bool front = true);
+                 float spinDeg, bool blurred = false, bool front = true, int variant = 0);
+  void RearLights(const Placement& m, engine::Vec3 at, float halfWidth, float r);
+  void Plate(const Placement& m, engine::Vec3 at, int variant, float size = 1);
+  void SideText(const Placement& m, engine::Vec3 at, float w, float h, const char* text,
+                engine::Color c, float side);
   void DrawRider(const Placement& xf, const engine::Visual& v, engine::GameObject& o);
   void DrawRiderBody(const Placement& frame, const RiderPose& pose, engine::Color suit,
-                     engine::Color trim, engine::Color helmet);
+                     engine::Color second, engine::Color trim, engine::Color helmet);
   // A soft shadow on the ground round `at`, `len` along `fwd` and `wid` across.
   void ShadowUnder(engine::Vec3 at, engine::Vec3 fwd, float len, float wid, float height);
   void DrawStrip(const Placement& xf, const engine::Visual& v);
@@ -180,6 +195,7 @@ class Renderer {
   void DrawReflections(engine::Scene& scene);
   void DrawStreaks(engine::Scene& scene);
   void DrawParticles();
+  void DrawSpeedLines(int w, int h);
   void Flush();
   void DrawUi(engine::Scene& scene, int w, int h, double now);
   void DrawAdvert(engine::Game& game, int w, int h);
@@ -259,12 +275,14 @@ class Renderer {
   std::vector<Emitter> emitters_;  // in the order they first emitted
   unsigned emittersMade_ = 0;
   struct RiderAnim {
-    float lean, feet;
+    float lean, feet, lying;
   };
   std::unordered_map<const engine::GameObject*, RiderAnim> riderAnim_;
   struct BikeMotion {
     engine::Vec3 last;
     float speed = 0;
+    float moving = -1;  // seconds since it pulled away from standing, -1 standing
+    Emitter tyre;       // the rear tyre's smoke at the launch
   };
   std::unordered_map<const engine::GameObject*, BikeMotion> bikeMotion_;
   struct Appear {
@@ -273,6 +291,14 @@ class Renderer {
   };
   std::unordered_map<const engine::GameObject*, Appear> appear_;
   double realNow_ = 0;
+  // Each drawn object's world place at the tick before the last and at the
+  // last, and the frame's fraction between them.
+  struct TickPlaces {
+    engine::Vec3 p0, p1;
+    engine::Quat r0, r1;
+  };
+  std::unordered_map<const engine::GameObject*, TickPlaces> tickPlaces_;
+  float tickFraction_ = 1;
 };
 
 }  // namespace render

@@ -20,42 +20,39 @@ using engine::Vec3;
 
 namespace {
 
-// Leathers light enough to stand off the asphalt, each with a darker trim.
+// Leathers light enough to stand off the asphalt, a second colour for the
+// forearms, shins and seat, a trim (hump, shoulders, sliders), the helmet.
 struct Suit {
-  Color main, trim, helmet;
+  Color main, second, trim, helmet;
 };
 constexpr Suit kSuits[] = {
-    {{232, 232, 238, 255}, {40, 60, 150, 255}, {225, 55, 45, 255}},
-    {{250, 204, 30, 255}, {30, 30, 36, 255}, {240, 240, 244, 255}},
-    {{70, 205, 120, 255}, {20, 70, 40, 255}, {250, 205, 30, 255}},
-    {{255, 140, 40, 255}, {40, 40, 48, 255}, {240, 240, 244, 255}},
-    {{90, 185, 255, 255}, {230, 230, 235, 255}, {250, 205, 30, 255}},
-    {{238, 70, 80, 255}, {245, 245, 245, 255}, {235, 235, 240, 255}},
+    {{232, 232, 238, 255}, {40, 60, 150, 255}, {225, 55, 45, 255}, {225, 55, 45, 255}},
+    {{250, 204, 30, 255}, {34, 34, 40, 255}, {240, 240, 244, 255}, {240, 240, 244, 255}},
+    {{70, 205, 120, 255}, {236, 240, 236, 255}, {20, 70, 40, 255}, {250, 205, 30, 255}},
+    {{255, 140, 40, 255}, {40, 40, 48, 255}, {240, 240, 244, 255}, {240, 240, 244, 255}},
+    {{90, 185, 255, 255}, {230, 230, 235, 255}, {24, 40, 90, 255}, {250, 205, 30, 255}},
+    {{238, 70, 80, 255}, {245, 245, 245, 255}, {40, 40, 48, 255}, {235, 235, 240, 255}},
 };
 constexpr int kSuitCount = sizeof(kSuits) / sizeof(kSuits[0]);
 constexpr Color kVisor{28, 38, 60, 255};
+constexpr Color kVisorGlint{150, 175, 215, 255};
+constexpr Color kGlove{30, 30, 34, 255};
+constexpr Color kBoot{26, 26, 30, 255};
+constexpr Color kBootTrim{225, 225, 230, 255};
 constexpr Color kOutline{236, 240, 248, 255};
 constexpr Color kRimLight{255, 246, 232, 255};
 
-Renderer::Placement BikeFrame(const GameObject& bike) {
-  Renderer::Placement xf = model_kit::PlaceOf(bike);
+Renderer::Placement BikeFrame(const Renderer& r, const GameObject& bike) {
+  Renderer::Placement xf = r.DrawnPlacement(bike);
   if (auto* v = bike.GetComponent<engine::Visual>())
     xf.s = Vec3::Scale(xf.s, {v->size.x / 0.8f, v->size.y / 1.2f, v->size.z / 2.0f});
   return xf;
 }
 
-// The torso's turn: local y along the spine, local z out of the chest.
-Quat Along(Vec3 up) {
-  up = up.Normalized();
-  Vec3 front{0, -up.z, up.y};
-  if (front.Length() < 1e-4f) front = {0, 0, 1};
-  return Quat::LookRotation(front, up);
-}
-
 }  // namespace
 
-void Renderer::DrawRiderBody(const Placement& f, const RiderPose& p, Color suit, Color trim,
-                             Color helmet) {
+void Renderer::DrawRiderBody(const Placement& f, const RiderPose& p, Color suit, Color second,
+                             Color trim, Color helmet) {
   const Vec3 where = f.Apply(p.hip);
   const int sides = SidesFor(where, 0.1f * f.s.y, 5, 10);
   // Outline: the same body a little larger, far faces only, drawn first.
@@ -64,73 +61,92 @@ void Renderer::DrawRiderBody(const Placement& f, const RiderPose& p, Color suit,
     Vec3 c = view_.ToCamera(where);
     grow = std::max(0.015f, c.z * 2.0f / view_.focal) / std::max(0.01f, f.s.y);
   }
-  auto tube = [&](Vec3 a, Vec3 b, float ra, float rb, Color c) {
-    Tube(f, a, b, ra + grow, rb + grow, sides, c, true);
-  };
-  auto ball = [&](Vec3 c, Vec3 r, Color col, Quat q, int sl, int st) {
-    Ball(f, c, r + Vec3{grow, grow, grow}, col, q, sl, st);
-  };
   const int sl = std::max(6, sides + 2), st = std::max(4, sides / 2 + 2);
-  const Vec3 spine = p.chest - p.hip;
-  const Quat torso = Along(spine);
-  const Color leg = Mix(suit, trim, 0.15f);
-
-  // Seat of the leathers, torso and the aero hump behind the neck.
-  ball(p.hip + Vec3{0, 0.02f, -0.02f}, {0.17f, 0.13f, 0.16f}, leg, torso, sl, st);
-  ball(p.hip + spine * 0.55f, {0.2f, 0.31f, 0.16f}, suit, torso, sl, st);
-  ball(p.chest + torso * Vec3{0, -0.02f, -0.1f}, {0.12f, 0.11f, 0.08f}, Mul(suit, 0.9f), torso, sl, st);
-  // Arms: shoulder, upper arm, elbow, forearm, glove.
-  for (int i = 0; i < 2; ++i) {
-    ball(p.shoulder[i], {0.07f, 0.07f, 0.07f}, Mix(suit, trim, 0.35f), {}, sl, st);
-    tube(p.shoulder[i], p.elbow[i], 0.058f, 0.05f, suit);
-    ball(p.elbow[i], {0.052f, 0.052f, 0.052f}, suit, {}, sl, st);
-    tube(p.elbow[i], p.hand[i], 0.05f, 0.042f, suit);
-    ball(p.hand[i], {0.05f, 0.045f, 0.055f}, trim, {}, sl, st);
+  const RiderBodyParts body = BodyOf(p);
+  auto colour = [&](BodyPart::Stuff stuff) {
+    switch (stuff) {
+      case BodyPart::kLeather:
+        return suit;
+      case BodyPart::kLeather2:
+        return second;
+      case BodyPart::kTrim:
+        return trim;
+      case BodyPart::kGlove:
+        return kGlove;
+      case BodyPart::kBoot:
+        return kBoot;
+      case BodyPart::kHelmet:
+        return helmet;
+    }
+    return suit;
+  };
+  for (int k = 0; k < body.count; ++k) {
+    const BodyPart& part = body.parts[static_cast<size_t>(k)];
+    const Color c = colour(part.stuff);
+    if (part.kind == BodyPart::kEllipsoid) {
+      const bool head = part.stuff == BodyPart::kHelmet;
+      Ball(f, part.a, part.r + Vec3{grow, grow, grow}, c, part.turn, head ? sl + 4 : sl,
+           head ? st + 2 : st);
+      continue;
+    }
+    // A limb: its tube, and at an elbow or a knee a round end where the next one joins.
+    Tube(f, part.a, part.b, part.ra + grow, part.rb + grow, sides, c, true);
+    if (!part.joint) continue;
+    const float r = part.rb + grow;
+    Ball(f, part.b, {r, r, r}, c, {}, std::max(6, sides), 3);
   }
-  // Legs: thigh, knee slider, shin, boot.
+  if (hull_) return;
+  const Quat look = body.look;
+  // The visor: a band of the helmet's own curve across its front, a little
+  // proud of it, with a glint along its top; a chin bar under it.
+  constexpr int kLon = 6, kLat = 2;
+  constexpr float kDeg = 3.14159265f / 180.0f;
+  auto onHelmet = [&](float lon, float lat, float out) {
+    const Vec3 d{std::sin(lon * kDeg) * std::cos(lat * kDeg) * 0.14f, std::sin(lat * kDeg) * 0.145f,
+                 std::cos(lon * kDeg) * std::cos(lat * kDeg) * 0.16f};
+    return f.Apply(p.head + look * (d * out));
+  };
+  const Vec3 centre = f.Apply(p.head);
+  for (int i = 0; i < kLon; ++i)
+    for (int j = 0; j < kLat; ++j) {
+      const float l0 = -70 + 140.0f * static_cast<float>(i) / kLon;
+      const float l1 = -70 + 140.0f * static_cast<float>(i + 1) / kLon;
+      const float a0 = -18 + 34.0f * static_cast<float>(j) / kLat;
+      const float a1 = -18 + 34.0f * static_cast<float>(j + 1) / kLat;
+      Vec3 q[4] = {onHelmet(l0, a0, 1.02f), onHelmet(l1, a0, 1.02f), onHelmet(l1, a1, 1.02f),
+                   onHelmet(l0, a1, 1.02f)};
+      Face(q, 4, centre, j == kLat - 1 && i > 0 && i < kLon - 1 ? kVisorGlint : kVisor, kSolid,
+           true, true, -0.04f);
+    }
+  // A stripe over the crown and a small spoiler at the back, in the trim.
+  Ball(f, p.head + look * Vec3{0, 0.03f, -0.02f}, {0.142f, 0.028f, 0.15f}, Mix(helmet, trim, 0.75f),
+       look, sl + 2, 2);
+  Box(f, p.head + look * Vec3{0, 0.07f, -0.15f}, {0.14f, 0.025f, 0.05f}, Mix(helmet, trim, 0.75f),
+      look * Quat::Euler(-20, 0, 0));
+  // Boot toes in their trim; the leathers' stripes down the outside of each
+  // arm and leg.
+  auto stripe = [&](Vec3 a, Vec3 b, float ra, float rb, float side) {
+    const Vec3 d = b - a;
+    Tube(f, a + d * 0.12f + Vec3{side * ra * 0.92f, 0, 0},
+         b - d * 0.12f + Vec3{side * rb * 0.92f, 0, 0}, 0.016f, 0.014f, 4, trim, false);
+  };
   for (int i = 0; i < 2; ++i) {
-    tube(p.hipJoint[i], p.knee[i], 0.088f, 0.066f, leg);
-    ball(p.knee[i], {0.066f, 0.066f, 0.066f}, trim, {}, sl, st);
-    tube(p.knee[i], p.ankle[i], 0.062f, 0.048f, leg);
-    const Vec3 shaft = p.ankle[i] + (p.knee[i] - p.ankle[i]) * 0.32f;
-    tube(shaft, p.ankle[i], 0.058f, 0.054f, trim);
-    tube(p.ankle[i], p.toe[i], 0.054f, 0.04f, trim);
-  }
-  // Neck and helmet; the visor looks down the strip.
-  tube(p.chest, p.head, 0.055f, 0.055f, Mul(suit, 0.8f));
-  const Quat look = Quat::Euler(std::clamp(p.lean * 0.2f, 0.0f, 15.0f), 0, 0);
-  ball(p.head, {0.135f, 0.14f, 0.15f}, helmet, look, sl + 4, st + 2);
-  if (!hull_) {
-    // The visor: a band of the helmet's own curve across its front, a little proud of it.
-    constexpr int kLon = 6, kLat = 2;
-    constexpr float kDeg = 3.14159265f / 180.0f;
-    auto onHelmet = [&](float lon, float lat, float out) {
-      const Vec3 d{std::sin(lon * kDeg) * std::cos(lat * kDeg) * 0.135f, std::sin(lat * kDeg) * 0.14f,
-                   std::cos(lon * kDeg) * std::cos(lat * kDeg) * 0.15f};
-      return f.Apply(p.head + look * (d * out));
-    };
-    const Vec3 centre = f.Apply(p.head);
-    for (int i = 0; i < kLon; ++i)
-      for (int j = 0; j < kLat; ++j) {
-        const float l0 = -75 + 150.0f * static_cast<float>(i) / kLon;
-        const float l1 = -75 + 150.0f * static_cast<float>(i + 1) / kLon;
-        const float a0 = -22 + 38.0f * static_cast<float>(j) / kLat;
-        const float a1 = -22 + 38.0f * static_cast<float>(j + 1) / kLat;
-        Vec3 q[4] = {onHelmet(l0, a0, 1.05f), onHelmet(l1, a0, 1.05f), onHelmet(l1, a1, 1.05f),
-                     onHelmet(l0, a1, 1.05f)};
-        Face(q, 4, centre, kVisor, kSolid, true, true, -0.04f);
-      }
-    // A stripe over the crown in the trim colour.
-    ball(p.head + look * Vec3{0, 0.02f, -0.02f}, {0.137f, 0.03f, 0.14f}, Mix(helmet, trim, 0.7f), look,
-         sl + 2, 2);
+    const float side = i == 0 ? 1.0f : -1.0f;
+    const Vec3 foot = p.toe[i] - p.ankle[i];
+    Ball(f, p.toe[i] - foot * 0.1f, {0.048f, 0.042f, 0.052f}, kBootTrim, Quat::LookRotation(foot),
+         sl, 3);
+    // The heel cup, what a rider behind sees of the boots.
+    Ball(f, p.ankle[i] - foot.Normalized() * 0.045f, {0.05f, 0.05f, 0.03f}, kBootTrim,
+         Quat::LookRotation(foot), sl, 3);
+    stripe(p.hipJoint[i], p.knee[i], 0.09f, 0.07f, side);
+    stripe(p.shoulder[i], p.elbow[i], 0.07f, 0.056f, side);
+    stripe(p.elbow[i], p.hand[i], 0.056f, 0.045f, side);
   }
 }
 
 void Renderer::DrawRider(const Placement& xf, const engine::Visual& v, GameObject& o) {
   const Suit& s = kSuits[((v.variant % kSuitCount) + kSuitCount) % kSuitCount];
   Color suit = v.color != model_kit::kDefaultColor ? v.color : s.main;
-  const Color trim = s.trim;
-  const Color helmet = s.helmet;
 
   // On its bike, or standing where a show bike stands (it rides that one).
   const GameObject* bike = model_kit::IsKind(o.parent(), "bike") ? o.parent() : nullptr;
@@ -147,42 +163,41 @@ void Renderer::DrawRider(const Placement& xf, const engine::Visual& v, GameObjec
     pose = PoseStanding();
     ShadowUnder(xf.p, xf.r * Vec3{0, 0, 1}, 0.35f, 0.3f, 1.8f);
   } else {
-    frame = BikeFrame(*bike);
+    frame = BikeFrame(*this, *bike);
     const auto* bv = bike->GetComponent<engine::Visual>();
     const BikeShape shape = BikeShapeOf(bv ? bv->shade : 0);
-    // Pose from the animator: ready, revving, launch, riding, shift pulse, lying down.
-    float target = 20, feet = 1, bob = 0;
+    // The pose the animator asks for: at the line, revving, launch, riding,
+    // the shift's pulse, lying down.
+    RiderPoseName name = RiderPoseName::kIdle;
+    float xoc = 0;
     if (auto* a = o.GetComponent<engine::Animator>()) {
-      const float xoc = std::clamp(a->GetFloat("Xoc"), 0.0f, 1.0f);
-      if (a->GetBool("SanSang")) target = 34 + 10 * xoc;
-      bob = 0.012f * xoc * std::sin(static_cast<float>(realNow_) * 40.0f);
-      if (a->GetBool("DeBa")) {
-        target = 50;
-        feet = 0;
-      }
-      if (a->GetBool("QuaSo")) target = 60;
-      if (a->GetBool("NamXoe")) target = 84;
-      if (a->GetBool("DaSo")) target -= 14;
+      xoc = std::clamp(a->GetFloat("Xoc"), 0.0f, 1.0f);
+      if (a->GetBool("SanSang")) name = xoc > 0.5f ? RiderPoseName::kRev : RiderPoseName::kReady;
+      if (a->GetBool("DeBa")) name = RiderPoseName::kLaunch;
+      if (a->GetBool("QuaSo")) name = RiderPoseName::kRide;
+      if (a->GetBool("DaSo")) name = RiderPoseName::kShift;
+      if (a->GetBool("NamXoe")) name = RiderPoseName::kLie;
     }
-    RiderAnim& an = riderAnim_.try_emplace(&o, RiderAnim{target, feet}).first->second;
+    const RiderStance want = StanceOf(name);
+    RiderAnim& an =
+        riderAnim_.try_emplace(&o, RiderAnim{want.lean, want.feetDown, want.lying}).first->second;
     if (!mirror_) {
-      an.lean += (target - an.lean) * std::min(1.0f, frameDt_ * 12.0f);
-      an.feet += (feet - an.feet) * std::min(1.0f, frameDt_ * 10.0f);
+      an.lean += (want.lean - an.lean) * std::min(1.0f, frameDt_ * 12.0f);
+      an.feet += (want.feetDown - an.feet) * std::min(1.0f, frameDt_ * 10.0f);
+      an.lying += (want.lying - an.lying) * std::min(1.0f, frameDt_ * 8.0f);
     }
-    RiderStance stance;
-    stance.lean = an.lean;
-    stance.lying = std::clamp((an.lean - 64) / 18, 0.0f, 1.0f);
-    stance.feetDown = an.feet;
-    stance.bob = bob;
+    RiderStance stance{an.lean, an.lying, an.feet, 0};
+    // Revving, the engine shakes the rider up off the seat, never into it.
+    stance.bob = 0.012f * xoc * (0.5f + 0.5f * std::sin(static_cast<float>(realNow_) * 40.0f));
     pose = PoseOnBike(shape.fit, stance);
   }
   if (!mirror_) {
     SetHull(true, kOutline);
-    DrawRiderBody(frame, pose, suit, trim, helmet);
+    DrawRiderBody(frame, pose, suit, s.second, s.trim, s.helmet);
     SetHull(false);
   }
   SetRim(0.6f, kRimLight);
-  DrawRiderBody(frame, pose, suit, trim, helmet);
+  DrawRiderBody(frame, pose, suit, s.second, s.trim, s.helmet);
   SetRim(0, {});
 }
 

@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "menu/ChonHe.h"
@@ -19,6 +20,39 @@
 using namespace menu_kit;
 
 namespace {
+
+// The showroom's camera frames the screen's show: the main menu's bike and
+// rider large beside the buttons, the garage's bike large in the middle
+// (about half the screen's height), the other screens wider. It glides from
+// one framing to the next on game time.
+class ShowroomFraming : public engine::Component {
+ public:
+  GameObject* mainMenu = nullptr;
+  GameObject* garage = nullptr;
+  GameObject* look = nullptr;  // moved to where the camera looks
+  void Start() override { Frame(1); }
+  void Update() override { Frame(std::min(1.0f, time().deltaTime() * 5)); }
+
+ private:
+  void Frame(float k) {
+    Vec3 at{0, 1.8f, -6.0f}, target{0, 0.7f, 0};
+    if (garage && garage->activeInHierarchy()) {
+      at = {0, 1.05f, -2.45f};
+      target = {0, 0.5f, 0};
+    } else if (mainMenu && mainMenu->activeInHierarchy()) {
+      at = {0.2f, 1.45f, -4.7f};
+      target = {0.95f, 0.8f, -1.5f};
+    }
+    Vec3 p = transform().position();
+    p = p + (at - p) * k;
+    transform().SetPosition(p);
+    if (look) {
+      Vec3 q = look->transform().position();
+      look->transform().SetPosition(q + (target - q) * k);
+      transform().LookAt(look->transform());
+    }
+  }
+};
 
 // Quitting or going to the background with a screen open that browses the
 // store itself (garage, championship, rider) first puts the player's own
@@ -133,6 +167,10 @@ void BuildMenuScene(Scene& scene) {
   const GarageParts garageParts = BuildGarageScreen(c, garage);
   const RiderParts riderParts = BuildRiderScreen(c, rider);
   const TuningParts toolParts = BuildTuningScreen(c, tool);
+  auto& framing = camera.AddComponent<ShowroomFraming>();
+  framing.mainMenu = &menu.root;
+  framing.garage = &garage;
+  framing.look = &showPoint;
 
   // --- shared back button -------------------------------------------------------------------
   auto& back = ButtonAt(s, "btn_back", &canvas, kTopLeft, {40, 40}, {260, 90}, "BACK",

@@ -18,8 +18,8 @@
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "presentation/CameraController.h"
-#include "presentation/ChonBangQuangCao.h"
 #include "presentation/Character.h"
+#include "presentation/ChonBangQuangCao.h"
 #include "presentation/DanHoi.h"
 #include "presentation/DanhSachDanHoi.h"
 #include "presentation/FPSdisplay.h"
@@ -37,6 +37,7 @@
 #include "race/PlayerController.h"
 #include "race/ShiftWindow.h"
 #include "race/TimeSlip.h"
+#include "scenes/BikeLooks.h"
 #include "scenes/RaceSceneParts.h"
 #include "scenes/SceneKit.h"
 
@@ -180,31 +181,11 @@ engine::AudioSource& Source(GameObject& o, engine::AudioMixer& mixer, const std:
   a.levelParam = level;
   a.pitchParam = pitch;
   a.length = length;
+  a.spatial = true;  // heard from where the bike is in the picture
   return a;
 }
 
-// A catalogue bike's numbers as the race reads them. Worked out once per
-// program (every race scene asks for every bike), through a scratch store the
-// real one never sees; read only, so threads may share them.
-const DragBike& CatalogueBike(int he, int id) {
-  static const std::vector<std::vector<DragBike>> table = [] {
-    std::vector<std::vector<DragBike>> t(4);
-    for (int k = 0; k < 4; ++k)
-      for (int i = 0; i < Pelnox::BikeCount(k); ++i) {
-        engine::MemorySettingsStore scratch;
-        Pelnox::SetDragBikeOfClass(scratch, k, 1, i);
-        t[static_cast<size_t>(k)].push_back(Pelnox::DownloadDragInformation(scratch));
-      }
-    return t;
-  }();
-  static const DragBike none = [] {
-    engine::MemorySettingsStore empty;
-    return Pelnox::DownloadDragInformation(empty);
-  }();
-  if (he < 0 || he >= 4 || id < 0 || id >= static_cast<int>(table[static_cast<size_t>(he)].size()))
-    return none;
-  return table[static_cast<size_t>(he)][static_cast<size_t>(id)];
-}
+using bike_looks::CatalogueBike;
 
 float Unit(float v, float lo, float hi) { return std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f); }
 
@@ -616,6 +597,7 @@ void ShowPickedBike(GameObject* model, engine::SettingsStore& store, const char*
   look->shade = he;
   look->variant = store.GetInt(key);
   look->color = engine::Visual{}.color;
+  bike_looks::Shape(*look);
 }
 
 // ---- ghost -----------------------------------------------------------------
@@ -634,6 +616,8 @@ void AddGhost(Scene& s, RaceSceneParts& parts) {
   if (auto* shown = parts.playerModel ? parts.playerModel->GetComponent<engine::Visual>() : nullptr) {
     look.variant = shown->variant;
     look.shade = shown->shade;
+    look.power = shown->power;
+    look.topSpeed = shown->topSpeed;
   }
   look.opacity = kGhostOpacity;
   GameObject* wheels[2] = {&Obj(s, "GhostWheelFront", &bike, kFrontWheel),

@@ -174,7 +174,8 @@ void BuildRaceScene(engine::Scene& scene) {
        {d.stripWidth, 0.02f, stripLen + 40});
 
   GameObject& startLine = Obj(scene, "Vach_XuatPhat", nullptr, {0, 0, d.startLineZ});
-  Look(startLine, "line", kWhite, {d.stripWidth, 0.02f, d.lineBox.z});
+  Look(startLine, "line", kWhite, {d.stripWidth, 0.02f, d.lineBox.z}).variant =
+      1;  // the launches' rubber
   startLine.AddComponent<engine::Collider>().size = d.lineBox;
 
   GameObject& finish = Obj(scene, "Vach_Dich", nullptr, {0, 0, nearZ});

@@ -104,7 +104,11 @@ bool WavWriter::Close(std::string& error) {
   return !failed_;
 }
 
-bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::string& error) {
+namespace {
+// The channels of a WAV file: `mono` their average, `left` and `right` the
+// first two (the one channel of a mono file in both); any of them may be null.
+bool ReadChannels(const std::string& path, std::vector<float>* mono, std::vector<float>* left,
+                  std::vector<float>* right, int& rate, std::string& error) {
   constexpr int kMaxRate = 768000;  // past any sound card; a rate beyond it is a broken header
   std::string raw;
   engine::ReadFailure failure;
@@ -140,21 +144,24 @@ bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::
         return false;
       }
       const size_t step = bits / 8, frame = step * channels, frames = size / frame;
-      mono.assign(frames, 0.0f);
+      for (std::vector<float>* v : {mono, left, right})
+        if (v) v->assign(frames, 0.0f);
       for (size_t i = 0; i < frames; ++i) {
         float sum = 0;
         for (unsigned c = 0; c < channels; ++c) {
           const unsigned char* p = bytes + body + i * frame + c * step;
+          float v;
           if (f32) {
             std::uint32_t b = Get32(p);
-            float v;
             std::memcpy(&v, &b, 4);
-            sum += v;
           } else {
-            sum += static_cast<float>(static_cast<std::int16_t>(Get16(p))) / 32768.0f;
+            v = static_cast<float>(static_cast<std::int16_t>(Get16(p))) / 32768.0f;
           }
+          sum += v;
+          if (left && c == 0) (*left)[i] = v;
+          if (right && (c == 1 || channels == 1)) (*right)[i] = v;
         }
-        mono[i] = sum / static_cast<float>(channels);
+        if (mono) (*mono)[i] = sum / static_cast<float>(channels);
       }
       return true;
     }
@@ -162,6 +169,16 @@ bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::
   }
   error = "'" + path + "' has no sound data";
   return false;
+}
+}  // namespace
+
+bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::string& error) {
+  return ReadChannels(path, &mono, nullptr, nullptr, rate, error);
+}
+
+bool ReadWav(const std::string& path, std::vector<float>& left, std::vector<float>& right,
+             int& rate, std::string& error) {
+  return ReadChannels(path, nullptr, &left, &right, rate, error);
 }
 
 }  // namespace sound

@@ -66,5 +66,8 @@ inline constexpr std::size_t kMaxWavBytes = std::size_t{1} << 30;
 // Reads a WAV written by WavWriter (or any 16-bit PCM / 32-bit float one)
 // into mono samples (the channels averaged). False with a message otherwise.
 bool ReadWav(const std::string& path, std::vector<float>& mono, int& rate, std::string& error);
+// The same, its first two channels apart (a mono file's one channel in both).
+bool ReadWav(const std::string& path, std::vector<float>& left, std::vector<float>& right,
+             int& rate, std::string& error);
 
 }  // namespace sound

@@ -15,38 +15,54 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // What one bike class sounds like: the firing pulses within one engine cycle
-// (the cycle is the pitch heard), how fast their harmonics fall, the breath
-// of noise under them, the body resonance and how hard each loop is driven.
+// (the cycle is the pitch heard), how fast their harmonics fall, the noise
+// each firing blows out, the intake's roar, the body resonance and how hard
+// each loop is driven; how unevenly it fires, how fast it bounces off its
+// limiter and how long a shift cuts it.
 struct Timbre {
   struct Pulse {
     float at, amp;  // place in the cycle 0..1, relative strength
   };
   Pulse pulses[3];
+  int pulseCount;
   float rolloff;     // harmonic where the pulse spectrum bends down
   float steepness;   // how fast past it (1: 1/n^2, thumpy; 0.5: 1/n, buzzy)
   float bodyHz, bodyQ, bodyMix;
-  float breath;      // noise under the pulses
+  float breath;      // exhaust noise: a floor, and a burst at each firing
   float breathTone;  // 0..1: dark to bright noise
-  float jitter;      // cycle-to-cycle level wobble
+  float jitter;      // each firing's strength, cycle to cycle (either way)
+  float timing;      // each cycle's length, cycle to cycle (either way)
+  float intake, intakeHz;  // the intake's roar with the throttle open
+  float limiterHz;         // bounces a second off the rev limiter
+  float cut;               // seconds a shift cuts the ignition
   float drive[3];    // idle, rev, run
   float brightHz[3]; // low-pass of idle, rev, run
   float level;       // evens out how loud the classes sound
 };
 
+// clang-format off
 constexpr Timbre kTimbres[4] = {
     // Open: big four-stroke, two uneven pulses a cycle, dark and heavy: the thump.
-    {{{0.0f, 1.0f}, {0.40f, 0.75f}, {0, 0}}, 4, 0.9f, 300, 1.4f, 0.5f, 0.10f, 0.2f, 0.08f,
-     {1.2f, 1.8f, 2.0f}, {1100, 2000, 2300}, 1.0f},
+    {{{0.0f, 1.0f}, {0.40f, 0.75f}, {0, 0}}, 2, 4, 0.9f, 300, 1.4f, 0.5f, 0.10f, 0.2f, 0.24f, 0.030f,
+     0.10f, 900, 10, 0.045f, {1.2f, 1.8f, 2.0f}, {1100, 2000, 2300}, 1.0f},
     // Ogirinal: stock four-stroke, a strong and a weak pulse nearly opposite, smooth.
-    {{{0.0f, 1.0f}, {0.46f, 0.4f}, {0, 0}}, 7, 0.75f, 650, 1.2f, 0.3f, 0.08f, 0.3f, 0.04f,
-     {1.0f, 1.5f, 1.7f}, {1800, 3000, 3300}, 1.6f},
-    // TwoStroke: one sharp pulse a cycle through a ringing pipe: the buzz.
-    {{{0.0f, 1.0f}, {0, 0}, {0, 0}}, 12, 0.7f, 1500, 2.5f, 0.7f, 0.10f, 0.4f, 0.05f,
-     {1.3f, 1.8f, 2.0f}, {3000, 4200, 4500}, 1.8f},
+    {{{0.0f, 1.0f}, {0.46f, 0.4f}, {0, 0}}, 2, 7, 0.75f, 650, 1.2f, 0.3f, 0.08f, 0.3f, 0.18f, 0.022f,
+     0.08f, 1200, 12, 0.045f, {1.0f, 1.5f, 1.7f}, {1800, 3000, 3300}, 1.6f},
+    // TwoStroke: one sharp pulse a cycle through a ringing pipe: the buzz. Its
+    // bright note loses its pitch to noise and uneven timing soonest.
+    {{{0.0f, 1.0f}, {0, 0}, {0, 0}}, 1, 12, 0.7f, 1500, 2.5f, 0.7f, 0.035f, 0.4f, 0.22f, 0.010f,
+     0.03f, 1800, 16, 0.035f, {1.3f, 1.8f, 2.0f}, {3000, 4200, 4500}, 1.8f},
     // TwoValve: a close pair, between the two four-strokes.
-    {{{0.0f, 1.0f}, {0.25f, 0.65f}, {0, 0}}, 6, 0.8f, 450, 1.3f, 0.4f, 0.10f, 0.25f, 0.06f,
-     {1.1f, 1.7f, 1.9f}, {1500, 2600, 2900}, 1.3f},
+    {{{0.0f, 1.0f}, {0.25f, 0.65f}, {0, 0}}, 2, 6, 0.8f, 450, 1.3f, 0.4f, 0.10f, 0.25f, 0.21f, 0.026f,
+     0.09f, 1000, 11, 0.045f, {1.1f, 1.7f, 1.9f}, {1500, 2600, 2900}, 1.3f},
 };
+// clang-format on
+
+// How loaded each loop's engine is (idle, free revving, pulling in gear):
+// the intake opens and the firings hit harder with the load. A cold idle
+// fires least evenly, an engine pulling hard most evenly.
+constexpr float kLoad[3] = {0.3f, 0.5f, 1.0f};
+constexpr float kTimingOf[3] = {1.0f, 0.6f, 0.45f};
 
 // One cycle of each class's wave at a few harmonic limits, so a high note
 // does not fold its harmonics back (the table used keeps them under 12 kHz).
@@ -55,7 +71,8 @@ constexpr int kLevels = 6;  // 256, 128, ... 8 harmonics
 constexpr float kTopHz = 12000;
 
 struct Tables {
-  std::vector<float> wave[4][kLevels];  // kTab + 1 each, the last repeats the first
+  std::vector<float> wave[4][kLevels];   // kTab + 1 each, the last repeats the first
+  std::vector<float> pulse[4][kLevels];  // one firing at phase 0, on the same scale
   std::vector<float> sine;
 };
 
@@ -70,23 +87,28 @@ const Tables& TheTables() {
       float peak = 0;
       for (int level = 0; level < kLevels; ++level) {
         const int harmonics = 256 >> level;
-        std::vector<std::complex<double>> x(kTab);
-        for (int n = 1; n <= harmonics; ++n) {
-          std::complex<double> sum = 0;
-          for (const auto& p : tb.pulses)
-            sum += static_cast<double>(p.amp) * std::polar(1.0, -2 * kPi * n * p.at);
-          const double shape = std::pow(1 + (n / tb.rolloff) * (n / tb.rolloff), -tb.steepness);
-          x[static_cast<size_t>(n)] = sum * shape;
-          x[static_cast<size_t>(kTab - n)] = std::conj(x[static_cast<size_t>(n)]);
+        // The whole cycle (every firing), then one firing alone.
+        for (int one = 0; one < 2; ++one) {
+          std::vector<std::complex<double>> x(kTab);
+          for (int n = 1; n <= harmonics; ++n) {
+            std::complex<double> sum = 0;
+            for (int k = 0; k < (one ? 1 : tb.pulseCount); ++k)
+              sum += static_cast<double>(one ? 1.0f : tb.pulses[k].amp) *
+                     std::polar(1.0, -2 * kPi * n * (one ? 0.0f : tb.pulses[k].at));
+            const double shape = std::pow(1 + (n / tb.rolloff) * (n / tb.rolloff), -tb.steepness);
+            x[static_cast<size_t>(n)] = sum * shape;
+            x[static_cast<size_t>(kTab - n)] = std::conj(x[static_cast<size_t>(n)]);
+          }
+          Fft(x, true);
+          auto& w = one ? t->pulse[c][level] : t->wave[c][level];
+          w.resize(kTab + 1);
+          for (int i = 0; i < kTab; ++i)
+            w[static_cast<size_t>(i)] = static_cast<float>(x[static_cast<size_t>(i)].real());
+          w[kTab] = w[0];
+          if (level == 0 && !one)
+            for (float v : w) peak = std::max(peak, std::fabs(v));
+          for (float& v : w) v /= peak;
         }
-        Fft(x, true);
-        auto& w = t->wave[c][level];
-        w.resize(kTab + 1);
-        for (int i = 0; i < kTab; ++i) w[static_cast<size_t>(i)] = static_cast<float>(x[static_cast<size_t>(i)].real());
-        w[kTab] = w[0];
-        if (level == 0)
-          for (float v : w) peak = std::max(peak, std::fabs(v));
-        for (float& v : w) v /= peak;
       }
     }
     return t;
@@ -105,6 +127,8 @@ inline float Lookup(const std::vector<float>& tab, float phase) {
 constexpr float kMixGain = 0.9f;  // into the limiter
 
 inline float Wrap(float p) { return p - std::floor(p); }
+// The same for a phase less than a cycle out of 0..1, without the floor.
+inline float WrapNear(float p) { return p < 0 ? p + 1 : p >= 1 ? p - 1 : p; }
 
 inline float White(std::uint32_t& s) {
   s ^= s << 13;
@@ -198,6 +222,8 @@ Synth::Synth(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 48000) {
   kGain_ = 1.0f - std::exp(-dt_ / 0.012f);      // level glide: 12 ms
   kGainFast_ = 1.0f - std::exp(-dt_ / 0.004f);  // a restarted one-shot's old sound
   kMaster_ = 1.0f - std::exp(-dt_ / 0.03f);
+  kPan_ = 1.0f - std::exp(-dt_ / 0.02f);
+  kDc_ = 1.0f - 2 * static_cast<float>(kPi) * 15.0f * dt_;  // offset removal under 15 Hz
   TheTables();
 }
 
@@ -232,7 +258,19 @@ void Synth::Apply(const AudioBlock& block) {
     }();
     Voice* slot = Slot(p);
     if (!slot) continue;
-    if (fresh) slot->inc = kEngineHz * p.pitch * dt_;
+    if (fresh) {
+      slot->inc = kEngineHz * p.pitch * dt_;
+      slot->shiftsSeen = p.shifts;
+    }
+    if (p.shifts != slot->shiftsSeen) {
+      // A gear change: the note falls now, held until the mixer's pitch moves.
+      if (p.shifts > slot->shiftsSeen && IsEngine(p.clip)) {
+        slot->shiftT = 0;
+        slot->shiftRate = p.shiftPitch;
+        slot->shiftHeld = p.pitch;
+      }
+      slot->shiftsSeen = p.shifts;
+    }
     if (IsEngine(p.clip) && p.clip != Clip::EngineIdle && p.gain > 0.02f && !p.paused &&
         slot->gain < 0.25f * p.gain && slot->p.gain < 0.25f * p.gain)
       slot->bark = 1;  // the throttle comes on from silence
@@ -279,34 +317,52 @@ void Synth::Apply(const AudioBlock& block) {
 void Synth::Render(float* out, int frames) {
   while (frames > 0) {
     const int n = std::min(frames, kChunk);
-    std::fill(mix_.begin(), mix_.begin() + n, 0.0f);
+    std::fill(mixL_.begin(), mixL_.begin() + n, 0.0f);
+    std::fill(mixR_.begin(), mixR_.begin() + n, 0.0f);
+    bool any = false;
     for (Voice& v : voices_)
-      if (v.used && v.sounding) RenderVoice(v, mix_.data(), n);
+      if (v.used && v.sounding) any |= RenderVoice(v, n);
+    // The limiter bends an uneven wave more on one side: what offset that
+    // makes goes too. Nothing sounding is silence, offset and all.
+    if (!any) outX_ = outY_ = {0, 0};
     for (int i = 0; i < n; ++i) {
       master_ += (masterTarget_ - master_) * kMaster_;
       if (masterTarget_ == 0 && master_ < 1e-4f) master_ = 0;  // off means silent
-      const float y = std::clamp(Limit(mix_[static_cast<size_t>(i)] * kMixGain) * master_, -1.0f, 1.0f);
-      out[2 * i] = y;
-      out[2 * i + 1] = y;
+      const size_t k = static_cast<size_t>(i);
+      const float m[2] = {mixL_[k], mixR_[k]};
+      for (size_t c = 0; c < 2; ++c) {
+        float y = 0;
+        if (any) {
+          const float x = Limit(m[c] * kMixGain);
+          y = x - outX_[c] + kDc_ * outY_[c];
+          outX_[c] = x;
+          outY_[c] = y;
+        }
+        out[2 * i + static_cast<int>(c)] = std::clamp(y * master_, -1.0f, 1.0f);
+      }
     }
     out += 2 * n;
     frames -= n;
   }
 }
 
-void Synth::RenderVoice(Voice& v, float* mix, int n) {
+bool Synth::RenderVoice(Voice& v, int n) {
   const float target = v.p.paused || v.releasing ? 0.0f : v.p.gain;
   // Paused and faded out: hold still (a one-shot goes on where it stopped).
   if (v.p.paused && v.gain < 1e-4f) {
     v.gain = 0;
-    return;
+    v.shiftT = -1;
+    return false;
   }
   // A silent loop costs nothing; it is freed once its source has gone.
   if (v.p.loop && target == 0 && v.gain < 1e-4f) {
     v.gain = 0;
+    v.shiftT = -1;
     if (!v.seen) v.used = v.sounding = false;
-    return;
+    return false;
   }
+  float* mix = voice_.data();
+  std::fill(mix, mix + n, 0.0f);
   switch (v.p.clip) {
     case Clip::EngineIdle:
     case Clip::EngineRev:
@@ -321,11 +377,43 @@ void Synth::RenderVoice(Voice& v, float* mix, int n) {
     case Clip::Other: Tone(v, mix, n); break;
     case Clip::None: break;
   }
+  Place(v, n);
   if (v.releasing && v.gain < 1e-4f) v.used = v.sounding = false;
   if (!v.p.loop && v.t >= v.p.length) {
     v.sounding = false;
     if (!v.seen) v.used = false;
   }
+  return true;
+}
+
+void Synth::Place(Voice& v, int n) {
+  // Equal power either side, unity in the middle.
+  const float angle = (std::clamp(v.p.pan, -1.0f, 1.0f) + 1) * 0.25f * static_cast<float>(kPi);
+  const float wantL = std::sqrt(2.0f) * std::cos(angle), wantR = std::sqrt(2.0f) * std::sin(angle);
+  if (!v.panned) {
+    v.panL = wantL;
+    v.panR = wantR;
+    v.panned = true;
+  }
+  const bool gliding = std::fabs(wantL - v.panL) + std::fabs(wantR - v.panR) > 1e-4f;
+  float dcX = v.dcX, dcY = v.dcY, l = v.panL, r = v.panR;
+  for (int i = 0; i < n; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    const float x = voice_[k];
+    const float y = x - dcX + kDc_ * dcY;
+    dcX = x;
+    dcY = y;
+    if (gliding) {
+      l += (wantL - l) * kPan_;
+      r += (wantR - r) * kPan_;
+    }
+    mixL_[k] += y * l;
+    mixR_[k] += y * r;
+  }
+  v.dcX = dcX;
+  v.dcY = dcY;
+  v.panL = l;
+  v.panR = r;
 }
 
 void Synth::Engine(Voice& v, float* mix, int n) {
@@ -334,39 +422,95 @@ void Synth::Engine(Voice& v, float* mix, int n) {
   const int loop = LoopIndex(v.p.clip);
   const float fs = static_cast<float>(rate_);
   const float target = v.p.paused ? 0.0f : v.p.gain;
-  const float incTarget = kEngineHz * v.p.pitch * dt_;
+  // A shift's note holds until the mixer's pitch moves on from where it was.
+  if (v.shiftHeld >= 0 && v.p.pitch != v.shiftHeld) v.shiftHeld = -1;
+  const float incTarget = kEngineHz * (v.shiftHeld >= 0 ? v.shiftRate : v.p.pitch) * dt_;
   // The rev loop follows the throttle closely; the running loop glides
-  // across its 0.1 s speed steps and still reaches a shift's dip.
+  // across its 0.1 s speed steps and still reaches a shift's dip; at a shift
+  // the revs fall fast as the next gear takes them.
   const float kInc = 1.0f - std::exp(-dt_ / (loop == 1 ? 0.025f : 0.03f));
+  const float kIncShift = 1.0f - std::exp(-dt_ / 0.015f);
+  const float kFire = 1.0f - std::exp(-dt_ / 0.002f);
   const float barkDecay = std::exp(-dt_ / 0.09f);
+  const float burstDecay = std::exp(-dt_ / 0.004f);
   const float hz = std::max(v.inc, incTarget) * fs;
   int band = 0;
   while (band < kLevels - 1 && static_cast<float>(256 >> band) * hz > kTopHz) ++band;
-  const std::vector<float>& wave = tables.wave[v.p.timbre & 3][band];
-  // Body resonance (band-pass, 0 dB at its peak) and the loop's low-pass.
+  const std::vector<float>& pulse = tables.pulse[v.p.timbre & 3][band];
+  const std::vector<float>& sine = tables.sine;
+  // Body resonance (band-pass, 0 dB at its peak), the intake's band and the
+  // loop's low-pass.
   const float w0 = 2 * static_cast<float>(kPi) * std::min(tb.bodyHz, 0.45f * fs) / fs;
   const float alpha = std::sin(w0) / (2 * tb.bodyQ), a0 = 1 + alpha;
   const float b0 = alpha / a0, a1 = -2 * std::cos(w0) / a0, a2 = (1 - alpha) / a0;
+  const float wi = 2 * static_cast<float>(kPi) * std::min(tb.intakeHz, 0.45f * fs) / fs;
+  const float ialpha = std::sin(wi) / 1.6f, ia0 = 1 + ialpha;
+  const float ib0 = ialpha / ia0, ia1 = -2 * std::cos(wi) / ia0, ia2 = (1 - ialpha) / ia0;
   const float kLp = 1.0f - std::exp(-2 * static_cast<float>(kPi) * tb.brightHz[loop] / fs);
   const float kBreath = 0.05f + 0.9f * tb.breathTone;
   const float drive = tb.drive[loop] * (1 + 0.8f * v.bark);
   const float norm = (1 + drive) / drive;  // full scale stays full scale
-  const float breath = tb.breath * (1 + 2.0f * v.bark);
+  const float breath = tb.breath * (1 + v.bark);
   const float level = tb.level;
+  const float timing = tb.timing * kTimingOf[loop];
+  const float load = kLoad[loop];
   float g = v.gain, inc = v.inc, ph = v.phase, bark = v.bark;
   if (g < 1e-4f) inc = incTarget;  // back from silence: no glide from an old note
+  if (!v.p.limiter) v.bouncePhase = 0;
   for (int i = 0; i < n; ++i) {
     g += (target - g) * kGain_;
-    inc += (incTarget - inc) * kInc;
-    ph += inc;
+    // The ignition: cut for the first moments of a shift, and in bursts on
+    // the limiter; it catches again under load with a bark.
+    float fire = 1;
+    bool shifting = false;
+    if (v.shiftT >= 0) {
+      shifting = v.shiftT < 0.1f;
+      if (v.shiftT < tb.cut)
+        fire = 0;
+      else if (v.shiftT < tb.cut + dt_)
+        bark = std::max(bark, 0.6f);
+      v.shiftT += dt_;
+      if (v.shiftT > 0.2f) v.shiftT = -1;
+    }
+    if (v.p.limiter) {
+      if (v.bouncePhase == 0) v.bounceInc = tb.limiterHz * dt_;
+      v.bouncePhase += v.bounceInc;
+      if (v.bouncePhase >= 1) {
+        v.bouncePhase -= 1;
+        v.bounceInc = tb.limiterHz * dt_ * (1 + 0.2f * White(v.rng));
+      }
+      if (v.bouncePhase > 0.6f) fire = 0;
+    }
+    v.fire += (fire - v.fire) * kFire;
+    // On the limiter the revs sag while cut and catch as it fires.
+    const float want = v.p.limiter ? incTarget * (1 - 0.05f * (1 - v.fire)) : incTarget;
+    inc += (want - inc) * (shifting ? kIncShift : kInc);
+    ph += inc * v.cycleLength;
     if (ph >= 1) {
       ph -= std::floor(ph);
-      v.jitA = v.jitB;
-      v.jitB = 1 + tb.jitter * White(v.rng);
+      v.cycleLength = 1 + timing * 0.5f * (White(v.rng) + White(v.rng));
     }
-    float x = Lookup(wave, ph) * (v.jitA + (v.jitB - v.jitA) * ph);
+    // The firings, each as strong as its own combustion; the new strength
+    // comes in where the firing is quiet, half a cycle from it.
+    float x = 0, fired = 0;
+    for (int k = 0; k < tb.pulseCount; ++k) {
+      const Timbre::Pulse& pu = tb.pulses[k];
+      const float q = WrapNear(ph - pu.at + 0.5f);
+      if (q < v.pulseAt[k]) {
+        v.pulseFrom[k] = v.pulseTo[k];
+        v.pulseTo[k] = 1 + tb.jitter * White(v.rng);
+      }
+      if (v.pulseAt[k] < 0.5f && q >= 0.5f) fired = std::max(fired, pu.amp * v.pulseTo[k]);
+      v.pulseAt[k] = q;
+      const float a =
+          q < 0.2f ? v.pulseFrom[k] + (v.pulseTo[k] - v.pulseFrom[k]) * q * 5 : v.pulseTo[k];
+      x += pu.amp * a * Lookup(pulse, WrapNear(ph - pu.at));
+    }
+    x *= 0.35f + 0.65f * v.fire;
+    // Each firing blows a burst of noise down the pipe.
+    v.exhaust = std::max(v.exhaust, fired * v.fire) * burstDecay;
     v.breath += (White(v.rng) - v.breath) * kBreath;
-    x += v.breath * breath * (0.35f + std::fabs(x));
+    x += v.breath * (breath * 0.45f + tb.breath * 1.6f * v.exhaust);
     const float u = x * drive;
     float y = u / (1 + std::fabs(u)) * norm;
     const float r = b0 * (y - v.bx2) - a1 * v.by1 - a2 * v.by2;
@@ -375,8 +519,17 @@ void Synth::Engine(Voice& v, float* mix, int n) {
     v.by2 = v.by1;
     v.by1 = r;
     y += tb.bodyMix * r;
+    // The intake draws between the firings, the harder the more load.
+    const float w = White(v.rng);
+    const float in = ib0 * (w - v.ix2) - ia1 * v.iy1 - ia2 * v.iy2;
+    v.ix2 = v.ix1;
+    v.ix1 = w;
+    v.iy2 = v.iy1;
+    v.iy1 = in;
+    const float suck = 0.5f + 0.5f * Lookup(sine, WrapNear(ph + 0.5f));
+    y += tb.intake * load * v.fire * suck * in;
     v.lp += (y - v.lp) * kLp;
-    mix[i] += v.lp * g * level * (1 + 0.35f * bark);
+    mix[i] += v.lp * g * level * (1 + 0.25f * bark) * (0.4f + 0.6f * v.fire);
     bark *= barkDecay;
   }
   v.gain = g;

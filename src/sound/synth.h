@@ -5,9 +5,14 @@
 //
 // Engine loops play at kEngineHz times their rate: the scene's sources and
 // mixer pitches choose every pitch heard. Each bike class has its own voice
-// (firing pulses, harmonics, breath, body resonance); the rev and running
-// loops bark when they come on from silence. Every level, pitch and master
-// change glides, so nothing clicks; a one-shot ends with a short release.
+// (firing pulses, harmonics, exhaust and intake noise, body resonance), and
+// fires unevenly from one cycle to the next as an engine does; the rev and
+// running loops bark when they come on from silence. A gear change is heard
+// in the block it arrives in (the note falls, the ignition cuts), an engine
+// held at its limiter bounces off it. Spatial sources are panned by where
+// they are in the camera's view; the output has no offset. Every level,
+// pitch, pan and master change glides, so nothing clicks; a one-shot ends
+// with a short release.
 #pragma once
 
 #include <array>
@@ -49,6 +54,10 @@ struct VoiceParams {
   float length = 1;          // seconds, one-shots
   std::uint32_t plays = 0;   // a rise starts a one-shot
   bool paused = false;       // the game is paused: fade out and hold
+  float pan = 0;             // -1 left .. 1 right
+  bool limiter = false;      // an engine held at its rev limiter
+  std::uint32_t shifts = 0;  // a rise: a gear change, heard at once
+  float shiftPitch = 1;      // the rate the note falls to at that change
 };
 
 constexpr int kMaxVoices = 48;
@@ -80,8 +89,23 @@ class Synth {
     float inc = 0;           // cycles per sample, smoothed
     float phase = 0, phase2 = 0;
     double t = 0;            // seconds into a one-shot
-    float jitA = 1, jitB = 1;  // cycle level wobble, from and to
     float bark = 0;          // throttle-on bark, decays
+    // Combustion: this cycle's length against the note, each firing's
+    // strength from and to (changed where the firing is quiet) and where in
+    // its own cycle it is, the noise burst of the last firing.
+    float cycleLength = 1;
+    float pulseFrom[3] = {1, 1, 1}, pulseTo[3] = {1, 1, 1}, pulseAt[3] = {};
+    float exhaust = 0;
+    float ix1 = 0, ix2 = 0, iy1 = 0, iy2 = 0;  // intake band-pass
+    // Ignition, 0 while cut (a shift, the limiter); the shift's time, its
+    // note and the mixer's pitch it holds against; the limiter's bounce.
+    float fire = 1;
+    float shiftT = -1, shiftRate = 1, shiftHeld = -1;
+    std::uint32_t shiftsSeen = 0;
+    float bouncePhase = 0, bounceInc = 0;
+    float dcX = 0, dcY = 0;    // offset removal
+    float panL = 1, panR = 1;  // channel gains, gliding
+    bool panned = false;
     float lp = 0, breath = 0, pop = 0, popAmp = 0;
     float env = 0, env2 = 0, env3 = 0;  // a one-shot's envelopes
     int step = -1;                      // the jingle's note
@@ -93,7 +117,10 @@ class Synth {
 
  private:
   static constexpr int kChunk = 256;
-  void RenderVoice(Voice& v, float* mix, int n);
+  // False when the voice is silent and rendered nothing.
+  bool RenderVoice(Voice& v, int n);
+  // Adds a voice's chunk to both channels, without its offset, at its pan.
+  void Place(Voice& v, int n);
   void Engine(Voice& v, float* mix, int n);
   void Crackle(Voice& v, float* mix, int n);
   void Tone(Voice& v, float* mix, int n);
@@ -102,10 +129,11 @@ class Synth {
 
   int rate_;
   float dt_;
-  float kGain_, kGainFast_, kMaster_;
+  float kGain_, kGainFast_, kMaster_, kPan_, kDc_;
   std::array<Voice, 64> voices_{};
-  std::array<float, kChunk> mix_{};
+  std::array<float, kChunk> mixL_{}, mixR_{}, voice_{};
   float master_ = 1, masterTarget_ = 1;
+  std::array<float, 2> outX_{}, outY_{};  // the output's offset removal
 };
 
 }  // namespace sound

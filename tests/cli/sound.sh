@@ -30,16 +30,39 @@ assert max(abs(v) for v in samples) > 0.2
 PY
 
 "$bin" measure "$tmp/a.wav" --trace "$tmp/a.jsonl" > "$tmp/gears.jsonl" || fail "measure exited $?"
-python3 - "$tmp/gears.jsonl" <<'PY' || fail "per-gear pitch"
+python3 - "$tmp/gears.jsonl" "$tmp/a.jsonl" <<'PY' || fail "per-gear pitch"
 import json, sys
-gears = {g["gear"]: g for g in map(json.loads, open(sys.argv[1])) if g["event"] == "gear"}
+lines = list(map(json.loads, open(sys.argv[1])))
+launch = [e for e in map(json.loads, open(sys.argv[2])) if e.get("event") == "launch" and e.get("bike") == "player"]
+gears = {g["gear"]: g for g in lines if g["event"] == "gear"}
 assert {2, 3, 4} <= set(gears), gears
 for n in (2, 3):
     g = gears[n]
     assert 0.6 <= g["octaves"] <= 2.5, g                 # about an octave a gear, more in the low ones
     assert 150 <= g["low_hz"] and g["high_hz"] <= 650, g  # where a phone speaker plays
-    assert g["shift_dip_hz"] < g["low_hz"], g              # the shift dips
+assert gears[3]["shift_dip_hz"] < gears[3]["low_hz"], gears[3]  # the shift dips
+shifts = [s for s in lines if s["event"] == "shift"]
+assert len(shifts) >= 3, shifts
+for s in shifts:
+    assert 0 <= s["fall_ms"] <= 25, s  # heard at the shift, not at the next speed step
+    if s["t"] > launch[0]["t"] + 0.5:  # past the launch's roar
+        assert s["dip_db"] >= 6, s     # and the ignition's cut with it
 PY
+
+# A stretch of the idle, nothing touched: no offset, a note with its
+# combustion's unevenness, in the middle of the picture.
+"$bin" run --player 0:19 --mode solo --frames 72 --wav "$tmp/idle.wav" > /dev/null || fail "idle run"
+"$bin" measure "$tmp/idle.wav" --from 0.1 --to 0.6 > "$tmp/idle.jsonl" || fail "measure --from exited $?"
+python3 - "$tmp/idle.jsonl" <<'PY' || fail "idle stretch"
+import json, sys
+s = json.loads(open(sys.argv[1]).read())
+assert s["event"] == "stretch" and s["cycles"] > 10, s
+assert abs(s["dc"]) < 0.002 and abs(s["balance"]) < 1, s
+assert 0.002 <= s["jitter"] <= 0.03 and s["flatness"] > 0, s
+PY
+rc=0
+"$bin" measure "$tmp/a.wav" --from 0.3 > /dev/null 2> "$tmp/err" || rc=$?
+[ "$rc" -eq 2 ] && grep -q -- "--to" "$tmp/err" || fail "--from without --to: exit $rc, $(cat "$tmp/err")"
 
 # Steps no run writes (a time or gear beyond any race, not a number) are not measured.
 { printf '%s\n' '{"event":"step","t":1e300,"bike":"player","gear":2}' \

@@ -1,7 +1,7 @@
 // What the front end draws: the span rasteriser's coverage, the two back ends
-// agreeing, round wheels, riders posed within reach of their bikes and
-// standing off the dark strip, plates that are opaque where nothing shows
-// through, and drawing (with its shake) that never touches the game.
+// agreeing, round wheels, riders standing off the dark strip (their poses are
+// tests/render/rider_pose_test.cpp), plates that are opaque where nothing
+// shows through, and drawing (with its shake) that never touches the game.
 // Built only with the window front end.
 #ifdef DRAGBIKE_HAVE_SDL
 #include <gtest/gtest.h>
@@ -14,12 +14,11 @@
 #include "common/game_fixture.h"
 #include "data/Pelnox.h"
 #include "engine/animator.h"
-#include "presentation/Character.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "platform/sdl/offscreen.h"
-#include "render/rider_pose.h"
+#include "presentation/Character.h"
 #include "render/soft_canvas.h"
 #include "render/view.h"
 #include "scenes/scenes.h"
@@ -123,55 +122,6 @@ TEST(platformSpans, RectsEllipsesAndBlobsCoverWhatTheirGeometrySays) {
   EXPECT_EQ(b.Red(106, 64), 0);
   EXPECT_EQ(b.Red(64, 86), 0);
   EXPECT_GT(b.Red(64, 80), 0) << "the short axis reaches 20 pixels, not 40";
-}
-
-TEST(platformRiderPose, HandsReachTheGripsAndFeetThePegsWithLimbsThatKeepTheirLength) {
-  const render::RiderBody body;
-  struct Stance {
-    const char* name;
-    float lean, lying, feetDown, bob;
-  } stances[] = {
-      {"idle", 20, 0, 1, 0},   {"ready", 34, 0, 1, 0},  {"rev", 44, 0, 1, 0.012f},
-      {"launch", 50, 0, 0, 0}, {"ride", 60, 0, 0, 0},   {"shift", 46, 0, 0, 0},
-      {"lying", 84, 1, 0, 0},
-  };
-  auto near = [](Vec3 a, Vec3 b, float tol) { return Vec3::Distance(a, b) <= tol; };
-  auto bend = [](Vec3 a, Vec3 joint, Vec3 b) {
-    Vec3 u = (a - joint).Normalized(), v = (b - joint).Normalized();
-    return std::acos(std::clamp(Vec3::Dot(u, v), -1.0f, 1.0f)) * 57.29578f;
-  };
-  for (int cls = 0; cls < 3; ++cls) {
-    const render::RiderFit fit = render::BikeShapeOf(cls).fit;
-    float idleHead = 0;
-    for (const auto& s : stances) {
-      render::RiderStance st{s.lean, s.lying, s.feetDown, s.bob};
-      const render::RiderPose p = render::PoseOnBike(fit, st, body);
-      const std::string at = "class " + std::to_string(cls) + " " + s.name;
-      for (int i = 0; i < 2; ++i) {
-        const float side = i == 0 ? 1.0f : -1.0f;
-        EXPECT_TRUE(near(p.hand[i], {fit.grip.x * side, fit.grip.y, fit.grip.z}, 0.01f)) << at;
-        EXPECT_NEAR(Vec3::Distance(p.shoulder[i], p.elbow[i]), body.upperArm, 1e-3f) << at;
-        EXPECT_NEAR(Vec3::Distance(p.elbow[i], p.hand[i]), body.forearm, 1e-3f) << at;
-        EXPECT_NEAR(Vec3::Distance(p.hipJoint[i], p.knee[i]), body.thigh, 1e-3f) << at;
-        EXPECT_NEAR(Vec3::Distance(p.knee[i], p.ankle[i]), body.shin, 1e-3f) << at;
-        EXPECT_LT(bend(p.shoulder[i], p.elbow[i], p.hand[i]), 172) << at << ": the elbow bends";
-        if (s.feetDown == 1) {
-          EXPECT_LT(p.ankle[i].y, 0.15f) << at << ": a foot down at the line";
-        } else if (s.lying == 0) {
-          EXPECT_TRUE(near(p.ankle[i], {fit.peg.x * side, fit.peg.y, fit.peg.z}, 0.01f)) << at;
-          EXPECT_LT(bend(p.hipJoint[i], p.knee[i], p.ankle[i]), 150) << at << ": the knee bends";
-        } else {
-          EXPECT_LT(p.ankle[i].z, p.hip.z - 0.6f) << at << ": legs stretched back over the tail";
-        }
-      }
-      EXPECT_GT(p.chest.y, fit.tankTop) << at << ": the chest stays out of the tank";
-      if (std::string(s.name) == "idle") idleHead = p.head.y;
-      if (s.lying == 1) {
-        EXPECT_GE(p.lean, 70) << at << ": flat on the tank";
-        EXPECT_LT(p.head.y, idleHead - 0.1f) << at << ": and well down";
-      }
-    }
-  }
 }
 
 namespace {
@@ -389,7 +339,7 @@ struct Travel : engine::Component {
 
 TEST(platformShake, TheDrawnViewShakesMoreTheFasterTheCameraGoesAndTheCameraNeverMoves) {
   float sway[3] = {};
-  const float speeds[3] = {0, 70, 200};
+  const float speeds[3] = {0, 35, 55};  // standing, mid-run, a bike's top speed
   for (int k = 0; k < 3; ++k) {
     testing_support::HeadlessGame h;
     GameObject* cam = nullptr;

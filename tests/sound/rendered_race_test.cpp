@@ -157,7 +157,12 @@ TEST(soundRendered, RevPitchRisesWhileTheThrottleIsHeld) {
   }
   const double limiter = idle * std::exp2(d.PitchNetMax);
   EXPECT_NEAR(asked(rig.Now()), limiter, limiter * 1e-5);
-  EXPECT_NEAR(rig.PitchAt(rig.Now() - 0.06, rig.Now()).hz, limiter, limiter * 0.01);
+  // There it bounces off the limiter (sagging a little while cut): the note
+  // it reaches between the cuts is the limiter's.
+  double highest = 0;
+  for (double t = rig.Now() - 0.3; t < rig.Now(); t += 0.01)
+    highest = std::max(highest, rig.PitchAt(t - 0.02, t, 250).hz);
+  EXPECT_NEAR(highest, limiter, limiter * 0.01);
   EXPECT_GE(limiter, 450);
   EXPECT_LE(limiter, 650);
 }
@@ -197,7 +202,7 @@ TEST(soundRendered, OneShotsAtTheirTicks) {
 }
 
 // Speed steps through the gears of a solo run: within a gear the heard note
-// follows "Pit_Chay" up through about an octave; the shift step dips.
+// follows "Pit_Chay" up through about an octave; at a shift it dips.
 TEST(soundRendered, RunningPitchClimbsThroughAGearAndDropsAtAShift) {
   SoundRig rig;
   for (const char* other : {"DeBa", "TiengLop", "Den0"}) rig.Mute(other);  // the loop alone
@@ -206,6 +211,7 @@ TEST(soundRendered, RunningPitchClimbsThroughAGearAndDropsAtAShift) {
     double t;
     int gear;
     double mixerHz, heardHz;
+    bool shiftedWithin = false;  // a shift came before the step's samples were measured
   };
   std::vector<Step> steps;
   auto* pc = rig.game.scene()->FindComponent<PlayerController>();
@@ -219,27 +225,40 @@ TEST(soundRendered, RunningPitchClimbsThroughAGearAndDropsAtAShift) {
   rig.Race(2.0, 0.1, 95, 0.5);
   d.Mixer->onWrite = nullptr;
   ASSERT_GT(steps.size(), 20u);
+  const auto shifts = rig.trace.Named("shift", "player");
+  ASSERT_GE(shifts.size(), 3u);
   // A step's samples start a tick before its time; by its second half the
-  // glide has arrived.
-  for (Step& s : steps) s.heardHz = rig.PitchAt(s.t + 0.045, s.t + 0.095).hz;
+  // glide has arrived. A shift is heard from its own tick on, so a step it
+  // comes after is heard at the shift's note.
+  for (Step& s : steps) {
+    s.heardHz = rig.PitchAt(s.t + 0.045, s.t + 0.095).hz;
+    for (const auto& sh : shifts) {
+      if (sh.real > s.t && sh.real - kTick < s.t + 0.095) s.shiftedWithin = true;
+    }
+  }
   int checkedGears = 0, checkedShifts = 0;
-  for (size_t i = 1; i + 1 < steps.size(); ++i) {
+  for (size_t i = 2; i < steps.size(); ++i) {
     const Step& s = steps[i];
     SCOPED_TRACE(testing::Message() << "step at " << s.t << " s, gear " << s.gear);
     // Steps within a gear (the dip and the climb out of it are glides).
-    if (i >= 2 && steps[i - 2].gear == s.gear) {
+    if (steps[i - 2].gear == s.gear && !s.shiftedWithin) {
       EXPECT_NEAR(s.heardHz, s.mixerHz, s.mixerHz * 0.04) << "the note follows the mixer";
     }
-    if (steps[i + 1].gear > s.gear) {
-      // The last step of a gear, then the shift's step: a dip.
-      EXPECT_LT(steps[i + 1].heardHz, s.heardHz * 0.75);
-      ++checkedShifts;
-    }
+  }
+  for (const auto& sh : shifts) {
+    SCOPED_TRACE(testing::Message() << "shift at " << sh.real);
+    // The note just before the shift's tick, then the new gear's first step: a dip.
+    const double before = rig.PitchAt(sh.real - kTick - 0.05, sh.real - kTick).hz;
+    auto first =
+        std::find_if(steps.begin(), steps.end(), [&](const Step& s) { return s.t >= sh.real; });
+    if (first == steps.end()) continue;
+    EXPECT_LT(first->heardHz, before * 0.75);
+    ++checkedShifts;
   }
   for (int g = 2; g <= 4; ++g) {
     std::vector<double> heard;
     for (const Step& s : steps)
-      if (s.gear == g) heard.push_back(s.heardHz);
+      if (s.gear == g && !s.shiftedWithin) heard.push_back(s.heardHz);
     if (heard.size() < 5) continue;
     SCOPED_TRACE(testing::Message() << "gear " << g);
     // After the dip, the climb to the top of the gear: about an octave.
@@ -381,10 +400,12 @@ double LargestJump(const std::vector<float>& x, size_t a, size_t b) {
 }
 // A click: around a change, a jump from one sample to the next larger than
 // the sound does by itself on either side of it (1.25 times, plus a hair).
+// The sound on either side is taken over a quarter of a second: an engine
+// fires unevenly, so its largest jump shows only over many cycles.
 bool Clicks(const std::vector<float>& x, size_t at, double* jump = nullptr, double* bound = nullptr) {
   const size_t ms = SoundRig::kRate / 1000;
-  const double around = std::max(LargestJump(x, at - 80 * ms, at - 20 * ms),
-                                 LargestJump(x, at + 80 * ms, at + 140 * ms));
+  const double around = std::max(LargestJump(x, at - 300 * ms, at - 20 * ms),
+                                 LargestJump(x, at + 80 * ms, at + 330 * ms));
   const double near = LargestJump(x, at - 10 * ms, at + 30 * ms);
   if (jump) *jump = near;
   if (bound) *bound = 1.25 * around + 0.002;

@@ -1,6 +1,6 @@
 // The real game's scenes heard offline: ticks the game, renders each tick's
 // sound at 48 kHz through the window's bridge and synthesiser, and keeps the
-// samples (left channel) with the unscaled time they belong to.
+// samples (each channel) with the unscaled time they belong to.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -105,6 +105,7 @@ class SoundRig {
     for (int i = 0; i < n; ++i) {
       if (!left.empty()) jump = std::max(jump, std::fabs(c[2 * i] - left.back()));
       left.push_back(c[2 * i]);
+      right.push_back(c[2 * i + 1]);
       worst = std::max(worst, std::max(std::fabs(c[2 * i]), std::fabs(c[2 * i + 1])));
     }
   }
@@ -207,7 +208,7 @@ class SoundRig {
   EventLog trace;
   engine::Game game;
   sound::OfflineSound sound;
-  std::vector<float> left;  // from unscaled time 0
+  std::vector<float> left, right;  // from unscaled time 0
   float worst = 0;          // largest sample seen, either channel
   float jump = 0;           // largest step from one sample to the next
   std::vector<std::string> muted;

@@ -57,6 +57,10 @@ struct Window::State {
   engine::LocalAdverts adverts;
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<session::Session> steps;
+  // Each tick's places, for frames drawn between the last two ticks.
+  session::ObserverFunction noteTick{[this](engine::Game& g) {
+    if (renderer) renderer->renderer().NoteTick(g);
+  }};
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<SdlRenderer> renderer;
   sound::AudioBridge bridge;
@@ -182,6 +186,7 @@ int Window::Start() {
 #endif
   s.steps = std::make_unique<session::Session>(*s.game);
   s.player->Attach(*s.game, *s.steps);
+  s.steps->AddObserver(s.noteTick);
   s.input = std::make_unique<InputMapper>(*s.game);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
@@ -222,6 +227,8 @@ bool Window::Frame() {
   render::FrameOptions fo;
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
+  // Drawn between the last two ticks, so motion is even at any refresh rate.
+  fo.tickFraction = s.steps->alpha();
   fo.notice = s.saveNotice->Frame(s.realTime);
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);

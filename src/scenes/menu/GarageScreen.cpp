@@ -19,6 +19,8 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
                          .GetComponent<engine::Text>();
   auto& garageShow =
       BikeShow<ChonHe>(s, "ShowXeGarageObject", &garage, {0, 0, 0}, false, garageName);
+  // The hero of the screen: turning slowly under the light.
+  garageShow.gameObject().AddComponent<Turntable>().DegreesPerSecond = d.garageShowTurn;
   GameObject& garagePanelObj = s.CreateObject("garage_class_panel", &garage);
   garagePanelObj.AddComponent<engine::RectTransform>().stretch = true;
   auto& garagePanel = garagePanelObj.AddComponent<ChonHe_UI>();

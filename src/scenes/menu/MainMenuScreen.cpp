@@ -17,13 +17,6 @@
 namespace menu_kit {
 namespace {
 
-// Turns its object about its own vertical axis, on game time.
-class Turntable : public engine::Component {
- public:
-  float DegreesPerSecond = 30;
-  void Update() override { transform().Rotate({0, time().deltaTime() * DegreesPerSecond, 0}); }
-};
-
 // The how-to-play cards over the main menu: NEXT walks through them, SKIP
 // (or the last card's button) puts the menu back.
 class GuideCards : public engine::Component {

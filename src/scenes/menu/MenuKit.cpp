@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "scenes/BikeLooks.h"
+
 namespace menu_kit {
 
 GameObject& Screen(Scene& s, const char* name, GameObject* canvas) {
@@ -81,6 +83,7 @@ GameObject& Model(Scene& s, std::string name, GameObject* parent, const char* ki
   v.variant = variant;
   v.shade = shade;
   v.size = {0.8f, 1.2f, 2.1f};
+  if (v.kind == "bike") bike_looks::Shape(v);
   return o;
 }
 

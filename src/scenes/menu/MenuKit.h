@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/math.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
 #include "menu/ChonNhanVat.h"
@@ -44,6 +45,7 @@ struct MenuData {
   // The main menu's show: the player's bike and rider, right of the buttons.
   Vec3 menuShowAt{1.5f, 0, -1.5f};
   float menuShowTurn = 30;  // degrees per second
+  float garageShowTurn = 18;
   // The how-to-play guide, one card per skill: a title and its lines.
   struct Card {
     const char* title;
@@ -112,6 +114,13 @@ GameObject& Title(Scene& s, const char* name, GameObject* parent, const char* te
 
 GameObject& Model(Scene& s, std::string name, GameObject* parent, const char* kind, int variant,
                   int shade);
+
+// Turns its object about its own vertical axis, on game time: a show bike.
+class Turntable : public engine::Component {
+ public:
+  float DegreesPerSecond = 30;
+  void Update() override { transform().Rotate({0, time().deltaTime() * DegreesPerSecond, 0}); }
+};
 
 // One picker per class with one show model per catalogue bike, in group He[k].
 template <class Picker>
