@@ -19,6 +19,7 @@
 #include "race/AIcontroller.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "race/TimeSlip.h"
 #include "session/session.h"
 
 namespace {
@@ -50,6 +51,7 @@ SimScene::SimScene(const SimRace& race, engine::TraceSink* trace)
   o.difficulty = race.difficulty;
   o.distance = race.distance;
   o.mode = race.mode;
+  o.tuning = race.tuning;
   PresetStore(parts_->store, o);
   game.SetTrace(trace);
   game.LoadScene("2k");
@@ -72,6 +74,7 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
   if (!pc || !ai) return r;
   const double limit = std::min(limitSeconds, 86400.0);
   bool playerIn = false, aiIn = false;
+  int ticksIn = 0;  // ticks since the player's finish
   session::Session steps(game);
   session::InputFunction riding([&](engine::Game& g) {
     // After the result the slow motion would freeze the second bike short of
@@ -85,22 +88,25 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
     // The same sums the driver makes from the contact times.
     if (!playerIn && pc->CanDich) {
       playerIn = true;
-      if (GameConTroller::BatDauDem)
-        r.playerTime = static_cast<float>(gct->RaceClock());
+      if (GameConTroller::BatDauDem) r.playerTime = static_cast<float>(gct->RaceClock());
       r.playerTrap = pc->TocDoHienTai + pc->TocDoAo;
     }
     if (!aiIn && ai->CanDich) {
       aiIn = true;
-      if (GameConTroller::BatDauDem)
-        r.aiTime = static_cast<float>(gct->RaceClock());
+      if (GameConTroller::BatDauDem) r.aiTime = static_cast<float>(gct->RaceClock());
       r.aiTrap = ai->TocDoHienTai;
     }
+    // The slip's mark can lie a tick past the line's box.
+    if (TimeSlip* slip = gct->timeSlip; slip && playerIn && std::isnan(r.playerEt))
+      if (const std::optional<double> et = RaceEt(slip->player(), slip->far())) r.playerEt = *et;
+    if (playerIn) ++ticksIn;
   });
   steps.AddInput(riding);
   steps.AddObserver(timing);
   r.ticks = steps.RunWhile([&](engine::Game& g) {
+    const bool etDone = !gct->timeSlip || !std::isnan(r.playerEt) || ticksIn > 120;
     return g.scene() == scene && g.time().unscaledTime() < limit &&
-           !(playerIn && (aiIn || race.mode == 1));
+           !(playerIn && etDone && (aiIn || race.mode == 1));
   });
   r.decided = GameConTroller::DaCoKetQua;
   r.falseStart = gct->DeBaLoi;

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/format.h"
+
 namespace engine {
 namespace {
 
@@ -151,6 +153,9 @@ bool ParseReal(std::string_view text, double lo, double hi, double& out) {
 bool ParseFloat(std::string_view text, float& out) { return ParseFinite(text, out); }
 
 std::string NumberText(double value) { return Shortest(value); }
-std::string NumberText(float value) { return Shortest(value); }
+std::string NumberText(float value) {
+  char buf[32];
+  return std::string(buf, ShortestFloat(value, buf));
+}
 
 }  // namespace engine
