@@ -111,15 +111,14 @@ TEST(NumberText, EveryFiniteValueReadsBackToItsBitsFromTheFewestDigits) {
       float back = 0;
       ASSERT_TRUE(engine::ParseFloat(t, back)) << t;
       ASSERT_EQ(Bits<std::uint32_t>(back), Bits<std::uint32_t>(f)) << t;
-      ASSERT_LE(Digits(t), 9) << t;
-      ASSERT_TRUE(NoFewerDigitsDo(f, t)) << t;
-#if defined(__cpp_lib_to_chars)
-      // The standard library's shortest spelling, where whole numbers are still
-      // exact (past that it writes out every digit of the binary value).
-      char shortest[64];
-      if (std::fabs(f) < 1e7f) {
-        ASSERT_EQ(t, std::string(shortest, std::to_chars(shortest, shortest + 64, f).ptr));
+      if (std::fabs(f) < 1e7f) {  // past that the spelling writes out the binary value
+        ASSERT_LE(Digits(t), 9) << t;
+        ASSERT_TRUE(NoFewerDigitsDo(f, t)) << t;
       }
+#if defined(__cpp_lib_to_chars)
+      // The standard library's shortest spelling, every digit of it.
+      char shortest[64];
+      ASSERT_EQ(t, std::string(shortest, std::to_chars(shortest, shortest + 64, f).ptr));
 #endif
     }
     const double d = Bits<double>(rng());

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/Pelnox.h"
 #include "engine/game.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
@@ -27,6 +29,26 @@
 #include "sound/bridge.h"
 
 namespace sdlfront {
+namespace {
+
+// Pixels per CSS px: in a page the canvas's backing pixels per CSS px (the
+// window is CSS px there); on a desktop the drawable's pixels per window unit
+// times the display's DPI over 96, when the display tells it.
+float ScreenDensity(SDL_Window* window, int pixelW, int windowW) {
+  float density = static_cast<float>(pixelW) / static_cast<float>(std::max(1, windowW));
+#ifndef __EMSCRIPTEN__
+  float dpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0 && dpi > 0 &&
+      std::isfinite(dpi))
+    density *= std::clamp(dpi / 96.0f, 0.5f, 4.0f);
+#else
+  (void)window;
+#endif
+  return density;
+}
+
+}  // namespace
 
 struct Window::State {
   explicit State(PlayOptions o) : options(std::move(o)) {}
@@ -39,6 +61,7 @@ struct Window::State {
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     input->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
                      static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
+    game->SetScreenDensity(ScreenDensity(window, pw, ww));
   }
   void WriteBack() {
     if (player) player->WriteBack();
@@ -65,6 +88,7 @@ struct Window::State {
   std::unique_ptr<SdlRenderer> renderer;
   sound::AudioBridge bridge;
   std::vector<SDL_GameController*> pads;
+  engine::Controls looseControls = engine::Controls::Keys;  // without a pad
   double freq = 1;
   Uint64 last = 0;
   double frameTime = 1.0 / 60;
@@ -92,6 +116,12 @@ void Window::State::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+  // The controls the screens name: a pad while one is connected, else what
+  // was touched or pressed last.
+  if (e.type == SDL_FINGERDOWN) looseControls = engine::Controls::Touch;
+  if (e.type == SDL_KEYDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID))
+    looseControls = engine::Controls::Keys;  // a touch's own mouse event is a touch
+  game->input().SetControls(pads.empty() ? looseControls : engine::Controls::Pad);
   InputMapper::Requests req;
   input->Handle(e, req);
   if (req.quit) running = false;
@@ -136,6 +166,7 @@ int Window::Start() {
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
   // What the player keeps outside the store lives beside it, not in it.
+  Pelnox::StartNewPlayer(*s.store);  // a first start rides a bike the garage allows
   s.player = std::make_unique<session::PlayerSession>(storePath, s.log, s.options.onFolderWritten);
   s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
 
@@ -188,6 +219,9 @@ int Window::Start() {
   s.player->Attach(*s.game, *s.steps);
   s.steps->AddObserver(s.noteTick);
   s.input = std::make_unique<InputMapper>(*s.game);
+  // A touch screen (a phone's browser) is played by touch until a key says otherwise.
+  if (SDL_GetNumTouchDevices() > 0) s.looseControls = engine::Controls::Touch;
+  s.game->input().SetControls(s.looseControls);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
   s.renderer = std::make_unique<SdlRenderer>(s.sdl, *s.text);
