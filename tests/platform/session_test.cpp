@@ -95,7 +95,7 @@ TEST_F(platformSession, FramesUntilTheLimitThenStopsAndKeepsTheStore) {
 // later start keeps what the store holds.
 TEST_F(platformSession, AFirstStartRidesAnUnlockedBikeALaterOneKeepsTheStore) {
   {
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::SettingsStore& store = s.game()->store();
     const int he = store.GetInt(Keys::HePlayer);
@@ -105,7 +105,7 @@ TEST_F(platformSession, AFirstStartRidesAnUnlockedBikeALaterOneKeepsTheStore) {
     store.SetInt(Keys::HePlayer, 2);  // the player's own choice since
     EXPECT_EQ(s.Stop(), 0);
   }
-  sdlfront::Session again(options);
+  sdlfront::Window again(options);
   ASSERT_EQ(again.Start(), 0);
   EXPECT_EQ(again.game()->store().GetInt(Keys::HePlayer), 2);
   EXPECT_EQ(again.Stop(), 0);
