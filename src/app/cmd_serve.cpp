@@ -230,12 +230,20 @@ int RunAdminCommand(int argc, char** argv) {
   }
 }
 
-int RunVerifyWorkerCommand(int, char**) { return server::RunVerifyWorker(); }
+int RunVerifyWorkerCommand(int argc, char** argv) {
+  if (argc > 1) {
+    const bool help = std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h";
+    std::fputs("dragbike verify-worker: one of serve's verifier processes, started by serve itself; "
+               "it takes no options\n",
+               help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+  return server::RunVerifyWorker();
+}
 
 }  // namespace
 
 static CommandRegistration serveCommand("serve", "the online boards' server", &RunServeCommand);
 static CommandRegistration adminCommand("admin", "review and hide runs on the boards' database",
                                         &RunAdminCommand);
-static CommandRegistration workerCommand("verify-worker", "one of serve's verifier processes",
-                                         &RunVerifyWorkerCommand);
+static CommandRegistration workerCommand("verify-worker", nullptr, &RunVerifyWorkerCommand);

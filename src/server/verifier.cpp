@@ -8,7 +8,6 @@
 
 #include "data/Keys.h"
 #include "data/Pelnox.h"
-#include "engine/adverts.h"
 #include "engine/game.h"
 #include "engine/log.h"
 #include "engine/replay.h"
@@ -45,10 +44,12 @@ const engine::StoredValue* Find(const engine::Replay& r, std::string_view key) {
   return nullptr;
 }
 
+// A key never written reads 0 in the race, as on a fresh installation that
+// never opened the garage; one of the other kind no game writes.
 bool IntOf(const engine::Replay& r, const char* key, int& out) {
   const engine::StoredValue* e = Find(r, key);
-  if (!e || e->kind != engine::StoredValue::Kind::Int) return false;
-  out = e->i;
+  if (e && e->kind != engine::StoredValue::Kind::Int) return false;
+  out = e ? e->i : 0;
   return true;
 }
 
@@ -122,10 +123,11 @@ struct Raced {
 bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
   QuietLog log;
   engine::MemorySettingsStore store;
-  engine::NoAdverts adverts;
+  // An advert met on the way out keeps the scene, and so the ghost's tail, as it was.
+  engine::PlaybackAdverts adverts;
   engine::Game game(store, log, adverts, replay.seed);
   RegisterGameScenes(game);
-  engine::ReplayPlayer player(replay);
+  engine::ReplayPlayer player(replay, &adverts);
   engine::ReplayPlayer::Restore(replay, game);
   game.LoadScene(replay.scene);
   const int loads = game.sceneLoads();
@@ -193,10 +195,10 @@ Verdict Verify(std::string_view bytes) {
     return Refuse(422, "no bike the game has in class " + std::to_string(cls));
   if (!IntOf(up, Keys::DuongChay, distance) || (distance != 0 && distance != 1))
     return Refuse(422, "no distance the game has");
-  std::vector<float> tools(6, 0.5f);
+  std::vector<float> tools(6, 0.0f);
   for (int g = 1; g <= 6; ++g) {
     const engine::StoredValue* e = Find(up, Keys::DragToolOf(g));
-    if (!e) continue;  // never moved: the garage's middle
+    if (!e) continue;  // never set by the garage: the race reads 0
     if (e->kind != engine::StoredValue::Kind::Float || !(e->f >= 0.0f && e->f <= 1.0f))
       return Refuse(422, std::string("a gear tool out of its range (") + Keys::DragToolOf(g) + ")");
     tools[static_cast<std::size_t>(g - 1)] = e->f;
