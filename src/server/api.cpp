@@ -256,17 +256,24 @@ class Call {
 }  // namespace
 
 Response Api::Handle(const Request& request, Sql& sql) const {
-  try {
-    return Call(o_, request, sql).Route();
-  } catch (const VerifierBusy&) {
-    return Error(503, "the verifier is busy: try again shortly", 1);
-  } catch (const DbError& e) {
-    sql.Rollback();
-    if (e.away) return Error(503, "the boards are away for a moment: try again shortly", 1);
-    return Error(500, "a fault on the server");
-  } catch (const std::exception&) {
-    sql.Rollback();
-    return Error(500, "a fault on the server");
+  // A connection the database dropped (it restarted) is found out only by
+  // the next query on it: once more on a fresh one before the client is told
+  // to wait. A submission whose commit went through is found the second time
+  // by its hash, so nothing is stored twice.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return Call(o_, request, sql).Route();
+    } catch (const VerifierBusy&) {
+      return Error(503, "the verifier is busy: try again shortly", 1);
+    } catch (const DbError& e) {
+      sql.Rollback();
+      if (e.away && attempt == 0) continue;
+      if (e.away) return Error(503, "the boards are away for a moment: try again shortly", 1);
+      return Error(500, "a fault on the server");
+    } catch (const std::exception&) {
+      sql.Rollback();
+      return Error(500, "a fault on the server");
+    }
   }
 }
 
