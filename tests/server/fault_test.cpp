@@ -171,6 +171,40 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
   server.reset();
 }
 
+// The database ends every connection (a restart, an operator's terminate):
+// each server worker finds out at its next query, which must cost the
+// client nothing while the database is there again.
+TEST(Faults, ConnectionsTheDatabaseEndedCostTheClientsNothing) {
+  PgCluster& pg = PgCluster::Get();
+  if (pg.Uri().empty()) GTEST_SKIP() << "PostgreSQL is not installed";
+  const std::string db = pg.NewDatabase();
+  Server s(db, {"--verifiers", "2", "--rate-limits", "off"});
+  const std::string run = BotRun(0, 19, false, 8);
+  auto useEveryWorker = [&] {
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 16; ++t)
+      readers.emplace_back([&] { Http(s.port(), "GET", "/v1/boards/0/19/near"); });
+    for (auto& t : readers) t.join();
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    useEveryWorker();
+    const TestDevice d = NewDevice(s.port());
+    ASSERT_EQ(Http(s.port(), "POST", "/v1/runs", Reseeded(run, 50 + round), d.secret).status, 201);
+    auto sql = server::OpenSql(db);
+    const auto ended = sql->Query(
+        "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+        "WHERE datname = current_database() AND pid <> pg_backend_pid()", {});
+    ASSERT_GE(server::AsInt(ended.at(0).at(0)), 2) << "the server's connections were ended";
+    for (int i = 0; i < 16; ++i) {
+      const HttpResult r = Http(s.port(), "GET", "/v1/boards/0/19/near");
+      EXPECT_EQ(r.status, 200) << i << ": " << r.body;
+    }
+    const HttpResult again = Http(s.port(), "POST", "/v1/runs", Reseeded(run, 90 + round), d.secret);
+    EXPECT_TRUE(Acknowledged(again.status)) << again.status << " " << again.body;
+  }
+}
+
 TEST(Faults, TwoServersOnOneDatabaseServeTheSameBoardsWhileBothTakeRuns) {
   PgCluster& pg = PgCluster::Get();
   if (pg.Uri().empty()) GTEST_SKIP() << "PostgreSQL is not installed";
