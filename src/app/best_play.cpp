@@ -1,383 +1,296 @@
 #include "app/best_play.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <string_view>
 
+#include "app/best_play_model.h"
 #include "app/sim.h"
-#include "engine/adverts.h"
-#include "engine/game.h"
-#include "engine/game_object.h"
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/scene.h"
-#include "engine/settings_store.h"
-#include "engine/trace.h"
-#include "race/GameConTroller.h"
-#include "race/PlayerController.h"
 #include "race/SpeedStep.h"
-
-#include "app/driver.h"
+#include "data/Pelnox.h"
+#include "engine/game.h"
+#include "engine/trace.h"
 
 namespace {
 
-constexpr long long kStepTicks = 12;    // a speed step every 0.1 s
-constexpr long long kEarliest = -12;    // the earliest release tried, ticks before the go lamp
-constexpr long long kLatest = 3;        // the latest, after it
-constexpr std::size_t kFrontSample = 48;
+using best_play::kFirstThrottleTick;
+using best_play::kStepTicks;
+using best_play::LaunchState;
+using best_play::Model;
+using best_play::Run;
+using best_play::Setup;
+
 constexpr int kVerifyMost = 6;
 
-// ------------------------------------------------------------ the setup ----
-
-// What the search needs of the race scene, read from a real load of it.
-struct Setup {
-  DragBike bike;  // after the gear tools
-  float mucXocGa = 0, hesoTraGa = 0, hesoTraDelay = 0, bonusBase = 0;
-  int topGear = 0;
-  float dt = 0;            // scaled frame time of a tick
-  float forwardZ = 1;      // the bike's forward axis, z
-  float startZ = 0;        // the bike's position, z
-  float front = 0;         // its collider's front edge, ahead of its position
-  float startLine = 0;     // near edge of the start line's box
-  float finishLine = 0;    // near edge of the finish line's box
-  long long goTick = 0;    // tick in which the go lamp lights
-  std::uint64_t seed = 0;  // a solo-run seed with this countdown
-  std::vector<double> clock;  // game clock after each tick
-};
-
-// A solo-run seed whose countdown has `steps` steps.
-std::uint64_t SoloSeedFor(int steps) {
-  for (std::uint64_t seed = 1; seed < 10000; ++seed)
-    if (CountdownOfSeed(seed, 1) == steps) return seed;
-  return 0;
-}
-
-bool ReadSetup(int cls, int bikeIndex, int distance, int countdown, Setup& s) {
-  s.seed = SoloSeedFor(countdown);
-  if (!s.seed) return false;
-  SimRace race;
-  race.playerClass = cls;
-  race.playerBike = bikeIndex;
-  race.distance = distance;
-  race.mode = 1;
-  race.seed = s.seed;
-  SimScene session(race);
-  engine::Game& game = session.game();
-  engine::Scene& scene = *game.scene();
-  auto* pc = scene.FindComponent<PlayerController>();
-  auto* gct = scene.FindComponent<GameConTroller>();
-  engine::GameObject* clutch = scene.Find("clutch");
-  engine::GameObject* startLine = scene.Find("Vach_XuatPhat");
-  engine::GameObject* finishLine = scene.Find("Vach_Dich");
-  if (!pc || !gct || !clutch || !startLine || !finishLine) return false;
-  s.bike = pc->XeHienTai;
-  s.mucXocGa = pc->MucXocGa;
-  s.hesoTraGa = pc->HesoTraGa;
-  s.hesoTraDelay = pc->HesoTraDelay;
-  s.bonusBase = pc->LayTocdoaoTheoHe();
-  s.topGear = pc->TopGear();
-  s.forwardZ = pc->transform().forward().z;
-  s.startZ = pc->transform().position().z;
-  engine::Vec3 lo, hi;
-  if (auto* box = pc->gameObject().GetComponent<engine::Collider>()) {
-    box->WorldBox(lo, hi);
-    s.front = hi.z - s.startZ;
-  }
-  if (auto* box = startLine->GetComponent<engine::Collider>()) {
-    box->WorldBox(lo, hi);
-    s.startLine = lo.z;
-  }
-  if (auto* box = finishLine->GetComponent<engine::Collider>()) {
-    box->WorldBox(lo, hi);
-    s.finishLine = lo.z;
-  }
-  s.clock.push_back(game.time().time());
-  for (long long tick = 1; tick < 40000 && !GameConTroller::BatDauDem; ++tick) {
-    if (tick == kClutchTick) game.PressControl(*clutch);
-    game.Tick();
-    s.clock.push_back(game.time().time());
-    s.dt = game.time().deltaTime();
-    if (GameConTroller::BatDauDem) s.goTick = tick;
-  }
-  if (!s.goTick) return false;
-  const double tick = s.clock[1] - s.clock[0];
-  // The clock runs on at the same tick after the lamp.
-  while (s.clock.size() < 40000) s.clock.push_back(s.clock.back() + tick);
-  return true;
-}
-
-// ------------------------------------------------------------ the model ----
-
-// The fields the race's SpeedStep works on, named as the bike controller names them.
-struct ModelBike {
-  int CapSoHienTai = 1;
-  struct {
-    std::array<float, 8> TocDoCaoNhatTaiCapSo{}, GiaTocTaiCapSo{};
-  } XeHienTai;
-  float TocDoHienTai = 0, GiaTocHienTai = 0, TocDoDaSo = 0;
-  float KhoangCachTDCN = 0, KhoangCachTDHT = 0;
-  float PhanTramTocDoHienTai = 0, PhanTramTocDoThat = 0;
-};
-
-struct Run {
-  ModelBike b;
-  float bonus = 0;  // TocDoAo
-  float z = 0;
-  long long tick = 0;       // last tick run
-  long long nextStep = 0;   // tick of the next speed step
-  long long lastShift = 0;  // tick of the last shift release (0: none yet)
-  long long startTouch = 0, finish = 0;
-  std::vector<long long> shifts;
-};
-
-class Model {
- public:
-  explicit Model(const Setup& s) : s_(s) {}
-
-  // The launch at tick `release` with the revs and charge the countdown left.
-  Run Launch(float xoc, float charge, long long release) const {
-    Run r;
-    r.z = s_.startZ;
-    for (std::size_t g = 0; g < 8 && g < s_.bike.TocDoCaoNhatTaiCapSo.size(); ++g) {
-      r.b.XeHienTai.TocDoCaoNhatTaiCapSo[g] = s_.bike.TocDoCaoNhatTaiCapSo[g];
-      r.b.XeHienTai.GiaTocTaiCapSo[g] = s_.bike.GiaTocTaiCapSo[g];
-    }
-    float& T1 = r.b.XeHienTai.TocDoCaoNhatTaiCapSo[1];
-    const float t = std::clamp(xoc / 100, 0.0f, 1.0f);
-    T1 = T1 - t * (T1 - T1 * s_.bike.MaxSpeedKhiXoc);
-    if (charge > 1) charge = 1;
-    r.b.TocDoHienTai = s_.bike.TocDoDeBa * charge;
-    SpeedStep(r.b);  // the first step runs at the launch
-    r.tick = release;
-    r.nextStep = release + kStepTicks;
-    r.lastShift = release;  // the shift control can be pressed from the next tick
-    Move(r);
-    Contacts(r);
-    return r;
-  }
-
-  // Runs ticks up to and including `until` without shifting (or to the finish).
-  void RunTo(Run& r, long long until) const {
-    while (r.tick < until && !r.finish) {
-      ++r.tick;
-      Move(r);
-      if (r.tick == r.nextStep) {
-        SpeedStep(r.b);
-        r.nextStep += kStepTicks;
-      }
-      Contacts(r);
-    }
-  }
-
-  // One tick that begins with a shift.
-  void ShiftTick(Run& r) const {
-    ++r.tick;
-    Shift(r);
-    Move(r);
-    if (r.tick == r.nextStep) {
-      SpeedStep(r.b);
-      r.nextStep += kStepTicks;
-    }
-    Contacts(r);
-  }
-
-  bool Legal(const Run& r) const { return r.startTouch >= s_.goTick; }
-  float TimeOf(long long finish) const {
-    const auto f = static_cast<std::size_t>(finish);
-    const auto g = static_cast<std::size_t>(s_.goTick);
-    if (f >= s_.clock.size()) return INFINITY;
-    return static_cast<float>(s_.clock[f] - s_.clock[g]);  // as the race: from the exact go time
-  }
-  const Setup& setup() const { return s_; }
-
- private:
-  void Move(Run& r) const { r.z = r.z + s_.forwardZ * ((r.b.TocDoHienTai + r.bonus) * s_.dt); }
-  void Contacts(Run& r) const {
-    const float edge = r.z + s_.front;
-    if (!r.startTouch && edge >= s_.startLine) r.startTouch = r.tick;
-    if (!r.finish && edge >= s_.finishLine) r.finish = r.tick;
-  }
-  // The bike controller's shift: judged on the last step's progress.
-  void Shift(Run& r) const {
-    r.lastShift = r.tick;
-    r.shifts.push_back(r.tick);
-    if (r.b.CapSoHienTai >= s_.topGear) return;
-    const float p = r.b.PhanTramTocDoHienTai;
-    if (p >= 85 && p < 100)
-      r.bonus = r.bonus == 0 ? s_.bonusBase : r.bonus * 2;
-    else if (p >= 100)
-      r.bonus = 0;
-    ++r.b.CapSoHienTai;
-    r.b.TocDoDaSo = r.b.TocDoHienTai;
-    r.b.PhanTramTocDoHienTai = 0;
-  }
-
-  const Setup& s_;
-};
-
-// The fastest finish found so far.
-struct Best {
-  long long finish = 0;
-  float time = INFINITY;
-  std::vector<long long> shifts;
-  bool Better(long long f, float t) const { return !finish || f < finish || (f == finish && t < time); }
-};
-
-// Which steps of a gear to try shifting after, from the progress each step
-// shows: every step in the PERFECT band, the last two early ones before it,
-// and the first late one. Anything else is slower: an early shift sooner
-// gives up gain for nothing, a later one gives up speed at the top.
-std::vector<std::size_t> Candidates(const std::vector<float>& progress) {
-  std::vector<std::size_t> pick;
-  std::size_t firstLate = progress.size(), firstPerfect = progress.size();
-  for (std::size_t i = 0; i < progress.size(); ++i) {
-    const float p = progress[i];
-    if (p >= 85 && p < 100) {
-      pick.push_back(i);
-      firstPerfect = std::min(firstPerfect, i);
-    }
-    if (p >= 100 && firstLate == progress.size()) firstLate = i;
-  }
-  const std::size_t earlyEnd = std::min(firstPerfect, firstLate);
-  int early = 0;
-  for (std::size_t i = earlyEnd; i-- > 0 && early < 2;) {
-    if (progress[i] >= 50 && progress[i] < 85) {
-      pick.push_back(i);
-      ++early;
-    }
-  }
-  if (firstLate < progress.size()) pick.push_back(firstLate);
-  std::sort(pick.begin(), pick.end());
-  return pick;
-}
-
-// Depth-first over the shift of each gear, from a run that has just entered
-// a gear (or launched).
-void Explore(const Model& m, const Run& from, Best& best) {
-  if (best.finish && from.tick >= best.finish) return;
-  // Ride the gear out, noting the state after every step (the launch's own
-  // step included: a shift right after the launch is judged on it).
-  std::vector<Run> afterStep;
-  std::vector<float> progress;
-  Run r = from;
-  const bool canShift = r.b.CapSoHienTai < m.setup().topGear;
-  if (canShift) {
-    afterStep.push_back(r);
-    progress.push_back(r.b.PhanTramTocDoHienTai);
-  }
-  while (!r.finish && r.tick < static_cast<long long>(m.setup().clock.size()) - 2) {
-    const long long stepTick = r.nextStep;
-    m.RunTo(r, stepTick);
-    if (r.finish) break;
-    if (canShift) {
-      afterStep.push_back(r);
-      progress.push_back(r.b.PhanTramTocDoHienTai);
-      if (r.b.PhanTramTocDoHienTai >= 100) {
-        // Held at the top from here: riding on is one more way to the line.
-        m.RunTo(r, static_cast<long long>(m.setup().clock.size()) - 2);
-        break;
-      }
-    }
-    if (best.finish && r.tick >= best.finish) break;
-  }
-  if (r.finish && best.Better(r.finish, m.TimeOf(r.finish))) {
-    best.finish = r.finish;
-    best.time = m.TimeOf(r.finish);
-    best.shifts = r.shifts;
-  }
-  if (!canShift) return;
-  for (std::size_t i : Candidates(progress)) {
-    Run s = afterStep[i];
-    // The shift control goes up the tick after the last shift, down the next:
-    // the earliest tick this step's progress can be judged on.
-    const long long at = std::max(s.tick + 1, s.lastShift + 2);
-    if (at > s.nextStep) continue;  // the next step would judge it instead
-    m.RunTo(s, at - 1);
-    if (s.finish) continue;
-    m.ShiftTick(s);
-    Explore(m, s, best);
-  }
-}
-
-// ------------------------------------------------------ launch states -----
-
-struct LaunchState {
-  float xoc = 0, charge = 0;  // as the countdown leaves them
-  float v0 = 0, t1 = 0;       // launch speed and gear 1's top speed they give
-  int held = 0, eased = 0;    // throttle ticks down, then up before the release
-};
-
-// Every way to work the throttle in the `budget` ticks before the release,
-// reduced to the trade-off front of launch speed against gear 1's top speed.
-std::vector<LaunchState> LaunchFront(const Setup& s, int budget) {
+// Every distinct launch the throttle can set up: held for some ticks, then up
+// for some before the release. A launch is its gear-1 top speed and launch
+// speed; of the ways to one, the one with the least throttle work is kept.
+std::vector<LaunchState> Launches(const Setup& s) {
   std::vector<LaunchState> all;
-  const float M = s.mucXocGa, D = s.bike.DelayDeBa, dt = s.dt;
   float xh = 0, ch = 0;  // after `held` ticks down
-  for (int held = 0; held <= budget; ++held) {
-    if (held > 0) {
-      xh = std::min(xh + M * dt, 100.0f);
-      ch = std::min(ch + D * dt, 3.0f);
-    }
+  for (int held = 0; held < 4000; ++held) {
+    if (held > 0) best_play::Rev(s, true, xh, ch);
     float x = xh, c = ch;
-    for (int eased = 0; held + eased <= budget; ++eased) {
-      if (eased > 0) {
-        x = std::max(x - M * s.hesoTraGa * dt, 0.0f);
-        c = std::max(c - D * s.hesoTraDelay * dt, 0.0f);
-      }
-      LaunchState l;
-      l.xoc = x;
-      l.charge = c;
-      l.held = held;
-      l.eased = eased;
-      float T1 = s.bike.TocDoCaoNhatTaiCapSo[1];
-      const float t = std::clamp(x / 100, 0.0f, 1.0f);
-      l.t1 = T1 - t * (T1 - T1 * s.bike.MaxSpeedKhiXoc);
-      l.v0 = s.bike.TocDoDeBa * std::min(c, 1.0f);
-      all.push_back(l);
-      // Nothing to ease off; or the revs are down and easing on only loses charge.
-      if (held == 0 || x == 0) break;
+    for (int eased = 0; eased < 4000; ++eased) {
+      if (eased > 0) best_play::Rev(s, false, x, c);
+      all.push_back(best_play::LaunchOf(s, held, eased, x, c));
+      // Nothing to ease off, or nothing left to lose.
+      if (held == 0 || (x == 0 && c == 0)) break;
     }
+    if (xh == 100 && ch == 3) break;  // holding on changes nothing
   }
-  // Fastest launch first; among equals the least throttle work.
   std::sort(all.begin(), all.end(), [](const LaunchState& a, const LaunchState& b) {
     if (a.v0 != b.v0) return a.v0 > b.v0;
     if (a.t1 != b.t1) return a.t1 > b.t1;
-    return a.held + a.eased < b.held + b.eased;
+    if (a.held + a.eased != b.held + b.eased) return a.held + a.eased < b.held + b.eased;
+    return a.held < b.held;
   });
-  std::vector<LaunchState> front;
-  for (const LaunchState& l : all)
-    if (front.empty() || l.t1 > front.back().t1) front.push_back(l);
-  if (front.size() <= kFrontSample) return front;
-  std::vector<LaunchState> sample;
-  for (std::size_t i = 0; i < kFrontSample; ++i)
-    sample.push_back(front[i * (front.size() - 1) / (kFrontSample - 1)]);
-  return sample;
+  all.erase(std::unique(all.begin(), all.end(),
+                        [](const LaunchState& a, const LaunchState& b) {
+                          return a.v0 == b.v0 && a.t1 == b.t1;
+                        }),
+            all.end());
+  return all;
 }
 
-struct Candidate {
+struct Found {
   LaunchState launch;
   long long release = 0;
-  Best best;
+  std::vector<long long> shifts;
+  double key = INFINITY;
+  float time = INFINITY;  // the model's race time and slip ET
+  double et = INFINITY;
 };
 
-BestPlan ToPlan(const Setup& s, const Candidate& c, int cls, int bike, int distance, int countdown) {
+// Depth first over the shifts, from every launch, keeping the quickest run.
+// A shift is judged on the progress of the last speed step, so the ticks
+// between two steps are one choice, taken at its best tick: the earliest,
+// except a late shift that wipes a bonus, which goes as late as it still
+// counts on that step. A branch is left as soon as even a bike that gained
+// the most any gear left gains at every step and earned a PERFECT at every
+// step could not beat the quickest run found.
+class Search {
+ public:
+  Search(const Model& m, BestGoal goal) : m_(m), s_(m.setup()), goal_(goal) {
+    const int top = s_.topGear;
+    for (int g = top; g >= 1; --g) {
+      const auto i = static_cast<std::size_t>(g);
+      const float a = s_.bike.GiaTocTaiCapSo[i], t = s_.bike.TocDoCaoNhatTaiCapSo[i];
+      gain_[i] = a;
+      top_[i] = t;
+      topLeft_[i] = std::max(g < top ? topLeft_[i + 1] : 0.0, static_cast<double>(t) + a);
+    }
+    const double zMax = std::max({static_cast<double>(std::fabs(s_.startZ)),
+                                  static_cast<double>(std::fabs(s_.finishLine)),
+                                  std::fabs(s_.slipStart) + std::fabs(s_.finishMark)}) +
+                        16;
+    slack_ = std::ldexp(1.0, std::ilogb(zMax) - 22);  // above half a float ulp at that size
+  }
+
+  void From(const LaunchState& l, long long release) {
+    Run r = m_.Launch(l, release);
+    if (!m_.Legal(r) && r.touch) return;
+    launch_ = l;
+    release_ = release;
+    if (!CouldBeat(r)) return;
+    Explore(r);
+  }
+
+  const std::vector<Found>& found() const { return found_; }  // best last
+  long long explored() const { return explored_; }
+
+ private:
+  double Best() const { return found_.empty() ? INFINITY : found_.back().key; }
+
+  void Offer(const Run& r) {
+    if (!m_.Legal(r)) return;
+    const double key = m_.Key(r, goal_);
+    if (!(key < Best())) return;
+    Found f;
+    f.launch = launch_;
+    f.release = release_;
+    f.shifts = path_;
+    f.key = key;
+    f.time = m_.RaceTime(r.finish);
+    // The slip's mark can lie a tick or two past the line's box.
+    Run on = r;
+    while (on.end < 0 && on.tick < std::min(r.tick + 240, m_.LastTick())) m_.Tick(on, false);
+    f.et = on.end >= 0 && on.start >= 0 ? m_.Et(on) : INFINITY;
+    found_.push_back(f);
+  }
+
+  // The least the key can be from `r` on (see the class comment). A PERFECT
+  // needs the gear's progress at 85 %: in this gear the steps to it are
+  // counted exactly; a later gear entered at speed S needs 1 + 0.85 (T - S) / A
+  // steps at least (its first step reads none), S at most the bound's speed.
+  double LeastKey(const Run& r) const {
+    const auto g = static_cast<std::size_t>(r.b.CapSoHienTai);
+    double v = r.b.TocDoHienTai, bonus = r.bonus;
+    const double cap = std::max(v, topLeft_[g]);
+    int perfects = s_.topGear - r.b.CapSoHienTai;
+    auto earn = [&] {
+      --perfects;
+      bonus = bonus == 0 ? s_.bonusBase : bonus * 2;
+    };
+    // This gear's own PERFECT, in steps from now (0: a shift in the next tick).
+    long long here = -1;
+    if (perfects > 0) {
+      best_play::ModelBike b = r.b;
+      for (long long n = 0; n < 400; ++n) {
+        if (n > 0) SpeedStep(b);
+        const float p = b.PhanTramTocDoHienTai;
+        if (p >= 85 && p < 100) {
+          here = n;
+          break;
+        }
+        if (p >= 100 || (n > 0 && b.TocDoHienTai >= b.XeHienTai.TocDoCaoNhatTaiCapSo[g])) break;
+      }
+    }
+    if (here == 0) earn();
+    long long last = 0;  // step of the last PERFECT counted, or of a shift now
+    bool any = here == 0;
+    const double dt = s_.dt * (1 + 1e-6);
+    const double target = (goal_ == BestGoal::RaceTime
+                               ? static_cast<double>(s_.finishLine) - s_.front
+                               : s_.slipStart + s_.finishMark - s_.front) -
+                           4 * slack_;
+    double z = r.z;
+    // A step's worth of ticks at a time: the speed holds between steps.
+    long long n = 0;
+    for (long long t = r.tick + 1, next = r.nextStep; t <= m_.LastTick(); next += kStepTicks) {
+      const double inc = s_.forwardZ * (v + bonus) * dt + slack_;
+      const long long ticks = next - t + 1;
+      if (z + static_cast<double>(ticks) * inc >= target) {
+        const double k = std::floor((target - z) / inc);
+        const long long at = t + std::max(0LL, static_cast<long long>(k) - 1);
+        if (goal_ == BestGoal::RaceTime) return m_.RaceTime(at);
+        if (r.start < 0) return 0;
+        return s_.clock[static_cast<std::size_t>(at - 1)] - r.start;
+      }
+      z += static_cast<double>(ticks) * inc;
+      t = next + 1;
+      v = std::min(v + GainAt(g, v), cap);
+      ++n;
+      if (perfects > 0 && ((!any && n == here) || n - last >= StepsToPerfect(g + 1, v))) {
+        earn();
+        last = n;
+        any = true;
+      }
+    }
+    return INFINITY;
+  }
+
+  // The fewest steps after a shift into a gear above `from` entered at a
+  // speed of at most `v` before a PERFECT can be judged.
+  long long StepsToPerfect(std::size_t from, double v) const {
+    long long fewest = 1LL << 40;
+    for (auto i = from; i < static_cast<std::size_t>(s_.topGear); ++i) {
+      if (!(gain_[i] > 0)) continue;
+      const double need = v >= top_[i] ? 0 : 0.85 * (top_[i] - v) / gain_[i];
+      fewest = std::min(fewest, std::max(2LL, 1 + static_cast<long long>(std::ceil(need - 1e-3))));
+    }
+    return fewest;
+  }
+
+  // The most a step can add at speed `v` in any gear from `g` up: the gear
+  // steps speed up only below its top speed.
+  double GainAt(std::size_t g, double v) const {
+    double most = 0;
+    for (auto i = g; i <= static_cast<std::size_t>(s_.topGear); ++i)
+      if (v < top_[i]) most = std::max(most, gain_[i]);
+    return most;
+  }
+
+  bool CouldBeat(const Run& r) const { return LeastKey(r) < Best(); }
+
+  // Not past what the quickest run so far took, by the clock alone.
+  bool InTime(const Run& r) const {
+    if (r.tick >= m_.LastTick()) return false;
+    if (goal_ == BestGoal::RaceTime) return m_.RaceTime(r.tick + 1) < Best();
+    return r.start < 0 || s_.clock[static_cast<std::size_t>(r.tick)] - r.start < Best();
+  }
+
+  void Explore(const Run& node) {
+    ++explored_;
+    const bool canShift = node.b.CapSoHienTai < s_.topGear;
+    // Ride the gear out, keeping the state after every speed step: a shift
+    // in the ticks after it is judged on it.
+    std::vector<Run> steps;
+    Run r = node;
+    if (canShift) steps.push_back(r);
+    while (!m_.Done(r, goal_) && InTime(r)) {
+      m_.Tick(r, false);
+      if (canShift && r.stepped) steps.push_back(r);
+    }
+    if (m_.Done(r, goal_)) Offer(r);
+    if (!canShift) return;
+    // Whatever follows a step, riding on or shifting later, is bounded by the
+    // bound of the state after it: a step found hopeless ends the choices
+    // there. Halving finds one such step in a few bounds.
+    std::size_t lo = 0, hi = steps.size();  // steps before lo are not known hopeless
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (CouldBeat(steps[mid]))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    steps.resize(hi);
+    // The promising shifts first, so that the bound bites early.
+    auto rank = [](const Run& w) {
+      const float p = w.b.PhanTramTocDoHienTai;
+      return p >= 85 && p < 100 ? 0 : p < 85 ? 1 : 2;
+    };
+    std::stable_sort(steps.begin(), steps.end(),
+                     [&](const Run& a, const Run& b) { return rank(a) < rank(b); });
+    for (const Run& w : steps) {
+      const long long lo = std::max(w.tick + 1, w.lastShift + 2), hi = w.nextStep;
+      if (lo > hi) continue;
+      const bool wipes = w.b.PhanTramTocDoHienTai >= 100 && w.bonus != 0;
+      const long long at = wipes ? hi : lo;
+      Run c = w;
+      while (c.tick < at - 1 && !m_.Done(c, goal_)) m_.Tick(c, false);
+      if (m_.Done(c, goal_)) continue;  // riding on got there first
+      m_.Tick(c, true);
+      if (!CouldBeat(c)) continue;
+      path_.push_back(at);
+      Explore(c);
+      path_.pop_back();
+    }
+  }
+
+  const Model& m_;
+  const Setup& s_;
+  BestGoal goal_;
+  std::array<double, 9> gain_{}, top_{}, topLeft_{};
+  double slack_ = 0;
+  LaunchState launch_;
+  long long release_ = 0;
+  std::vector<long long> path_;
+  std::vector<Found> found_;
+  long long explored_ = 0;
+};
+
+BestPlan ToPlan(const Setup& s, const BestPlayQuery& q, const Found& f) {
   BestPlan p;
-  p.playerClass = cls;
-  p.playerBike = bike;
-  p.distance = distance;
-  p.countdown = countdown;
+  p.playerClass = q.playerClass;
+  p.playerBike = q.playerBike;
+  p.distance = q.distance;
+  p.tuning = q.tuning;
+  p.goal = q.goal;
+  p.countdown = q.countdown;
   p.goTick = s.goTick;
   p.soloSeed = s.seed;
-  p.release = c.release;
-  if (c.launch.held > 0) {
-    p.throttleOn = c.release - c.launch.eased - c.launch.held;
-    if (c.launch.eased > 0) p.throttleOff = c.release - c.launch.eased;
+  p.release = f.release;
+  if (f.launch.held > 0) {
+    p.throttleOn = f.release - f.launch.eased - f.launch.held;
+    if (f.launch.eased > 0) p.throttleOff = f.release - f.launch.eased;
   }
-  p.shifts = c.best.shifts;
-  p.time = c.best.time;
+  p.shifts = f.shifts;
+  p.time = f.time;
+  p.et = f.et;
   return p;
 }
 
@@ -404,6 +317,7 @@ SimRaceResult Play(const Setup& s, BestPlan& plan) {
   race.playerClass = plan.playerClass;
   race.playerBike = plan.playerBike;
   race.distance = plan.distance;
+  race.tuning = plan.tuning;
   race.mode = 1;
   race.seed = s.seed;
   input_script::Player inputs(plan.Events());
@@ -444,16 +358,24 @@ std::vector<input_script::Event> BestPlan::Events() const {
 
 std::string BestPlan::Script() const {
   static const char* const kClass[] = {"Open", "Ogirinal", "TwoStroke", "TwoValve"};
-  char head[512];
+  std::string tools;
+  for (float v : tuning) {
+    char one[48];
+    std::snprintf(one, sizeof one, "%s%.9g", tools.empty() ? " --tuning " : ",",
+                  static_cast<double>(v));
+    tools += one;
+  }
+  char head[768];
   std::snprintf(head, sizeof head,
                 "# best play: class %d (%s) bike %d, %s, countdown of %d steps (go lamp in tick "
-                "%lld); race time %.9g s\n"
-                "# dragbike run --player %d:%d --distance %s --mode solo --seed %llu --inputs FILE\n"
+                "%lld); race time %.9g s; slip ET %.9g s\n"
+                "# dragbike run --player %d:%d --distance %s --mode solo --seed %llu%s --inputs "
+                "FILE\n"
                 "# or any race whose seed draws this countdown\n",
                 playerClass, kClass[std::clamp(playerClass, 0, 3)], playerBike,
-                distance ? "402 m" : "201 m", countdown, goTick, static_cast<double>(time),
+                distance ? "402 m" : "201 m", countdown, goTick, static_cast<double>(time), et,
                 playerClass, playerBike, distance ? "far" : "near",
-                static_cast<unsigned long long>(soloSeed));
+                static_cast<unsigned long long>(soloSeed), tools.c_str());
   std::string s = head;
   for (const auto& e : Events()) {
     char line[96];
@@ -464,62 +386,91 @@ std::string BestPlan::Script() const {
   return s;
 }
 
-BestPlan FindBestPlay(int cls, int bike, int distance, int countdown) {
+BestPlan FindBestPlay(const BestPlayQuery& q) {
   BestPlan none;
-  none.playerClass = cls;
-  none.playerBike = bike;
-  none.distance = distance;
-  none.countdown = countdown;
+  none.playerClass = q.playerClass;
+  none.playerBike = q.playerBike;
+  none.distance = q.distance;
+  none.tuning = q.tuning;
+  none.goal = q.goal;
+  none.countdown = q.countdown;
   Setup s;
-  if (!ReadSetup(cls, bike, distance, countdown, s)) return none;
+  if (!best_play::ReadSetup(q, s)) return none;
   const Model model(s);
-
-  std::vector<Candidate> found;
-  const int budget = static_cast<int>(s.goTick + kLatest - (kClutchTick + 1));
-  for (const LaunchState& l : LaunchFront(s, budget)) {
-    // The earliest legal release for this launch: the bike must not touch the
-    // start line before the go lamp.
-    for (long long rel = kEarliest; rel <= kLatest; ++rel) {
-      const long long release = s.goTick + rel;
-      if (release - l.eased - l.held < kClutchTick + 1) continue;  // no room in the countdown
-      Run launched = model.Launch(l.xoc, l.charge, release);
-      Run probe = launched;
-      model.RunTo(probe, s.goTick + 1);
-      if (probe.startTouch && !model.Legal(probe)) continue;
-      Candidate c;
-      c.launch = l;
-      c.release = release;
-      Explore(model, launched, c.best);
-      if (c.best.finish) found.push_back(c);
-      break;
-    }
+  Search search(model, q.goal);
+  const std::vector<LaunchState> launches = Launches(s);
+  std::vector<long long> release(launches.size(), -1);
+  for (std::size_t i = 0; i < launches.size(); ++i) {
+    // The earliest release that touches the start line no sooner than the
+    // go lamp: the run itself is the same whenever it starts.
+    const LaunchState& l = launches[i];
+    const long long ready = kFirstThrottleTick + l.held + l.eased;
+    Run probe = model.Launch(l, s.goTick);
+    while (!probe.touch && probe.tick < s.goTick + 240) model.Tick(probe, false);
+    if (probe.touch) release[i] = std::max(ready, s.goTick - (probe.touch - s.goTick));
   }
-  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.best.finish != b.best.finish) return a.best.finish < b.best.finish;
-    return a.best.time < b.best.time;
-  });
+  for (std::size_t i = 0; i < launches.size(); ++i)
+    if (release[i] >= 0) search.From(launches[i], release[i]);
+  none.launches = static_cast<long long>(launches.size());
+  none.explored = search.explored();
 
-  // The real scene settles it: the model's best, and the next ones while the
-  // game and the model disagree.
+  // The real scene settles it: the model's best, and the runners-up while
+  // the game and the model disagree.
+  const std::vector<Found>& found = search.found();
   BestPlan best = none;
-  for (std::size_t i = 0; i < found.size() && static_cast<int>(i) < kVerifyMost; ++i) {
-    BestPlan p = ToPlan(s, found[i], cls, bike, distance, countdown);
-    const float predicted = p.time;
+  for (std::size_t i = found.size(); i-- > 0 && best.candidatesPlayed < kVerifyMost;) {
+    BestPlan p = ToPlan(s, q, found[i]);
+    const float predictedTime = p.time;
+    const double predictedEt = p.et;
     SimRaceResult r = Play(s, p);
     ++best.candidatesPlayed;
-    const bool legal = !r.falseStart && !std::isnan(r.playerTime);
-    const bool agreed = legal && r.playerTime == predicted;
+    const bool legal = !r.falseStart && !std::isnan(r.playerTime) && !std::isnan(r.playerEt);
+    const bool agreed = legal && r.playerTime == predictedTime && r.playerEt == predictedEt;
     if (!agreed) ++best.modelMisses;
-    if (legal && (!best.found || r.playerTime < best.time)) {
+    const double key = q.goal == BestGoal::RaceTime ? r.playerTime : r.playerEt;
+    const double bestKey = q.goal == BestGoal::RaceTime ? best.time : best.et;
+    if (legal && (!best.found || key < bestKey)) {
       const int played = best.candidatesPlayed, misses = best.modelMisses;
       best = p;
       best.found = true;
       best.time = r.playerTime;
+      best.et = r.playerEt;
       best.trap = r.playerTrap;
       best.candidatesPlayed = played;
       best.modelMisses = misses;
+      best.launches = none.launches;
+      best.explored = none.explored;
     }
     if (agreed) break;
   }
   return best;
+}
+
+BestPlan FindBestPlay(int cls, int bike, int distance, int countdown) {
+  BestPlayQuery q;
+  q.playerClass = cls;
+  q.playerBike = bike;
+  q.distance = distance;
+  q.countdown = countdown;
+  return FindBestPlay(q);
+}
+
+std::optional<double> BestPossibleEt(int cls, int bike, int distance,
+                                     const std::vector<float>& tuning, int countdown) {
+  if (cls < 0 || cls > 2 || bike < 0 || bike >= Pelnox::BikeCount(cls)) return std::nullopt;
+  if (distance != 0 && distance != 1) return std::nullopt;
+  if (countdown < kFewestCountdownSteps || countdown > kMostCountdownSteps) return std::nullopt;
+  if (tuning.size() > 6) return std::nullopt;
+  for (float v : tuning)
+    if (!(v >= 0 && v <= 1)) return std::nullopt;
+  BestPlayQuery q;
+  q.playerClass = cls;
+  q.playerBike = bike;
+  q.distance = distance;
+  q.tuning = tuning;
+  q.countdown = countdown;
+  q.goal = BestGoal::Et;
+  const BestPlan p = FindBestPlay(q);
+  if (!p.found) return std::nullopt;
+  return p.et;
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace cli {
@@ -24,13 +26,49 @@ bool ParseSeed(std::string_view text, std::uint64_t& out) {
   return true;
 }
 
+namespace {
+
+// A decimal number as from_chars reads one (fixed or scientific: an optional
+// minus, digits with at most one point, an optional exponent), for a library
+// without the floating-point from_chars (the browser's).
+[[maybe_unused]] bool ParseDecimal(std::string_view text, double& v) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  if (i != text.size() || text.size() > 400) return false;
+  const std::string copy(text);
+  v = std::strtod(copy.c_str(), nullptr);
+  return true;
+}
+
+}  // namespace
+
 bool ParseReal(std::string_view text, double lo, double hi, double& out) {
   double v = 0;
+#if defined(__cpp_lib_to_chars)
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, v,
                                  std::chars_format::fixed | std::chars_format::scientific);
-  if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v) || v < lo || v > hi)
-    return false;
+  const bool read = !text.empty() && ec == std::errc() && p == end;
+#else
+  const bool read = ParseDecimal(text, v);
+#endif
+  if (!read || !std::isfinite(v) || v < lo || v > hi) return false;
   out = v;
   return true;
 }

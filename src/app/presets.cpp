@@ -53,7 +53,8 @@ void PresetStore(engine::SettingsStore& store, const RunOptions& o) {
   if (o.difficulty >= 0) store.SetInt(Keys::RaceLevel, o.difficulty);
   std::vector<float> tools = o.tuning;
   if (tools.empty() && !Written(store, Keys::DragTool1)) tools = {0.5f};
-  if (tools.size() == 1) tools.assign(6, tools[0]);
+  // A copy: assign() from one of the vector's own elements reads it after it is gone.
+  if (tools.size() == 1) tools = std::vector<float>(6, tools[0]);
   for (size_t g = 0; g < tools.size() && g < 6; ++g)
     store.SetFloat(Keys::DragToolOf(static_cast<int>(g) + 1), tools[g]);
   for (size_t g = tools.size(); !tools.empty() && g < 6; ++g)

@@ -1,11 +1,11 @@
 #include "app/result_json.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "app/bot.h"
 #include "app/player_flags.h"
 #include "data/Keys.h"
+#include "engine/format.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/settings_store.h"
@@ -56,8 +56,7 @@ void AppendNumber(std::string& s, double v) {
   char buf[40];
   const float f = static_cast<float>(v);
   if (static_cast<double>(f) == v) {
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    s.append(buf, r.ptr);
+    s.append(buf, engine::ShortestFloat(f, buf));
   } else {
     int n = std::snprintf(buf, sizeof buf, "%.10g", v);
     s.append(buf, static_cast<size_t>(n));

@@ -19,6 +19,7 @@
 #include "race/AIcontroller.h"
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
+#include "race/TimeSlip.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ SimScene::SimScene(const SimRace& race, engine::TraceSink* trace)
   o.difficulty = race.difficulty;
   o.distance = race.distance;
   o.mode = race.mode;
+  o.tuning = race.tuning;
   PresetStore(parts_->store, o);
   game.SetTrace(trace);
   game.LoadScene("2k");
@@ -77,6 +79,7 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
   if (!pc || !ai) return r;
   const double limit = std::min(limitSeconds, 86400.0);
   bool playerIn = false, aiIn = false;
+  int ticksIn = 0;  // ticks since the player's finish
   while (game.scene() == scene && game.time().unscaledTime() < limit) {
     // After the result the slow motion would freeze the second bike short of
     // the line; the race itself is decided by then.
@@ -98,7 +101,12 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
         r.aiTime = static_cast<float>(gct->RaceClock());
       r.aiTrap = ai->TocDoHienTai;
     }
-    if (playerIn && (aiIn || race.mode == 1)) break;
+    // The slip's mark can lie a tick past the line's box.
+    if (TimeSlip* slip = gct->timeSlip; slip && playerIn && std::isnan(r.playerEt))
+      if (const std::optional<double> et = RaceEt(slip->player(), slip->far())) r.playerEt = *et;
+    if (playerIn) ++ticksIn;
+    const bool etDone = !gct->timeSlip || !std::isnan(r.playerEt) || ticksIn > 120;
+    if (playerIn && etDone && (aiIn || race.mode == 1)) break;
   }
   r.decided = GameConTroller::DaCoKetQua;
   r.falseStart = gct->DeBaLoi;

@@ -26,6 +26,7 @@ struct SimRace {
   int distance = 0;    // "DuongChay": 0 near, 1 far
   int mode = 0;        // "SingleMode": 0 a race, 1 a solo run (ends when the player is in)
   std::uint64_t seed = 1;
+  std::vector<float> tuning;  // the player's gear tools as --tuning takes them; empty: 0.5 each
 };
 
 struct SimRaceResult {
@@ -36,6 +37,7 @@ struct SimRaceResult {
   float playerTime = NAN;    // race clock at the finish line, as the result shows it
   float aiTime = NAN;
   float playerTrap = NAN;    // speed at the finish line (the player's with its shift bonus)
+  double playerEt = NAN;     // the time slip's elapsed time of the distance
   float aiTrap = NAN;
   long long ticks = 0;
   double gameSeconds = 0;    // race-seconds simulated

@@ -2,6 +2,7 @@
 // composite formats the overlays use. No digit grouping.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -23,5 +24,11 @@ inline std::string FormatF3(double v, const NumberFormat& nf = {}) { return Form
 // Unknown placeholders are copied as they stand.
 std::string FormatComposite(std::string_view format, std::initializer_list<double> args,
                             const NumberFormat& nf = {});
+
+// The shortest text that reads back to exactly `v`, in fixed or scientific
+// notation whichever is shorter (fixed on a tie): what std::to_chars(float)
+// writes, from printf and strtof alone, which the browser's library has too.
+// Finite values only; `buf` needs 32 bytes. Returns the length.
+std::size_t ShortestFloat(float v, char* buf);
 
 }  // namespace engine

@@ -67,3 +67,31 @@ function(dragbike_web_target)
                ${fonts}/DejaVuSans.ttf ${fonts}/DejaVuSans-Bold.ttf
                ${_p}/lib/libsqlite3.a ${_p}/lib/libSDL2.a ${_p}/lib/libSDL2_ttf.a ${_p}/lib/libfreetype.a)
 endfunction()
+
+# The headless commands (run, replay, bikes) under node, built only when asked
+# for (scripts/cross-build-test.sh): the same race as the page's, to check
+# that the browser and the desktop get the same results from a recording.
+function(dragbike_node_target)
+  # The headless driver and the commands that race; the windows, pictures,
+  # the simulator and the server stay on the desktop.
+  set(app)
+  foreach(f main cmd_run cmd_replay cmd_bikes driver bot run_options presets result_json run_loop
+            replay_run input_script numbers)
+    list(APPEND app ${CMAKE_SOURCE_DIR}/src/app/${f}.cpp)
+  endforeach()
+  add_executable(dragbike_node EXCLUDE_FROM_ALL ${app})
+  # Beside the build, not among the page's files.
+  set_target_properties(dragbike_node PROPERTIES OUTPUT_NAME dragbike-node SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+  target_compile_options(dragbike_node PRIVATE ${DRAGBIKE_WARNINGS})
+  dragbike_include_root(dragbike_node app)
+  target_include_directories(dragbike_node PRIVATE ${DRAGBIKE_ROOT})
+  target_link_libraries(dragbike_node PRIVATE dragcore dragsound)
+  target_link_options(dragbike_node PRIVATE
+    -sENVIRONMENT=node
+    -sNODERAWFS=1
+    -sEXIT_RUNTIME=1
+    # node's own fetch cannot read a file path: compile the module at once.
+    -sWASM_ASYNC_COMPILATION=0
+    -sALLOW_MEMORY_GROWTH=1)
+endfunction()
