@@ -1,5 +1,6 @@
 #include "server/verifier.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -115,6 +116,7 @@ struct Raced {
   SlipCard slip;
   bool far = false;
   bool finished = false;
+  int countdown = 0;       // steps drawn when the clutch went down
   std::int64_t ticks = 0;  // ran, to the line and the tail after it
 };
 
@@ -132,7 +134,8 @@ bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
   game.LoadScene(replay.scene);
   const int loads = game.sceneLoads();
   const TimeSlip* slip = game.scene() ? game.scene()->FindComponent<TimeSlip>() : nullptr;
-  if (!slip) {
+  const GameConTroller* race = game.scene() ? game.scene()->FindComponent<GameConTroller>() : nullptr;
+  if (!slip || !race) {
     game.Shutdown();
     error = "not a race recording";
     return false;
@@ -147,6 +150,8 @@ bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
     game.Tick();
     if (game.sceneLoads() != loads) break;  // left or restarted: the first race is the run
     out.ticks = i + 1;
+    // Drawn in the tick the clutch goes down, counted down from the next.
+    if (!out.countdown && race->BatDauDemNguoc) out.countdown = race->ThoiGianDemNguoc;
     out.slip = slip->player();
     out.far = slip->far();
     if (finishedAt < 0 && RaceEt(out.slip, out.far)) finishedAt = i + 1;
@@ -261,6 +266,8 @@ Verdict Verify(std::string_view bytes) {
   v.far = raced.far;
   v.et = *RaceEt(raced.slip, raced.far);
   v.reaction = raced.slip.reaction_s.value_or(0);
+  std::copy(tools.begin(), tools.end(), v.tools.begin());
+  v.countdown = raced.countdown;
   v.sha256 = Sha256Hex(v.canonical);
   v.shape = EventShape(canon.events);
   return v;
