@@ -45,7 +45,7 @@ expect_error "takes no options" "$bin" verify-worker --bogus
 # serve's own worker process is not one of them.
 help_cols="$("$bin" help | awk '/^  [a-z]/ { print index(substr($0, 3 + length($1)), $2) + 2 + length($1) }' | sort -u)"
 if [ "$(printf '%s\n' "$help_cols" | wc -l)" != 1 ]; then
-  echo "FAIL: the help's summaries start in columns $(echo $help_cols)" >&2; failures=$((failures + 1))
+  echo "FAIL: the help's summaries start in columns ${help_cols//$'\n'/ }" >&2; failures=$((failures + 1))
 fi
 if "$bin" help | grep -q verify-worker; then
   echo "FAIL: the help lists verify-worker" >&2; failures=$((failures + 1))
