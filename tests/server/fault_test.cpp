@@ -82,6 +82,7 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
   std::atomic<bool> done{false}, abandon{false};
   std::mutex m;
   std::map<long long, int> acked;  // run id -> index
+  std::atomic<int> ackedCount{0};
   int sent = 0, unacked = 0;
   std::thread client([&] {
     for (int i = 0; !done && !abandon; ++i) {
@@ -100,6 +101,7 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
           const json j = json::parse(r.body, nullptr, false);
           std::lock_guard lock(m);
           acked[j["run"].get<long long>()] = i;
+          ++ackedCount;
           ok = true;
         } else {
           EXPECT_TRUE(r.status == 0 || r.status == 503) << r.status << " " << r.body;
@@ -113,6 +115,21 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
   std::mt19937 rng(25);
   int serverKills = 0, databaseKills = 0;
   for (int k = 0; k < kills; ++k) {
+    // Every tenth kill waits until a run got through the server as it is:
+    // where starting a server and its workers is slow (the sanitizers, a
+    // loaded machine) kills every few milliseconds would leave none up long
+    // enough to race a run, and the client would give up, not the server.
+    if (k % 10 == 0) {
+      const int seen = ackedCount;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (ackedCount == seen && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (ackedCount == seen) {
+        ADD_FAILURE() << "no run acknowledged in a minute with the server up";
+        abandon = true;
+        break;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 25));
     if (k % 2 == 0) {
       server->Kill(SIGKILL);
