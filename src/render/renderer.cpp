@@ -91,6 +91,9 @@ Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
   pts_.reserve(120000);
   uvs_.reserve(4000);
   items_.reserve(30000);
+  // A race's scenery comes to about 11,000 faces and 42,000 corners.
+  stillFaces_.reserve(1 << 14);
+  stillPoints_.reserve(1 << 16);
   images_.reserve(1000);
   keys_.reserve(30000);
   spareKeys_.reserve(30000);
@@ -162,6 +165,8 @@ void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, boo
   for (int i = 0; i < n; ++i) centroid += pts[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
   if (Vec3::Dot(nrm, centroid - inside) < 0) nrm = -nrm;
+  if (keeping_) return KeepStill(pts, n, nrm, nrm.Normalized(), centroid, c, layer, cull, lit,
+                                 depthBias, true);
   // A face Place would drop goes before it costs a square root: turned away,
   // or for an outline turned towards the camera.
   const float facing = Vec3::Dot(nrm, centroid - view_.position);
@@ -182,7 +187,35 @@ void Renderer::FaceWithNormal(const Vec3* w, int n, Vec3 normal, Color c, Layer 
   Vec3 centroid{};
   for (int i = 0; i < n; ++i) centroid += w[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
+  if (keeping_) {
+    if (image) keptTooMany_ = true;  // text is drawn afresh, never kept
+    return KeepStill(w, n, normal, normal, centroid, c, layer, cull, lit, depthBias, false);
+  }
   Place(w, n, normal, centroid, c, layer, cull, lit, depthBias, image, uv);
+}
+
+void Renderer::KeepStill(const Vec3* w, int n, Vec3 raw, Vec3 normal, Vec3 centroid, Color c,
+                         Layer layer, bool cull, bool lit, float depthBias, bool tested) {
+  if (stillFaces_.size() == stillFaces_.capacity() ||
+      stillPoints_.size() + static_cast<size_t>(n) > stillPoints_.capacity()) {
+    keptTooMany_ = true;
+    return;
+  }
+  stillFaces_.push_back({raw, normal, centroid, c, static_cast<std::uint32_t>(stillPoints_.size()),
+                         static_cast<std::uint8_t>(n), layer, cull, lit, tested, depthBias});
+  stillPoints_.insert(stillPoints_.end(), w, w + n);
+}
+
+void Renderer::DrawStill(const StillModel& m, bool near) {
+  ++stillStats_.drawn;
+  const std::uint32_t end = m.first + m.model + (near ? m.near : 0);
+  for (std::uint32_t i = m.first; i < end; ++i) {
+    const StillFace& f = stillFaces_[i];
+    // Face's own early cull, on the same numbers it had.
+    if (f.tested && f.cull && Vec3::Dot(f.raw, f.centroid - view_.position) >= 0) continue;
+    Place(stillPoints_.data() + f.first, f.count, f.normal, f.centroid, f.color, f.layer, f.cull,
+          f.lit, f.depthBias, nullptr, nullptr);
+  }
 }
 
 void Renderer::Place(const Vec3* w, int n, Vec3 normal, Vec3 centroid, Color c, Layer layer,
@@ -554,6 +587,13 @@ void Renderer::SyncScene(engine::Game& game) {
   appear_.clear();
   tickPlaces_.clear();
   if (scene_) tickPlaces_.reserve(scene_->objects().size() * 2);
+  stills_.clear();
+  stillStats_ = {};
+  stillFaces_.clear();
+  stillPoints_.clear();
+  if (scene_)
+    for (const auto& o : scene_->objects())
+      if (auto* v = o->GetComponent<engine::Visual>(); v && IsScenery(v->kind)) stills_[o.get()] = {};
   camKnown_ = false;
   camSpeed_ = 0;
   camTravel_ = 0;
@@ -847,6 +887,7 @@ void Renderer::DrawSky(int w, int h, Color farGround) {
 
 void Renderer::Draw3D(engine::Game& game, int w, int h) {
   engine::Scene& scene = *game.scene();
+  stillStats_.drawn = 0;
   const engine::Camera* cam = nullptr;
   for (const auto& o : scene.objects())
     if (o->alive() && o->activeInHierarchy())
