@@ -24,7 +24,7 @@ constexpr Color kToggle{30, 80, 120, 230};
 constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0};
 
 // One row: its caption on the left, then its two controls.
-constexpr float kRowTop = 150, kRowStep = 115, kRowHeight = 90;
+constexpr float kRowTop = 125, kRowStep = 100, kRowHeight = 90;
 constexpr float kFirstX = 500, kSecondX = 920, kControlWidth = 380;
 
 GameObject& Plate(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 at,
@@ -91,6 +91,7 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
       {"distance", "DISTANCE", "METRES", "FEET", "settings_metres", "settings_feet"},
       {"hand", "RACE CONTROLS", "RIGHT-HANDED", "LEFT-HANDED", "settings_right", "settings_left"},
       {"ghost", "GHOST", "ON", "OFF", "settings_ghost_on", "settings_ghost_off"},
+      {"online", "ONLINE", "ON", "OFF", "settings_online_on", "settings_online_off"},
   };
   for (int i = 0; i < PlayerSettingsUI::kChoices; ++i) {
     const Row& r = rows[i];
@@ -126,10 +127,10 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
   }
   // Two lines: a refusal names the line of the file and what is wrong with it.
   GameObject& status = scene_kit::Obj(s, "settings_status", &panel);
-  Rect(status, kTopLeft, kTopLeft, {50, y + 97}, {1260, 42});
+  Rect(status, kTopLeft, kTopLeft, {50, y + 92}, {1260, 40});
   ui.Status = &scene_kit::Label(status, "", 30, kWhite, false);
   GameObject& more = scene_kit::Obj(s, "settings_status_more", &panel);
-  Rect(more, kTopLeft, kTopLeft, {50, y + 139}, {1260, 42});
+  Rect(more, kTopLeft, kTopLeft, {50, y + 132}, {1260, 40});
   ui.StatusMore = &scene_kit::Label(more, "", 30, kWhite, false);
 
   root.SetActive(false);

@@ -7,7 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/Keys.h"
+#include "engine/log.h"
+#include "engine/replay.h"
+#include "scenes/GhostRun.h"
 #include "session/prefs.h"  // ReplaceFile
+#include "session/race_bests.h"
 
 namespace session {
 
@@ -553,6 +558,42 @@ void Online::RestoreDevice(const OnlineDevice& device) {
   if (device.id <= 0 || !Hex64(device.secret)) return;
   device_ = device;
   SaveDevice();
+}
+
+namespace {
+std::optional<std::int32_t> StoredInt(const engine::Replay& r, std::string_view key) {
+  for (const engine::StoredValue& v : r.store)
+    if (v.key == key && v.kind == engine::StoredValue::Kind::Int) return v.i;
+  return std::nullopt;
+}
+}  // namespace
+
+void OfferSoloBest(Online& online, const BestKey& key, double et, const engine::Replay& replay,
+                   double now) {
+  if (StoredInt(replay, Keys::SingleMode) != 1) return;
+  std::string bytes, error;
+  if (!engine::EncodeReplay(replay, bytes, error)) return;
+  online.Offer(key, et, bytes, now);
+}
+
+void RideRecordNext(RaceBests& bests, const std::string& bytes, engine::Log& log) {
+  engine::Replay replay;
+  GhostRun run;
+  std::string why;
+  if (!engine::DecodeReplay(bytes, replay, why) || !ReplayGhost(replay, run, why)) {
+    log.Line("the record's ghost does not play back here: " + why);
+    return;
+  }
+  BestKey key;
+  key.bikeClass = static_cast<int>(StoredInt(replay, Keys::HePlayer).value_or(-1));
+  const char* bike = Keys::XeDangChonOf(key.bikeClass);
+  key.bike = bike ? static_cast<int>(StoredInt(replay, bike).value_or(-1)) : -1;
+  key.far = run.far;
+  if (key.bikeClass < 0 || key.bike < 0) {
+    log.Line("the record's ghost names no bike");
+    return;
+  }
+  bests.RideNext(key, std::move(run.track));
 }
 
 }  // namespace session

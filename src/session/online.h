@@ -20,7 +20,14 @@
 #include "engine/online_boards.h"
 #include "session/bests.h"
 
+namespace engine {
+class Log;
+struct Replay;
+}  // namespace engine
+
 namespace session {
+
+class RaceBests;
 
 struct HttpRequest {
   std::string method;       // "GET", "POST", "PUT"
@@ -138,5 +145,13 @@ class Online : public engine::OnlineBoards {
   std::function<void()> onSaved_;
   std::function<void(long long, const std::string&)> onGhost_;
 };
+
+// A new best's recording handed to the boards' queue when it was a solo run
+// (the boards rank solo runs only).
+void OfferSoloBest(Online& online, const BestKey& key, double et, const engine::Replay& replay,
+                   double now);
+// A record's ghost, as the server sent it, for the next race of its bike and
+// distance; a recording that does not play back here is logged and dropped.
+void RideRecordNext(RaceBests& bests, const std::string& bytes, engine::Log& log);
 
 }  // namespace session

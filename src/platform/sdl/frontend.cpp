@@ -19,6 +19,7 @@
 #include "platform/sdl/canvas_size.h"
 #include "session/bests.h"
 #include "session/first_start.h"
+#include "session/online.h"
 #include "platform/sdl/input_mapper.h"
 #include "session/player_prefs.h"
 #include "session/prefs.h"
@@ -59,6 +60,7 @@ struct Session::State {
     if (!prefs || !game || game->playerOptions() == keptOptions) return;
     keptOptions = game->playerOptions();
     session::WritePlayerOptions(*prefs, keptOptions);
+    if (online) online->SetEnabled(keptOptions.online, realTime);
   }
   // No frame may follow (a hidden tab, a page going away): a sound change
   // still settling and the preferences go to their file now.
@@ -92,6 +94,8 @@ struct Session::State {
   std::unique_ptr<session::ReplayKeeper> replays;  // records every race; outlives the game
   std::unique_ptr<session::Bests> bests;            // personal bests and their ghosts; outlive the game
   std::unique_ptr<session::RaceBests> raceBests;
+  std::unique_ptr<session::Online> online;  // the boards; sends only with ONLINE on
+  int seenLoads = -1;  // a scene change sends what waits (after each race)
   std::unique_ptr<engine::Game> game;
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<SdlRenderer> renderer;
@@ -237,12 +241,25 @@ int Session::Start() {
       best->Recorded(r);
     };
   }
+  // The online boards: the device and the unsent bests live in the per-user folder.
+  s.online = std::make_unique<session::Online>(
+      storePath.empty() ? std::string() : std::filesystem::path(storePath).parent_path().string(),
+      s.options.transport);
+  if (s.options.onFolderWritten) s.online->SetOnSaved(s.options.onFolderWritten);
+  s.raceBests->SetOnNewBest([&s](const session::BestKey& key, double et, const engine::Replay& r) {
+    session::OfferSoloBest(*s.online, key, et, r, s.realTime);
+  });
+  s.online->SetOnGhost([&s](long long, const std::string& bytes) {
+    session::RideRecordNext(*s.raceBests, bytes, s.log);
+  });
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
+  s.game->SetOnlineBoards(s.online.get());
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
 #endif
   s.keptOptions = session::ReadPlayerOptions(*s.prefs);
   s.game->playerOptions() = s.keptOptions;
+  s.online->SetEnabled(s.keptOptions.online, 0);  // sends what waits from before
   if (!storePath.empty())
     s.game->SetSaveBackup(session::MakeSaveBackupAction(
         *s.game, (std::filesystem::path(storePath).parent_path() / session::kBackupFileName).string(),
@@ -284,6 +301,11 @@ bool Session::Frame() {
   }
   if (!game.scene() || game.quitRequested()) return s.running = false;
   s.guide->Frame(game);
+  if (game.sceneLoads() != s.seenLoads) {
+    s.seenLoads = game.sceneLoads();
+    s.online->Flush(s.realTime);
+  }
+  s.online->Frame(s.realTime);
 
   s.renderer->renderer().StepEffects(game);
   s.realTime += real;

@@ -10,6 +10,11 @@ namespace engine {
 class Game;
 }
 
+namespace session {
+class HttpTransport;
+class Online;
+}  // namespace session
+
 namespace sdlfront {
 
 struct PlayOptions {
@@ -26,6 +31,9 @@ struct PlayOptions {
   // every write of the store or the preferences file.
   bool journalInMemory = false;
   std::function<void()> onFolderWritten;
+  // The online boards' HTTP (libcurl on the desktop, fetch in the browser);
+  // null: the game never goes online. Must outlive the session.
+  session::HttpTransport* transport = nullptr;
 };
 
 // One session of the game in three steps, so that whoever owns the loop (a

@@ -8,6 +8,7 @@
 #include "engine/game.h"
 #include "menu/ChonHe.h"
 #include "menu/LevelBoard.h"
+#include "menu/LeaderboardUI.h"
 #include "menu/PlayerSettingsUI.h"
 #include "menu/SoundOnClick.h"
 #include "menu/UIControllers.h"
@@ -121,18 +122,19 @@ void BuildMainMenuButtons(MenuContext& c, const MainMenuParts& menu, const MainM
   GameObject& quitConfirm = menu.quitConfirm;
   GameObject& guidePanel = menu.guidePanel;
 
-  // A column on the left, clear of the turning show.
+  // A column of eight on the left, clear of the turning show, between the title and RESET.
+  auto Row = [](int i) { return 95.0f * static_cast<float>(i) - 298; };
   auto menuButton = [&](const char* name, const char* caption, float y, std::function<void()> f) {
-    ButtonAt(s, name, &menuButtons, kLeft, {60, y}, {520, 90}, caption, [&snd, f] {
+    ButtonAt(s, name, &menuButtons, kLeft, {60, y}, {520, 84}, caption, [&snd, f] {
       snd.MainmenuPlay();
       f();
     });
   };
-  menuButton("btn_race", "RACE", -262, open.race);
-  menuButton("btn_championship", "CHAMPIONSHIP", -157, [&ui] { ui.ChampionRaceON(); });
-  menuButton("btn_garage", "GARAGE", -52, open.garage);
-  menuButton("btn_rider", "RIDER", 52, [&ui] { ui.ChangeCharacterON(); });
-  menuButton("btn_tuning", "TUNING", 157, open.tuning);
+  menuButton("btn_race", "RACE", Row(0), open.race);
+  menuButton("btn_championship", "CHAMPIONSHIP", Row(1), [&ui] { ui.ChampionRaceON(); });
+  menuButton("btn_garage", "GARAGE", Row(2), open.garage);
+  menuButton("btn_rider", "RIDER", Row(3), [&ui] { ui.ChangeCharacterON(); });
+  menuButton("btn_tuning", "TUNING", Row(4), open.tuning);
   ButtonAt(s, "btn_reset", &menuButtons, kBottomLeft, {40, -40}, {420, 80}, "RESET PROGRESS",
            [&snd, &resetConfirm, &menuButtons] {
              snd.MainmenuPlay();
@@ -180,14 +182,18 @@ void BuildMainMenuButtons(MenuContext& c, const MainMenuParts& menu, const MainM
           .gameObject()
           .GetComponent<engine::Text>();
   guidePanel.SetActive(false);
-  menuButton("btn_guide", "HOW TO PLAY", 262, [&guide] { guide.Open(); });
+  menuButton("btn_guide", "HOW TO PLAY", Row(5), [&guide] { guide.Open(); });
 
   // The player's settings stand in for the menu's buttons, as the guide does;
   // after an import has reloaded the menu they are open on its answer.
   auto& settings = BuildSettingsScreen(s, menu.root, {0, 80}, false, &snd);
   settings.Covers = {&menuButtons, &menu.showBase};
   settings.ReopenAfterImport();
-  menuButton("btn_settings", "SETTINGS", 367, [&settings] { settings.Open(); });
+  menuButton("btn_settings", "SETTINGS", Row(6), [&settings] { settings.Open(); });
+  // The online board of the chosen bike, and its record to race.
+  auto& board = BuildLeaderboardScreen(c, menu.root);
+  board.Covers = {&menuButtons, &menu.showBase};
+  menuButton("btn_leaderboard", "LEADERBOARD", Row(7), [&board] { board.Open(); });
 
   // Desktop only: a window can close itself, a browser page cannot.
   if (s.game().canQuit()) {
