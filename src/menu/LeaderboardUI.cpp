@@ -29,6 +29,7 @@ void LeaderboardUI::Open() {
   bike_ = key ? static_cast<int>(store().GetInt(key)) : 0;
   far_ = store().GetInt(Keys::DuongChay) == 1;
   racing_ = 0;
+  if (Title && BikeName) Title->text = BikeName(cls_, bike_);
   hidden_.clear();
   for (engine::GameObject* o : Covers)
     if (o && o->activeSelf()) {

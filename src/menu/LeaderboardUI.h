@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -34,6 +36,8 @@ class LeaderboardUI : public engine::Component {
   engine::Button* RaceRecord = nullptr;
   engine::GameObject* Panel = nullptr;
   std::vector<engine::GameObject*> Covers;  // hidden while it is open, as the settings do
+  // The bike's name as the garage shows it (class, bike).
+  std::function<std::string(int, int)> BikeName;
 
   void Open();
   void Close();

@@ -45,10 +45,11 @@ const engine::StoredValue* Find(const engine::Replay& r, std::string_view key) {
   return nullptr;
 }
 
+// As the game reads a key: one never written, or written as the other kind,
+// is 0 (a fresh game races class 0, bike 0, the near line, untouched tools).
 bool IntOf(const engine::Replay& r, const char* key, int& out) {
   const engine::StoredValue* e = Find(r, key);
-  if (!e || e->kind != engine::StoredValue::Kind::Int) return false;
-  out = e->i;
+  out = e && e->kind == engine::StoredValue::Kind::Int ? e->i : 0;
   return true;
 }
 
@@ -196,8 +197,12 @@ Verdict Verify(std::string_view bytes) {
   std::vector<float> tools(6, 0.5f);
   for (int g = 1; g <= 6; ++g) {
     const engine::StoredValue* e = Find(up, Keys::DragToolOf(g));
-    if (!e) continue;  // never moved: the garage's middle
-    if (e->kind != engine::StoredValue::Kind::Float || !(e->f >= 0.0f && e->f <= 1.0f))
+    // Never stored (a bike raced before the garage stored its tools): the game reads 0.
+    if (!e || e->kind != engine::StoredValue::Kind::Float) {
+      tools[static_cast<std::size_t>(g - 1)] = 0.0f;
+      continue;
+    }
+    if (!(e->f >= 0.0f && e->f <= 1.0f))
       return Refuse(422, std::string("a gear tool out of its range (") + Keys::DragToolOf(g) + ")");
     tools[static_cast<std::size_t>(g - 1)] = e->f;
   }

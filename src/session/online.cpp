@@ -339,6 +339,12 @@ void Online::Flush(double now) {
   Send();
 }
 
+void Online::BackOnline(double now) {
+  notBefore_ = 0;
+  backoff_ = 0;
+  Flush(now);
+}
+
 void Online::Send() {
   if (sending_ || registering_ || queue_.empty()) return;
   if (device_.id == 0) {

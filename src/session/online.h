@@ -79,8 +79,10 @@ class Online : public engine::OnlineBoards {
   // A new personal best of a solo run with its recording (as written): queued
   // for its board when no quicker run waits there, and sent when ONLINE is on.
   void Offer(const BestKey& board, double et, const std::string& recording, double now);
-  // Sends what waits (the game's start, after each race, the browser back online).
+  // Sends what waits (the game's start, after each race).
   void Flush(double now);
+  // The network is back (the browser says so): no more waiting out an offline spell.
+  void BackOnline(double now);
   // Once a frame: answers in, retries when their wait is over.
   void Frame(double now);
 

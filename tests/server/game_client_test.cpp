@@ -91,3 +91,38 @@ TEST(GameClient, QueuesOfflineSendsOnceBackReadsTheBoardAndRacesTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fresh game has written neither its bike nor its gear tools when its first
+// race is run: the server races what the game raced (class 0, bike 0, every
+// tool read as 0), and ranks the game's own time.
+TEST(GameClient, AFreshGamesFirstRaceIsRankedAsTheGameRacedIt) {
+  TempDir folder, dbDir;
+  engine::Replay replay;
+  std::string why;
+  ASSERT_TRUE(engine::DecodeReplay(servertest::BotRun(0, 0, false, 5), replay, why)) << why;
+  std::erase_if(replay.store, [](const engine::StoredValue& v) {
+    return v.key == "HePlayer" || v.key == "XeDangChon0" || v.key.rfind("DragTool", 0) == 0;
+  });
+  std::string fresh;
+  ASSERT_TRUE(engine::EncodeReplay(replay, fresh, why)) << why;
+  const double et = servertest::ReplayEt(fresh, false);
+  ASSERT_GT(et, 0);
+
+  Server server(dbDir.path() + "/boards.db");
+  curlnet::CurlTransport http("http://127.0.0.1:" + std::to_string(server.port()));
+  session::Online online(folder.path(), &http);
+  double now = 0;
+  online.SetEnabled(true, now);
+  online.Offer({0, 0, false}, et, fresh, now);
+  ASSERT_TRUE(FramesUntil(online, now, [&] { return online.waiting() == 0; })) << online.Status();
+  online.LoadBoard(0, 0, false);
+  ASSERT_TRUE(FramesUntil(online, now, [&] {
+    return online.Board(0, 0, false).state == engine::OnlineBoard::State::Loaded;
+  }));
+  ASSERT_EQ(online.Board(0, 0, false).runs.size(), 1u) << online.Status();
+  EXPECT_NEAR(online.Board(0, 0, false).runs[0].et, et, 1e-9);
+}
+
+}  // namespace

@@ -344,6 +344,10 @@ void Session::FocusLost() {
 
 engine::Game* Session::game() { return s_->game.get(); }
 
+void Session::OnlineAgain() {
+  if (s_->online) s_->online->BackOnline(s_->realTime);
+}
+
 int Session::Stop() {
   State& s = *s_;
   s.running = false;

@@ -57,6 +57,8 @@ class Session {
   void FocusLost();
   // The running game (null before Start and after Stop), for the page's checks.
   engine::Game* game();
+  // The network is back (the browser's online event): the boards' queue goes out.
+  void OnlineAgain();
 
  private:
   struct State;

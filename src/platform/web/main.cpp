@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "platform/sdl/canvas_size.h"
 #include "platform/sdl/frontend.h"
+#include "fetch_transport.h"  // beside this file
 #include "render/renderer.h"
 #include "session/save_backup_action.h"
 #include "session/store_paths.h"
@@ -157,6 +158,8 @@ int main() {
   o.storePath = "/store/settings.db";
   o.journalInMemory = true;
   o.onFolderWritten = [] { PageSyncStore(); };
+  static webfront::FetchTransport fetch;  // the boards' API on the page's own origin
+  o.transport = &fetch;
   static sdlfront::Session s(o);
   window = &s;
   if (int status = s.Start()) {
@@ -170,6 +173,10 @@ int main() {
   engine::Game& game = *s.game();
   game.SetSaveBackup([&game](bool importing) { return PageBackup(game, importing); });
   // 0 frames a second: the browser's display rate.
+  // Back online: what waits goes out at once.
+  webfront::OnBackOnline([] {
+    if (window) window->OnlineAgain();
+  });
   emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
   return 0;
 }

@@ -21,15 +21,19 @@ LeaderboardUI& BuildLeaderboardScreen(MenuContext& c, GameObject& parent) {
   auto& ui = root.AddComponent<LeaderboardUI>();
   ui.Panel = &root;
 
-  ui.Title = TextAt(s, "board_title", &panel, kTop, {0, 25}, {760, 90}, "LEADERBOARD", 56, kGold)
+  // Controls of 124 units: a thumb's 44 CSS px on a phone 390 px high.
+  constexpr float kThumb = 124;
+  // The bike's name; the board's place in the menu says what it is.
+  ui.Title = TextAt(s, "board_title", &panel, kTop, {-40, 15}, {560, kThumb}, "", 48, kGold)
                  .GetComponent<engine::Text>();
-  ButtonAt(s, "board_back", &panel, kTopLeft, {30, 25}, {240, 90}, "BACK", [&ui, &snd] {
+  ui.BikeName = [](int cls, int bike) { return scene_kit::BikeShowName(cls, bike); };
+  ButtonAt(s, "board_back", &panel, kTopLeft, {20, 15}, {260, kThumb}, "BACK", [&ui, &snd] {
     snd.BackPlay();
     ui.Close();
   });
   for (bool far : {false, true}) {
     engine::Toggle& t = ToggleAt(s, far ? "board_far" : "board_near", &panel, kTopRight,
-                                 {far ? -30.0f : -250.0f, 25}, {200, 90}, far ? "402 m" : "201 m");
+                                 {far ? -20.0f : -240.0f, 15}, {210, kThumb}, far ? "402 m" : "201 m");
     (far ? ui.Far : ui.Near) = &t;
     t.onValueChanged.push_back([&ui, &snd, far](bool on) {
       if (!on) return;
@@ -37,28 +41,28 @@ LeaderboardUI& BuildLeaderboardScreen(MenuContext& c, GameObject& parent) {
       ui.PickDistance(far);
     });
   }
-  // Ten rows of 48 units under the header: place, name, time.
+  // Ten rows of 44 units under the header: place, name, time.
   for (int i = 0; i < LeaderboardUI::kRows; ++i) {
-    const float y = 120 + 48.0f * static_cast<float>(i);
+    const float y = 145 + 44.0f * static_cast<float>(i);
     const std::string n = std::to_string(i + 1);
     LeaderboardUI::Row& row = ui.Rows[static_cast<std::size_t>(i)];
     GameObject& rank = s.CreateObject("board_rank" + n, &panel);
-    Rect(rank, kTopLeft, kTopLeft, {60, y}, {120, 44});
+    Rect(rank, kTopLeft, kTopLeft, {60, y}, {120, 40});
     row.rank = &Label(rank, "", 34, kDim, engine::TextAlign::Right);
     GameObject& name = s.CreateObject("board_name" + n, &panel);
-    Rect(name, kTopLeft, kTopLeft, {220, y}, {760, 44});
+    Rect(name, kTopLeft, kTopLeft, {220, y}, {760, 40});
     row.name = &Label(name, "", 34, kWhite, engine::TextAlign::Left);
     GameObject& et = s.CreateObject("board_et" + n, &panel);
-    Rect(et, kTopLeft, kTopLeft, {1000, y}, {300, 44});
+    Rect(et, kTopLeft, kTopLeft, {1000, y}, {300, 40});
     row.et = &Label(et, "", 34, kWhite, engine::TextAlign::Right);
   }
   GameObject& me = s.CreateObject("board_me", &panel);
-  Rect(me, kTopLeft, kTopLeft, {60, 600}, {1240, 44});
+  Rect(me, kTopLeft, kTopLeft, {60, 585}, {1240, 40});
   ui.Me = &Label(me, "", 34, kGold, engine::TextAlign::Left);
   GameObject& status = s.CreateObject("board_status", &panel);
-  Rect(status, kTopLeft, kTopLeft, {60, 648}, {1240, 36});
-  ui.Status = &Label(status, "", 30, kDim, engine::TextAlign::Left);
-  ui.RaceRecord = &ButtonAt(s, "board_race_record", &panel, kBottom, {0, -15}, {600, 90},
+  Rect(status, kTopLeft, kTopLeft, {60, 627}, {1240, 36});
+  ui.Status = &Label(status, "", 32, kDim, engine::TextAlign::Left);
+  ui.RaceRecord = &ButtonAt(s, "board_race_record", &panel, kBottom, {0, -10}, {620, kThumb},
                             "RACE THE RECORD", [&ui, &snd] {
                               snd.StartRacePlay();
                               ui.RaceTheRecord();
