@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,10 @@ class OnlineBoards {
   virtual Ghost GhostState(long long run) const = 0;
   // One line about the last exchange with the server (empty: nothing to say).
   virtual std::string Status() const = 0;
+  // The save backup carries the device the server knows this game by: lines
+  // a backup reader takes as comments, and the device back from them.
+  virtual std::string BackupLines() const { return {}; }
+  virtual void RestoreFromBackup(std::string_view backup) { (void)backup; }
 };
 
 }  // namespace engine

@@ -560,6 +560,38 @@ const std::string* Online::GhostBytes(long long run) const {
   return it == ghosts_.end() ? nullptr : &it->second;
 }
 
+std::string Online::BackupLines() const {
+  if (device_.id <= 0) return {};
+  static const char kHex[] = "0123456789abcdef";
+  std::string name;
+  for (unsigned char c : device_.name.substr(0, 64)) {
+    name += kHex[c >> 4];
+    name += kHex[c & 15];
+  }
+  return "# online-device " + std::to_string(device_.id) + " " + device_.secret +
+         "\n# online-name " + name + "\n";
+}
+
+void Online::RestoreFromBackup(std::string_view backup) {
+  OnlineDevice d;
+  std::istringstream in{std::string(backup.substr(0, 64 * 1024))};
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream f(line);
+    std::string hash, kind, value;
+    if (!(f >> hash >> kind) || hash != "#") continue;
+    if (kind == "online-device") {
+      f >> d.id >> d.secret;
+    } else if (kind == "online-name" && (f >> value) && value.size() % 2 == 0) {
+      d.name.clear();
+      for (std::size_t i = 0; i + 1 < value.size(); i += 2)
+        d.name += static_cast<char>(std::strtol(value.substr(i, 2).c_str(), nullptr, 16));
+    }
+  }
+  RestoreDevice(d);
+}
+
 void Online::RestoreDevice(const OnlineDevice& device) {
   if (device.id <= 0 || !Hex64(device.secret)) return;
   device_ = device;

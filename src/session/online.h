@@ -92,6 +92,10 @@ class Online : public engine::OnlineBoards {
   void FetchGhost(long long run) override;
   Ghost GhostState(long long run) const override;
   std::string Status() const override { return status_; }
+  // "# online-device ID SECRET" and "# online-name HEX" (the name's UTF-8 in
+  // hex: a backup line is plain ASCII); empty without a device.
+  std::string BackupLines() const override;
+  void RestoreFromBackup(std::string_view backup) override;
 
   // A record's ghost once it is in: its recording as the server sent it.
   const std::string* GhostBytes(long long run) const;
