@@ -1,6 +1,6 @@
 #include "fuzz_targets.h"
 
-#include "fuzz_scratch.h"
+#include "fuzz_support.h"
 
 #include <stdlib.h>
 
@@ -51,7 +51,7 @@ std::string InputScript(std::string_view bytes) {
 
 
 std::string StoreFile(std::string_view bytes) {
-  const fs::path dir = fuzz_scratch::Folder() / "store";
+  const fs::path dir = fuzz_support::Folder() / "store";
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
@@ -119,14 +119,7 @@ bool Same(const engine::Replay& a, const engine::Replay& b) {
 
 std::string ReplayFile(std::string_view bytes) {
   if (bytes.empty()) return "";
-  const bool fixCrc = (static_cast<unsigned char>(bytes[0]) & 1) != 0;
-  std::string file(bytes.substr(1));
-  if (fixCrc) {
-    if (file.empty() || file.back() != '\n') file += '\n';
-    char line[16];
-    std::snprintf(line, sizeof line, "crc %08x\n", engine::ReplayChecksum(file));
-    file += line;
-  }
+  const std::string file = fuzz_support::RecordingBytes(bytes);
   engine::Replay r;
   std::string error;
   if (!engine::DecodeReplay(file, r, error)) {

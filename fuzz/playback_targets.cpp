@@ -15,7 +15,7 @@
 #include "engine/log.h"
 #include "engine/replay.h"
 #include "engine/text_safety.h"
-#include "fuzz_scratch.h"
+#include "fuzz_support.h"
 #include "fuzz_targets.h"
 #include "scenes/GhostRun.h"
 #include "session/bests.h"
@@ -82,14 +82,7 @@ std::string CheckGhost(const GhostRun& g) {
 
 std::string ReplayPlayback(std::string_view bytes) {
   if (bytes.empty()) return "";
-  const bool fixCrc = (static_cast<unsigned char>(bytes[0]) & 1) != 0;
-  std::string file(bytes.substr(1));
-  if (fixCrc) {
-    if (file.empty() || file.back() != '\n') file += '\n';
-    char line[16];
-    std::snprintf(line, sizeof line, "crc %08x\n", engine::ReplayChecksum(file));
-    file += line;
-  }
+  const std::string file = fuzz_support::RecordingBytes(bytes);
   engine::Replay r;
   std::string error;
   if (!engine::DecodeReplay(file, r, error))
@@ -100,7 +93,7 @@ std::string ReplayPlayback(std::string_view bytes) {
   }
   std::string played;
   if (!engine::EncodeReplay(r, played, error)) return "";  // names it cannot write back
-  const fs::path path = fuzz_scratch::Folder() / "playback.replay";
+  const fs::path path = fuzz_support::Folder() / "playback.replay";
   WriteFile(path, played);
 
   // As `dragbike replay`: it plays, or stops where the scene no longer fits
@@ -225,7 +218,7 @@ std::string PrefsFile(const fs::path& file, std::string_view bytes) {
 }  // namespace
 
 std::string SessionFiles(std::string_view bytes) {
-  const fs::path dir = fuzz_scratch::Folder() / "session";
+  const fs::path dir = fuzz_support::Folder() / "session";
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir / "bests", ec);

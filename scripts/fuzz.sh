@@ -28,6 +28,7 @@ for t in "${targets[@]}"; do
   pids+=($!)
 done
 failed=0
+total=0
 for i in "${!targets[@]}"; do
   t="${targets[$i]}"
   if ! wait "${pids[$i]}"; then
@@ -37,10 +38,18 @@ for i in "${!targets[@]}"; do
   fi
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' build/fuzz/"$t".log | tail -1)"
   echo "fuzz $t: ${runs:-?} executions in ${seconds} s"
+  total=$((total + ${runs:-0}))
   # A target that exits without fuzzing is not a pass.
   if [ "${runs:-0}" -le 0 ]; then
     failed=1
     echo "fuzz $t DID NOT RUN (log: build/fuzz/$t.log)"
   fi
 done
+# ./test prints the torture summary at its end: the fuzzing's figure goes there too.
+if [ -n "${DRAGBIKE_TORTURE_SUMMARY:-}" ]; then
+  verdict="no finding"
+  [ $failed = 0 ] || verdict="A FINDING (see above)"
+  echo "[fuzz] $total executions of the ${#targets[@]} targets (${targets[*]}), ${seconds} s each side by side: $verdict" \
+    >> "$DRAGBIKE_TORTURE_SUMMARY"
+fi
 exit $failed

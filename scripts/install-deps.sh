@@ -7,6 +7,8 @@ packages=(build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-tt
           clang clang-tidy libclang-rt-14-dev
           # the browser build and its test: ./play web, scripts/web-*.sh
           emscripten nodejs ninja-build dpkg-dev tcl chromium
+          # the second engine of the browser test, on a virtual display for its WebGL
+          firefox-esr xvfb
           # the browser build's fonts cut to the glyphs the game draws: scripts/web-fonts.py
           fonttools
           # the boards' server (dragbike serve): HTTP, JSON, names, hashes, both

@@ -53,7 +53,12 @@ struct Quat {
   static float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
   Quat operator*(Quat o) const;
-  Vec3 operator*(Vec3 v) const;
+  // Inline: the drawing turns every vertex it draws by one.
+  Vec3 operator*(Vec3 v) const {
+    const Vec3 u{x, y, z};
+    const Vec3 t = Vec3::Cross(u, v) * 2.0f;
+    return v + t * w + Vec3::Cross(u, t);
+  }
   Quat Normalized() const;
   Quat Inverse() const { return {-x, -y, -z, w}; }
 };

@@ -74,9 +74,12 @@ engine::Rect Renderer::AdvertCloseRect(int w, int h) {
 }
 
 Color Renderer::Fog(Color c, float dist) const {
-  if (showroom_) return c;
+  if (showroom_ || !(dist > kFogStart)) return c;  // no haze yet: Mix by 0 is c
   const float range = view_.farZ * 0.45f;
-  const float k = std::clamp(1 - std::exp(-std::max(0.0f, dist - kFogStart) / range), 0.0f, 0.8f);
+  // Past ln 5 ranges the haze is at its cap, whatever exp says.
+  const float k = dist - kFogStart > range * 1.6103f
+                      ? 0.8f
+                      : std::clamp(1 - std::exp(-(dist - kFogStart) / range), 0.0f, 0.8f);
   return Mix(c, {horizon_.r, horizon_.g, horizon_.b, c.a}, k);
 }
 
@@ -120,11 +123,13 @@ void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, boo
   }
   Vec3 nrm = Vec3::Cross(pts[1] - pts[0], pts[2] - pts[0]);
   if (nrm.Length() < 1e-12f && n > 3) nrm = Vec3::Cross(pts[2] - pts[0], pts[3] - pts[0]);
-  nrm = nrm.Normalized();
   Vec3 centroid{};
   for (int i = 0; i < n; ++i) centroid += pts[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
   if (Vec3::Dot(nrm, centroid - inside) < 0) nrm = -nrm;
+  // A face turned away goes before it costs a square root (FaceN would drop it too).
+  if (cull && !hull_ && Vec3::Dot(nrm, centroid - view_.position) >= 0) return;
+  nrm = nrm.Normalized();
   const bool wasMirror = mirror_;
   mirror_ = false;  // already mirrored
   FaceWithNormal(pts, n, nrm, c, wasMirror ? kReflect : layer, cull, lit, depthBias);
@@ -213,6 +218,10 @@ void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias
     auto inside = [&](const SV& p) {
       return (plane % 2 == 0) ? val(p) >= lim[plane] : val(p) <= lim[plane];
     };
+    // Nearly every face lies wholly inside the band: the clip would copy it unchanged.
+    bool all = true;
+    for (int i = 0; i < na && all; ++i) all = inside(a[i]);
+    if (all) continue;
     int nb = 0;
     for (int i = 0; i < na && nb < kMaxPoly * 2 + 6; ++i) {
       const SV& p = a[i];
@@ -370,11 +379,27 @@ void Renderer::Ball(const Placement& xf, Vec3 center, Vec3 r, Color c, Quat rot,
   slices = std::clamp(slices, 4, 24);
   stacks = std::clamp(stacks, 3, 12);
   Vec3 ring[2][24];
+  // The same angles every time: their sines and cosines once per count.
+  struct Angles {
+    float sin[25], cos[25];
+    bool made = false;
+  };
+  thread_local Angles lat[13], lon[25];
+  auto angles = [](Angles& a, int n, float full) -> const Angles& {
+    if (!a.made) {
+      for (int i = 0; i <= n; ++i) {
+        const float t = full * static_cast<float>(i) / static_cast<float>(n);
+        a.sin[i] = std::sin(t);
+        a.cos[i] = std::cos(t);
+      }
+      a.made = true;
+    }
+    return a;
+  };
+  const Angles& la = angles(lat[stacks], stacks, 3.14159265f);
+  const Angles& lo = angles(lon[slices], slices, 6.2831853f);
   auto point = [&](int st, int sl) {
-    const float phi = 3.14159265f * static_cast<float>(st) / static_cast<float>(stacks);
-    const float th = 6.2831853f * static_cast<float>(sl) / static_cast<float>(slices);
-    Vec3 l{std::sin(phi) * std::cos(th) * r.x, std::cos(phi) * r.y,
-           std::sin(phi) * std::sin(th) * r.z};
+    Vec3 l{la.sin[st] * lo.cos[sl] * r.x, la.cos[st] * r.y, la.sin[st] * lo.sin[sl] * r.z};
     return xf.Apply(center + rot * l);
   };
   const Vec3 inside = xf.Apply(center);

@@ -43,8 +43,9 @@ inline engine::Color Mul(engine::Color c, float k) {
 // a blended towards b by t (0..1), alpha included.
 inline engine::Color Mix(engine::Color a, engine::Color b, float t) {
   auto m = [t](std::uint8_t x, std::uint8_t y) {
-    return static_cast<std::uint8_t>(
-        std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+    const float v = static_cast<float>(x) + (static_cast<float>(y) - x) * t;
+    // To the nearest, halves away from zero, without a call (a few per face drawn).
+    return static_cast<std::uint8_t>(v >= 0 ? static_cast<long>(v + 0.5f) : std::lround(v));
   };
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }

@@ -39,6 +39,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSlowBuild = true;
+#else
+constexpr bool kSlowBuild = false;
+#endif
+
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 std::string Fixed(double v, int digits) {
@@ -372,9 +378,12 @@ TEST(HostileRecordings, ResealedPastWhatTheGameWritesAreRefusedAtOnceOrPlayedInB
       }
       // Taken: it is what the game could have written, and plays in bounded time.
       ++taken;
-      // The suite plays a dozen of them and the longest; --long plays them all.
+      // The suite plays a dozen of them and the longest (under the sanitizers,
+      // whose ticks are ten times slower, none of a million ticks or more);
+      // --long plays them all.
       const bool longest = r.ticks == engine::Replay::kMaxTicks && longestPlayed < r.ticks;
-      if (!torture::LongRun() && played >= 12 && !longest) continue;
+      if (!torture::LongRun() && ((played >= 12 && !longest) || (kSlowBuild && r.ticks >= 1'000'000)))
+        continue;
       store_files::WriteBytes(path, sealed);
       t = Clock::now();
       const int rc = RunReplay({path.string(), false, false}, nowhere, nowhere);
@@ -392,7 +401,9 @@ TEST(HostileRecordings, ResealedPastWhatTheGameWritesAreRefusedAtOnceOrPlayedInB
   std::fclose(nowhere);
   EXPECT_GT(refused, 100);
   EXPECT_GT(taken, 10);
-  EXPECT_EQ(longestPlayed, engine::Replay::kMaxTicks) << "the longest a recording can be was played";
+  if (torture::LongRun() || !kSlowBuild) {
+    EXPECT_EQ(longestPlayed, engine::Replay::kMaxTicks) << "the longest a recording can be was played";
+  }
   if (HasFailure()) return;
   torture::Summary(torture::Cat(
       {"resealed recordings: ", std::to_string(refused + taken), " of 3 recordings with counts, "

@@ -15,8 +15,10 @@
 // the browser keep the old ones; and no console warning in the whole session
 // but those the checks provoke.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [OUT_DIR] [--measure] [--dpr N]
-// --measure also times 5 s of the race view (frames a second, and the game's
-// own work per frame) and prints it; --dpr N sets the device pixel ratio (3).
+// --measure also prints the game's own work per frame in each view (menu,
+// countdown, garage, run, result) on a processor four times slower, and the
+// slow-network first visit again with that processor; --dpr N sets the device
+// pixel ratio (3). Figures only: the budgets are 8 ms mean, 12 ms at 95 %.
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -238,6 +240,37 @@ async function main() {
       return { file, stats };
     };
     const notBlank = (s) => s.stats.colours >= 40 && s.stats.topShare < 0.6;
+    // --measure: the game's own work per frame (each frame runs inside the
+    // browser's main-loop iteration), on a processor four times slower.
+    timings.views = {};
+    const startWork = () => page.eval(`(function () {
+      window.dragbikeWork = [];
+      let t0 = 0;
+      Module.preMainLoop = () => { t0 = performance.now(); };
+      Module.postMainLoop = () => { window.dragbikeWork.push(performance.now() - t0); };
+      window.dragbikeWorkFrom = performance.now();
+      return 1;
+    })()`);
+    const stopWork = () => page.eval(`(function () {
+      Module.preMainLoop = Module.postMainLoop = undefined;
+      const work = window.dragbikeWork.slice().sort((a, b) => a - b);
+      const secs = (performance.now() - window.dragbikeWorkFrom) / 1000;
+      return { frames: work.length, fps: work.length / secs, meanMs: work.reduce((a, b) => a + b, 0) / work.length,
+               p95Ms: work[Math.floor(work.length * 0.95)], maxMs: work[work.length - 1] };
+    })()`);
+    const report = (view, m) => {
+      timings.views[view] = m;
+      console.log(`  ${view.padEnd(9)} game work per frame at CPU 4x: mean ${m.meanMs.toFixed(2)} ms, 95% ${m.p95Ms.toFixed(2)} ms, ` +
+        `max ${m.maxMs.toFixed(2)} ms, ${m.fps.toFixed(1)} frames/s (budget 8 / 12 ms)`);
+    };
+    const measureView = async (view) => {
+      if (!measure) return;
+      await page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      await startWork();
+      await sleep(4000);
+      report(view, await stopWork());
+      await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    };
 
     // First visit.
     const first = await load('navigate');
@@ -276,6 +309,7 @@ async function main() {
     const soundState = `[dragbikeSound.ctx ? dragbikeSound.ctx.state : 'none', !!document.fullscreenElement]`;
     const before = await page.eval(soundState);
     await tap('guide_skip', 1);
+    await measureView('menu');
     await page.waitFor(`dragbikeSound.node && dragbikeSound.ctx.state === 'running'`, 3000, 'the sound running').catch(() => {});
     const after = await page.eval(soundState);
     // Race settings: far distance, then a race.
@@ -326,26 +360,7 @@ async function main() {
     check(toTwo <= 2 && toThree <= 2 && atTwo.shown && held,
       'a device pixel ratio changed mid-race is followed by the next frame',
       `frames to ratio 2: ${toTwo}, back to ${PHONE.deviceScaleFactor}: ${toThree}; controls held ${atTwo.shown && held}`);
-    if (measure) {
-      // Each game frame runs inside the browser's main-loop iteration; time them.
-      const m = await page.eval(`new Promise((done) => {
-        const work = [];
-        let t0 = 0;
-        Module.preMainLoop = () => { t0 = performance.now(); };
-        Module.postMainLoop = () => { work.push(performance.now() - t0); };
-        const start = performance.now();
-        setTimeout(() => {
-          Module.preMainLoop = Module.postMainLoop = undefined;
-          const secs = (performance.now() - start) / 1000;
-          work.sort((a, b) => a - b);
-          const mean = work.reduce((a, b) => a + b, 0) / work.length;
-          done({ frames: work.length, fps: work.length / secs, meanMs: mean,
-                 p95Ms: work[Math.floor(work.length * 0.95)], maxMs: work[work.length - 1] });
-        }, 5000);
-      })`);
-      console.log(`  race view: ${m.fps.toFixed(1)} frames/s over 5 s; game work per frame mean ${m.meanMs.toFixed(2)} ms, 95% ${m.p95Ms.toFixed(2)} ms, max ${m.maxMs.toFixed(2)} ms`);
-      timings.race = m;
-    }
+    await measureView('countdown');
     await touch('touchEnd', []);
     await waitShown('shift', 3000);
 
@@ -590,6 +605,7 @@ async function main() {
     })(${hidden})`);
     await tap('btn_back', 8);
     await tap('btn_garage', 9);
+    await measureView('garage');
     await tap('garage_class_ogirinal', 10);
     const browsed = (await inspect('garage_class_ogirinal')).value;
     await setHidden(true);
@@ -604,7 +620,7 @@ async function main() {
     // near strip raced with the thumbs to its finish is the first best; once
     // the race is left it and its recording are copied to IndexedDB; after a
     // reload the next run on that bike and distance has the best riding along.
-    const fingersRace = async (until) => {
+    const fingersRace = async (until, timeRun) => {
       const clutchAt = centre(await waitShown('clutch', 8000), 40);
       await touch('touchStart', [clutchAt]);
       const throttleAt = centre(await waitShown('throttle', 3000), 41);
@@ -612,6 +628,7 @@ async function main() {
       await page.waitFor(`JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], ['Den0'])).shown`,
         15000, 'the go lamp');
       await touch('touchEnd', []);  // both thumbs off at the go lamp: the launch
+      if (timeRun) await startWork();
       const shiftAt = centre(await waitShown('shift', 3000), 42);
       // A thumb on SHIFT in each new gear, let go as the bar nears its top
       // (once the bar has shown this gear's progress, below that).
@@ -680,7 +697,8 @@ async function main() {
     const blocksBefore = await page.eval('[dragbikeSound.missing, dragbikeSound.blocks]');
     await page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     const raceStart = Date.now();
-    const shifts = await fingersRace(async () => (await inspect('back')).shown);
+    const shifts = await fingersRace(async () => (await inspect('back')).shown, measure);
+    if (measure) report('run', await stopWork());
     const result = await waitShown('back', 15000).then(() => true, () => false);
     const raceSecs = (Date.now() - raceStart) / 1000;
     await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
@@ -692,6 +710,7 @@ async function main() {
       `${blocksAfter[2]} frames fell behind, the game now renders ${(blocksAfter[3] * 1000).toFixed(0)} ms ahead`);
     const newBest = await waitShown('SlipNewBest', 3000).then(() => true, () => false);
     const shownEt = (await inspect('SlipYou_3')).text;
+    await measureView('result');
     await shot('best_result.png');
     check(result && shifts >= 2 && newBest && /^\d+\.\d{3}$/.test(shownEt),
       'a solo run raced with the thumbs to the near finish shows its slip and NEW BEST',

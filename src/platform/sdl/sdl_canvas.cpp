@@ -21,8 +21,7 @@ constexpr int kBlobSize = 64;
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : sdl_(renderer) { batch_.reserve(60000); }
 
 SdlCanvas::~SdlCanvas() {
-  for (SDL_Texture* t : blobs_)
-    if (t) SDL_DestroyTexture(t);
+  if (atlas_) SDL_DestroyTexture(atlas_);
 }
 
 bool SdlCanvas::Begin(int, int) {
@@ -74,25 +73,25 @@ void SdlCanvas::Rect(const engine::Rect& r, Color c) {
 
 void SdlCanvas::Gradient(const engine::Rect& r, Color top, Color bottom) {
   if ((top.a == 0 && bottom.a == 0) || !Finite(r) || r.w <= 0 || r.h <= 0) return;
-  Use(nullptr, top.a < 255 || bottom.a < 255);
+  UseAtlas();
   const SDL_Color t = Sdl(top), b = Sdl(bottom);
   const Vec2 a{r.x, r.y}, bb{r.x + r.w, r.y}, cc{r.x + r.w, r.y + r.h}, d{r.x, r.y + r.h};
-  Vertex(a, t);
-  Vertex(bb, t);
-  Vertex(cc, b);
-  Vertex(a, t);
-  Vertex(cc, b);
-  Vertex(d, b);
+  Vertex(a, t, white_);
+  Vertex(bb, t, white_);
+  Vertex(cc, b, white_);
+  Vertex(a, t, white_);
+  Vertex(cc, b, white_);
+  Vertex(d, b, white_);
 }
 
 void SdlCanvas::Polygon(const Vec2* p, int n, Color c) {
   if (n < 3 || n > kMaxPoints || c.a == 0) return;
-  Use(nullptr, c.a < 255);
+  UseAtlas();
   const SDL_Color sc = Sdl(c);
   for (int i = 1; i + 1 < n; ++i) {
-    Vertex(p[0], sc);
-    Vertex(p[i], sc);
-    Vertex(p[i + 1], sc);
+    Vertex(p[0], sc, white_);
+    Vertex(p[i], sc, white_);
+    Vertex(p[i + 1], sc, white_);
   }
 }
 
@@ -144,41 +143,53 @@ void SdlCanvas::RoundRect(const engine::Rect& r, float radius, Color c) {
   Polygon(pts, n, c);
 }
 
-SDL_Texture* SdlCanvas::BlobTexture(render::Soft profile) {
-  SDL_Texture*& t = blobs_[static_cast<size_t>(profile)];
-  if (t) return t;
-  t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kBlobSize,
-                        kBlobSize);
-  if (!t) return nullptr;
-  std::vector<std::uint32_t> px(kBlobSize * kBlobSize);
-  for (int y = 0; y < kBlobSize; ++y)
-    for (int x = 0; x < kBlobSize; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / kBlobSize * 2 - 1;
-      const float v = (static_cast<float>(y) + 0.5f) / kBlobSize * 2 - 1;
-      const float t2 = u * u + v * v;
-      const auto a = static_cast<std::uint32_t>(
-          std::lround(255 * (t2 < 1 ? render::SoftFalloff(profile, t2) : 0.0f)));
-      px[static_cast<size_t>(y) * kBlobSize + static_cast<size_t>(x)] = (a << 24) | 0xFFFFFFu;
-    }
-  SDL_UpdateTexture(t, nullptr, px.data(), kBlobSize * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return t;
+// One texture for every fill and blob, so the painter's order of shapes
+// and soft blobs goes out as few batches as text allows: a cell of
+// kBlobSize square per blob profile, then a white block the fills sample
+// (white times the vertex colour is the colour).
+SDL_Texture* SdlCanvas::Atlas() {
+  if (atlas_ || atlasFailed_) return atlas_;
+  constexpr int kCells = static_cast<int>(render::Soft::kCount) + 1;
+  constexpr int w = kBlobSize * kCells, h = kBlobSize;
+  atlas_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!atlas_) {
+    atlasFailed_ = true;
+    return nullptr;
+  }
+  std::vector<std::uint32_t> px(static_cast<size_t>(w) * h, 0xFFFFFFFFu);
+  for (int k = 0; k + 1 < kCells; ++k)
+    for (int y = 0; y < kBlobSize; ++y)
+      for (int x = 0; x < kBlobSize; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / kBlobSize * 2 - 1;
+        const float v = (static_cast<float>(y) + 0.5f) / kBlobSize * 2 - 1;
+        const float t2 = u * u + v * v;
+        const auto a = static_cast<std::uint32_t>(std::lround(
+            255 * (t2 < 1 ? render::SoftFalloff(static_cast<render::Soft>(k), t2) : 0.0f)));
+        px[static_cast<size_t>(y) * w + static_cast<size_t>(k * kBlobSize + x)] = (a << 24) | 0xFFFFFFu;
+      }
+  SDL_UpdateTexture(atlas_, nullptr, px.data(), w * 4);
+  SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
+  white_ = {(static_cast<float>(kCells) - 0.5f) / kCells, 0.5f};
+  return atlas_;
 }
+
+void SdlCanvas::UseAtlas() { Use(Atlas(), true); }
 
 void SdlCanvas::Blob(Vec2 c, Vec2 ax, Vec2 ay, Color col, render::Soft profile) {
   if (col.a == 0) return;
-  SDL_Texture* t = BlobTexture(profile);
-  if (!t) return;
-  Use(t, true);
+  if (!Atlas()) return;
+  UseAtlas();
+  constexpr float kCells = static_cast<float>(render::Soft::kCount) + 1;
+  const float u0 = static_cast<float>(profile) / kCells, u1 = u0 + 1 / kCells;
   const SDL_Color sc = Sdl(col);
   const Vec2 p00{c.x - ax.x - ay.x, c.y - ax.y - ay.y}, p10{c.x + ax.x - ay.x, c.y + ax.y - ay.y};
   const Vec2 p11{c.x + ax.x + ay.x, c.y + ax.y + ay.y}, p01{c.x - ax.x + ay.x, c.y - ax.y + ay.y};
-  Vertex(p00, sc, {0, 0});
-  Vertex(p10, sc, {1, 0});
-  Vertex(p11, sc, {1, 1});
-  Vertex(p00, sc, {0, 0});
-  Vertex(p11, sc, {1, 1});
-  Vertex(p01, sc, {0, 1});
+  Vertex(p00, sc, {u0, 0});
+  Vertex(p10, sc, {u1, 0});
+  Vertex(p11, sc, {u1, 1});
+  Vertex(p00, sc, {u0, 0});
+  Vertex(p11, sc, {u1, 1});
+  Vertex(p01, sc, {u0, 1});
 }
 
 void SdlCanvas::Image(const render::TextImage& image, float x, float y, Color tint, float scale) {

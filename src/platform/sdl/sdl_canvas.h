@@ -1,5 +1,6 @@
 // The hardware back end: shapes become triangles batched into as few
-// SDL_RenderGeometry calls as the painter's order allows; soft blobs are
+// SDL_RenderGeometry calls as the painter's order allows (fills and soft
+// blobs share one texture, so only text breaks a batch); soft blobs are
 // textured quads. Also works on SDL's software renderer (slowly), which is how
 // the tests compare it with SoftCanvas.
 #pragma once
@@ -44,13 +45,16 @@ class SdlCanvas final : public render::Canvas {
   void Use(SDL_Texture* texture, bool blend);
   void Flush();
   void Vertex(engine::Vec2 p, SDL_Color c, engine::Vec2 uv = {});
-  SDL_Texture* BlobTexture(render::Soft profile);
+  SDL_Texture* Atlas();
+  void UseAtlas();
 
   SDL_Renderer* sdl_;
   std::vector<SDL_Vertex> batch_;
   SDL_Texture* texture_ = nullptr;
   bool blend_ = false;
-  std::array<SDL_Texture*, static_cast<size_t>(render::Soft::kCount)> blobs_{};
+  SDL_Texture* atlas_ = nullptr;
+  bool atlasFailed_ = false;
+  engine::Vec2 white_{0.5f, 0.5f};  // where the atlas is white
 };
 
 }  // namespace sdlfront

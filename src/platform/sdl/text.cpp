@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/file_read.h"
+
 namespace sdlfront {
 namespace {
 
-bool Exists(const std::string& path) {
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    return true;
-  }
-  return false;
-}
+// A plain file only: opening a FIFO named like a font would wait for a writer.
+bool Exists(const std::string& path) { return engine::KindOfPath(path) == engine::FileKind::Plain; }
 
 constexpr int kMinPx = 6, kMaxPx = 400;
 

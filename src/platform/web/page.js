@@ -167,7 +167,7 @@
     '    }',
     '    if (i < n && this.fed) this.missing++;',
     '    for (; i < n; i++) left[i] = right[i] = 0;',
-    '    if (++this.blocks % 64 === 0) this.port.postMessage({ missing: this.missing, blocks: this.blocks });',
+    '    if (++this.blocks % 32 === 0) this.port.postMessage({ missing: this.missing, blocks: this.blocks });',
     '    return true;',
     '  }',
     '}',
@@ -179,7 +179,7 @@
     rate: function () { return sound.node ? sound.ctx.sampleRate : 0; },
     // Frames to render now: up to a little past the next frame. Falling
     // behind (a long frame) means the worklet ran dry: stay further ahead.
-    // The lead covers two and a half of the longest frames of the last two seconds.
+    // The lead covers two and a half of the longest frames of the last two seconds (60 ms at least).
     wanted: function () {
       if (!sound.node || sound.ctx.state !== 'running') return 0;
       var now = sound.ctx.currentTime;
@@ -190,7 +190,7 @@
         while (sound.gaps[0][0] < t - 2) sound.gaps.shift();
         var longest = 0;
         sound.gaps.forEach(function (g) { longest = Math.max(longest, g[1]); });
-        sound.lead = Math.min(0.25, Math.max(sound.lead * 0.999, 0.04, 2.5 * longest));
+        sound.lead = Math.min(0.25, Math.max(sound.lead * 0.999, 0.06, 2.5 * longest));
       }
       if (sound.head < now) {
         if (sound.head > 0) { sound.late++; sound.lead = Math.min(0.25, sound.lead + 0.03); }
@@ -210,7 +210,12 @@
       var url = URL.createObjectURL(new Blob([WORKLET], { type: 'text/javascript' }));
       ctx.audioWorklet.addModule(url).then(function () {
         var node = new AudioWorkletNode(ctx, 'dragbike-sound', { numberOfInputs: 0, outputChannelCount: [2] });
-        node.port.onmessage = function (e) { sound.missing = e.data.missing; sound.blocks = e.data.blocks; };
+        node.port.onmessage = function (e) {
+          // A block the worklet went without (a stall this side could not see): stay further ahead.
+          if (e.data.missing > sound.missing) sound.lead = Math.min(0.25, sound.lead + 0.03);
+          sound.missing = e.data.missing;
+          sound.blocks = e.data.blocks;
+        };
         node.connect(ctx.destination);
         sound.node = node;
       }, function (e) { console.warn('dragbike: no sound: ' + e.message); });

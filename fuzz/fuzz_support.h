@@ -1,16 +1,22 @@
-// The folder of this process where the fuzz targets put the files they read
-// (tmpfs when there is one), under $DRAGBIKE_FUZZ_SCRATCH when it is set.
+// What more than one fuzz target needs: a scratch folder for the files they
+// read, and a recording from the fuzzer's bytes.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-namespace fuzz_scratch {
+#include "engine/replay.h"
 
+namespace fuzz_support {
+
+// The folder of this process where the targets put their files (tmpfs when
+// there is one), under $DRAGBIKE_FUZZ_SCRATCH when it is set.
 inline const std::filesystem::path& Folder() {
   namespace fs = std::filesystem;
   // Never destroyed, so the exit handler below still has it.
@@ -34,4 +40,19 @@ inline const std::filesystem::path& Folder() {
   return *dir;
 }
 
-}  // namespace fuzz_scratch
+// A recording's bytes from the fuzzer's: the first byte chooses whether the
+// rest is taken as it is or first gets the checksum line it needs, so the
+// fuzzer reaches the body.
+inline std::string RecordingBytes(std::string_view bytes) {
+  const bool fixCrc = !bytes.empty() && (static_cast<unsigned char>(bytes[0]) & 1) != 0;
+  std::string file(bytes.empty() ? bytes : bytes.substr(1));
+  if (fixCrc) {
+    if (file.empty() || file.back() != '\n') file += '\n';
+    char line[16];
+    std::snprintf(line, sizeof line, "crc %08x\n", engine::ReplayChecksum(file));
+    file += line;
+  }
+  return file;
+}
+
+}  // namespace fuzz_support
