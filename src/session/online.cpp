@@ -28,11 +28,12 @@ struct Json {
   bool boolean = false;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> fields;
+  std::vector<std::string> keys;  // an object's, beside its values
+  std::vector<Json> values;
 
   const Json* Get(std::string_view key) const {
-    for (const auto& [k, v] : fields)
-      if (k == key) return &v;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return &values[i];
     return nullptr;
   }
   std::optional<double> Num(std::string_view key) const {
@@ -184,14 +185,15 @@ class JsonReader {
     if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
     for (;;) {
       Space();
-      if (i_ >= s_.size() || s_[i_] != '"' || v.fields.size() > 100) return false;
+      if (i_ >= s_.size() || s_[i_] != '"' || v.keys.size() > 100) return false;
       std::string key;
       if (!String(key)) return false;
       Space();
       if (i_ >= s_.size() || s_[i_++] != ':') return false;
       Json value;
       if (!Value(value, depth + 1)) return false;
-      v.fields.emplace_back(std::move(key), std::move(value));
+      v.keys.push_back(std::move(key));
+      v.values.push_back(std::move(value));
       Space();
       if (i_ >= s_.size()) return false;
       if (s_[i_] == '}') return ++i_, true;

@@ -92,35 +92,33 @@ async function main() {
     const shownNow = (name) => `(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [${JSON.stringify(name)}])).shown; } catch (e) { return false; } })()`;
     const waitShown = async (name, ms) => { await page.waitFor(shownNow(name), ms, `${name} on screen`); return inspect(name); };
     const sceneIs = (scene) => `(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], [''])).scene === '${scene}'; } catch (e) { return false; } })()`;
-    const centre = (r, id) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2, id, radiusX: 4, radiusY: 4, force: 1 });
+    // A finger `id` on the middle of a control's box.
+    const finger = (r, id) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2, id, radiusX: 4, radiusY: 4, force: 1 });
     const touch = (type, points) => page.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const tap = async (name, id) => {
-      const r = await waitShown(name, 8000);
-      await touch('touchStart', [centre(r, id)]);
-      await sleep(80);
-      await touch('touchEnd', []);
-      await sleep(150);
+      const down = finger(await waitShown(name, 8000), id);
+      for (const [type, points, ms] of [['touchStart', [down], 80], ['touchEnd', [], 150]]) {
+        await touch(type, points);
+        await sleep(ms);
+      }
     };
     const offline = (off) => page.send('Network.emulateNetworkConditions',
       { offline: off, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-    const stored = (prefix) => page.eval(`new Promise((done) => {
+    // The bytes IndexedDB holds for one file of the page's folder (0: none).
+    const storedSize = (key) => page.eval(`new Promise((done) => {
       const open = indexedDB.open('/store');
-      open.onerror = () => done({});
+      open.onerror = () => done(0);
       open.onsuccess = () => {
-        const db = open.result, files = {};
-        const walk = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
-        walk.onsuccess = () => {
-          const c = walk.result;
-          if (!c) { db.close(); done(files); return; }
-          if (c.key.startsWith(${JSON.stringify(prefix)}) && c.value.contents) files[c.key] = c.value.contents.length;
-          c.continue();
-        };
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(${JSON.stringify(key)});
+        get.onsuccess = () => { const c = get.result && get.result.contents; open.result.close(); done(c ? c.length : 0); };
+        get.onerror = () => { open.result.close(); done(0); };
       };
     })`);
 
     await page.send('Page.navigate', { url: base });
     await page.waitFor(sceneIs('MenuGame'), 20000, 'the menu');
-    if (await page.eval(shownNow('guide_skip'))) await tap('guide_skip', 1);
+    // The first start opens the how-to-play guide over the menu.
+    if (await waitShown('guide_skip', 5000).then(() => true, () => false)) await tap('guide_skip', 1);
 
     // ONLINE on, and what it sends said there.
     await tap('btn_settings', 2);
@@ -138,11 +136,11 @@ async function main() {
     await waitShown('dist_near', 5000);
     if ((await inspect('dist_near')).value !== 1) await tap('dist_near', 6);
     await tap('btn_start_solo', 7);
-    const clutch = centre(await waitShown('clutch', 8000), 20);
+    const clutch = finger(await waitShown('clutch', 8000), 20);
     await touch('touchStart', [clutch]);
     await page.waitFor(shownNow('Den0'), 15000, 'the go lamp');
     await touch('touchEnd', []);
-    const shiftAt = centre(await waitShown('shift', 3000), 21);
+    const shiftAt = finger(await waitShown('shift', 3000), 21);
     let held = false, gear = '';
     for (const end = Date.now() + 30000; Date.now() < end && !(await page.eval(shownNow('back')));) {
       const bar = (await inspect('sliPhanTramTocDo')).scaleX;
@@ -169,13 +167,11 @@ async function main() {
       await tap('back', 24);
     }
     await page.waitFor(sceneIs('MenuGame'), 10000, 'the menu after the race');
-    let queued = {};
-    for (const end = Date.now() + 8000; Date.now() < end; await sleep(200)) {
-      queued = await stored('/store/online-');
-      if (queued['/store/online-queue.txt'] && queued['/store/online-0-0-near.rec']) break;
-    }
-    check(queued['/store/online-queue.txt'] > 0 && queued['/store/online-0-0-near.rec'] > 0,
-      'offline, the best waits in IndexedDB for its board', JSON.stringify(queued));
+    let queued = [0, 0];
+    for (const end = Date.now() + 8000; Date.now() < end && !(queued[0] && queued[1]); await sleep(200))
+      queued = [await storedSize('/store/online-queue.txt'), await storedSize('/store/online-0-0-near.rec')];
+    check(queued[0] > 0 && queued[1] > 0, 'offline, the best waits in IndexedDB for its board',
+      `online-queue.txt ${queued[0]} bytes, online-0-0-near.rec ${queued[1]} bytes`);
 
     // Back online: the browser's online event sends it; the server ranks it.
     await offline(false);
