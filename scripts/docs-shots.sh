@@ -21,12 +21,14 @@ echo "0.2 tap btn_settings" > "$dir/settings.txt"
 "$bin" run --inputs "$dir/win.txt" --record "$dir/best.replay" >/dev/null
 printf '0.2 press clutch\n0.4 press throttle\n3.3 release throttle\n4.22 release clutch\n5.06 tap shift\n' \
   > "$dir/late.txt"
-# A player on a free bike (Original 1), and one a championship win away from level 2.
+# A player on a free bike (Original 1), and one a championship win away from
+# level 2. The race scripts are ridden on Open 1 (a new store file would start
+# on Original 1, as the window's first start does).
 "$bin" run --scene MenuGame --player 1:0 --store "$dir/own.db" --frames 1 >/dev/null
-"$bin" run --mode championship --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
+"$bin" run --mode championship --player 0:0 --store "$dir/champ.db" --inputs "$dir/win.txt" >/dev/null
 # The far strip against a quick opponent: every column of the time slip filled,
 # against a slower best (its ghost hands the slip the best's figures).
-"$bin" run --distance far --difficulty 2 --store "$dir/far.db" --frames 1 >/dev/null
+"$bin" run --distance far --difficulty 2 --player 0:0 --store "$dir/far.db" --frames 1 >/dev/null
 "$bin" run --distance far --mode solo --inputs "$dir/lose.txt" --record "$dir/far-best.replay" >/dev/null
 
 shot() {  # out scene script seconds [more shot options]
@@ -59,6 +61,23 @@ shot shot_race_speed 2k win.txt 9.5               # worn asphalt, speed lines, a
 shot shot_startup Startup menu.txt 3.8            # the title scene, the tree counting down
 shot shot_startup_phone Startup menu.txt 3.8 --size 844x390
 shot shot_garage_phone MenuGame garage.txt 2 --size 844x390 --store "$dir/own.db"
+# A phone held sideways (844x390 CSS px): the race, the launch's verdict, the
+# practice, the guide and the garage as a phone lays them out.
+printf '0.2 press clutch\n0.3 press throttle\n1.6 release throttle\n' > "$dir/rev.txt"
+phone() {  # out scene script seconds [more shot options]
+  local out=$1 scene=$2 script=$3 at=$4
+  shift 4
+  shot "$out" "$scene" "$script" "$at" --size 844x390 "$@"
+}
+phone shot_phone_countdown 2k rev.txt 2.2           # the charge full and draining, the lamps, both bikes
+phone shot_phone_run 2k win.txt 6.4                 # the shift light lit, the opponent clear of SHIFT
+phone shot_phone_verdict 2k win.txt 4.4             # LAUNCH 100 % a moment after the clutch
+phone shot_phone_result 2k lose.txt 15              # the result with its slip and shift chart
+"$bin" run --mode practice --store "$dir/practice.db" --frames 1 >/dev/null
+phone shot_phone_practice 2k win.txt 5.6 --store "$dir/practice.db"  # how the start went, to 60 ft
+printf '0.2 tap btn_guide\n0.4 tap guide_next\n' > "$dir/guide2.txt"
+phone shot_phone_guide MenuGame guide2.txt 1        # the tree's cadence, this bike's charge, touch
+phone shot_phone_garage MenuGame garage.txt 1.2 --store "$dir/own.db"
 closeup() {  # out closeup [more shot options]
   local out=$1 what=$2
   shift 2

@@ -19,7 +19,8 @@ const TYPES = {
 function encodings(header) {
   const q = {};
   for (const part of String(header || '').split(',')) {
-    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const [token, ...params] = part.toLowerCase().split(';');
+    const name = token.trim();
     if (!name) continue;
     const p = params.map((s) => s.trim()).find((s) => s.startsWith('q='));
     q[name] = p ? Number(p.slice(2)) : 1;

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/scene_moment.h"
 #include "app/input_script.h"
 #include "app/numbers.h"
 #include "app/player_flags.h"
-#include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/animator.h"
 #include "engine/game.h"
@@ -208,21 +208,6 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
   return true;
 }
 
-bool Written(const engine::SettingsStore& store, std::string_view key) {
-  for (const auto& e : store.Entries())
-    if (e.key == key) return true;
-  return false;
-}
-
-// A store that never saw the menu has no bikes: give it the garage's first
-// bike for both riders, as the headless race does.
-void PresetFreshStore(engine::SettingsStore& store) {
-  if (!Written(store, Keys::SoCapSo)) Pelnox::SetOpenDragBike(store, 1, 0);
-  if (!Written(store, Keys::SoCapSoAI)) Pelnox::SetOpenDragBike(store, 0, 0);
-  if (!Written(store, Keys::DragToolOf(1)))
-    for (int g = 1; g <= 6; ++g) store.SetFloat(Keys::DragToolOf(g), 0.5f);
-}
-
 // The close-up: a showroom floor, one bike facing +z, a rider on it in the
 // asked pose, and a camera standing round to one side.
 void BuildCloseup(engine::Scene& s, const ShotOptions& o) {
@@ -276,20 +261,7 @@ int RunShotCommand(int argc, char** argv) {
     return 2;
   }
   std::vector<input_script::Event> events;
-  if (!o.inputs.empty()) {
-    std::string text, error;
-    if (!input_script::ReadScriptFile(o.inputs, text, error)) {
-      std::fprintf(stderr, "dragbike shot: --inputs: %s\n", engine::Printable(error).c_str());
-      return 2;
-    }
-    auto parsed = input_script::Parse(text);
-    if (!parsed.ok()) {
-      std::fprintf(stderr, "dragbike shot: %s: %s\n", engine::Printable(o.inputs).c_str(),
-                   engine::Printable(parsed.error).c_str());
-      return 2;
-    }
-    events = std::move(parsed.events);
-  }
+  if (!o.inputs.empty() && !scene_moment::LoadInputs("shot", o.inputs, events)) return 2;
 
   std::optional<GhostRun> ghost;
   if (!o.ghost.empty()) {
@@ -301,10 +273,7 @@ int RunShotCommand(int argc, char** argv) {
   }
 
   engine::StderrLog log;
-  std::unique_ptr<engine::SettingsStore> store;
-  if (o.store.empty()) store = std::make_unique<engine::MemorySettingsStore>();
-  else store = engine::OpenSqliteSettingsStore(o.store, log);
-  PresetFreshStore(*store);
+  std::unique_ptr<engine::SettingsStore> store = scene_moment::OpenStore(o.store, log);
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   game.SetCanQuit(true);  // drawn as the desktop window draws it
@@ -358,13 +327,7 @@ int RunShotCommand(int argc, char** argv) {
     if (auto* panel = game.scene()->FindComponent<TimeSlipPanel>()) panel->SetBest(ghost->slip);
   }
   input_script::Player player(std::move(events));
-  player.onApply = [&](const input_script::Event& e, bool found, double now) {
-    if (!found)
-      std::fprintf(stderr,
-                   "dragbike shot: line %d: no control named '%s' in scene '%s' at %.3f s\n",
-                   e.line, engine::Printable(e.control).c_str(),
-                   game.scene() ? engine::Printable(game.scene()->name()).c_str() : "", now);
-  };
+  scene_moment::WarnOfMissingControls(player, game, "shot");
   // Smoke is simulated by the renderer, so it is stepped as a 60 Hz display would.
   double nextEffects = 0;
   auto tick = [&] {

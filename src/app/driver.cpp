@@ -7,6 +7,7 @@
 #include "app/numbers.h"
 #include "app/options.h"
 #include "app/run_loop.h"
+#include "data/Pelnox.h"
 #include "engine/adverts.h"
 #include "engine/game.h"
 #include "engine/log.h"
@@ -82,6 +83,9 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     store = std::make_unique<engine::MemorySettingsStore>();
   else
     store = engine::OpenSqliteSettingsStore(o.storePath, log);
+  // A new store file starts as the window's first start does; the in-memory
+  // store keeps the headless runs' own first bike.
+  if (!o.storePath.empty()) Pelnox::StartNewPlayer(*store);
   engine::NoAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   game.time().setTick(o.tick);

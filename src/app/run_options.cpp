@@ -50,7 +50,7 @@ void PrintRunUsage(std::FILE* out) {
       "  --tick SECONDS        fixed tick (default 1/120)\n"
       "  --player CLASS:BIKE   player's bike, class 0..3, 0-based bike\n"
       "  --opponent CLASS:BIKE opponent's bike\n"
-      "  --mode race|solo|championship\n"
+      "  --mode race|solo|championship|practice\n"
       "  --distance near|far\n"
       "  --difficulty 0..3\n"
       "  --tuning V | V1,V2,..  gear tools 0..1, one for all gears or one per gear\n"
@@ -144,8 +144,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         o.mode = 1;
       else if (value == "championship")
         o.mode = 2;
+      else if (value == "practice")
+        o.mode = 3;  // the launch practice
       else
-        return bad("a mode (race, solo or championship)");
+        return bad("a mode (race, solo, championship or practice)");
     } else if (arg == "--distance") {
       if (!need()) return false;
       if (value == "near")

@@ -36,7 +36,7 @@ constexpr KeyInfo kAll[] = {
     {PlayerLevel, I, 0, 0.0f, 0, kMaxPlayerLevel},
     {RaceLevel, I, 0, 0.0f, 0, 3},
     {DuongChay, I, 0, 0.0f, 0, 603},
-    {SingleMode, I, 0, 0.0f, 0, 2},
+    {SingleMode, I, 0, 0.0f, 0, 3},  // 3: the launch practice
     {ADcount, I, 0, 0.0f, 0, 5},
     {XeDangChonAI, I, 0, 0.0f, 0, kLastOpen},
 

@@ -243,3 +243,17 @@ int Pelnox::BikeCount(int He) {
       return 0;
   }
 }
+
+bool Pelnox::StartNewPlayer(engine::SettingsStore& store) {
+  if (!store.Entries().empty()) return false;
+  for (int he = 0; he < 4; ++he)
+    for (int xe = 0; xe < BikeCount(he); ++xe)
+      if (LayLevelCuaXe(he, xe) <= 0) {  // a new player is on level 0
+        store.SetInt(Keys::HePlayer, he);
+        store.SetInt(Keys::XeDangChonOf(he), xe);
+        SetDragBikeOfClass(store, he, 1, xe);
+        return true;
+      }
+  return false;
+}
+

@@ -55,6 +55,12 @@ class Pelnox {
   // Bikes in the catalogue of class `He` (20, 10, 9, 0); 0 for any other class.
   static int BikeCount(int He);
 
+  // A store with no rows at all (the first start): the player's class and bike
+  // become the first the starting level unlocks, with its record, so a new
+  // player does not ride a bike the garage forbids. Any other store is left
+  // as it is. True when it wrote.
+  static bool StartNewPlayer(engine::SettingsStore& store);
+
  private:
   struct CatalogueBike {
     int SoCapSo;

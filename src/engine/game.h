@@ -50,6 +50,10 @@ class Game {
   // The player's display and layout choices (see engine/player_options.h).
   PlayerOptions& playerOptions() { return playerOptions_; }
   const PlayerOptions& playerOptions() const { return playerOptions_; }
+  // Pixels per CSS px of the screen the front end draws on (the layout's
+  // physical size, see engine/ui.h); 1 when no front end said.
+  void SetScreenDensity(float density) { screenDensity_ = density > 0 ? density : 1; }
+  float screenDensity() const { return screenDensity_; }
   // Set by a front end that keeps files; the settings screen calls it.
   void SetSaveBackup(SaveBackupAction action) { saveBackup_ = std::move(action); }
   const SaveBackupAction& saveBackup() const { return saveBackup_; }
@@ -131,6 +135,7 @@ class Game {
   NumberFormat numberFormat_;
   PlayedSounds playedSounds_;
   PlayerOptions playerOptions_;
+  float screenDensity_ = 1;
   SaveBackupAction saveBackup_;
   OnlineBoards* onlineBoards_ = nullptr;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;

@@ -8,6 +8,10 @@ namespace engine {
 
 enum class Key { Space, Count };
 
+// What the player plays with, as the front end last saw it: the screens name
+// the controls of this one (a phone's touch, a desktop's keys, a pad).
+enum class Controls { Touch, Keys, Pad };
+
 class Input {
  public:
   bool GetKeyDown(Key k) const { return down_[Index(k)]; }
@@ -22,6 +26,8 @@ class Input {
     held_[i] = pressed;
   }
   void EndTick() { down_.fill(false); up_.fill(false); }
+  Controls controls() const { return controls_; }
+  void SetControls(Controls c) { controls_ = c; }
   // Told of every SetKey (the replay recorder listens here).
   void SetListener(std::function<void(Key, bool)> listener) { listener_ = std::move(listener); }
 
@@ -29,6 +35,7 @@ class Input {
   static size_t Index(Key k) { return static_cast<size_t>(k); }
   std::array<bool, static_cast<size_t>(Key::Count)> down_{}, up_{}, held_{};
   std::function<void(Key, bool)> listener_;
+  Controls controls_ = Controls::Touch;
 };
 
 }  // namespace engine

@@ -26,6 +26,10 @@ class Scene {
 
   const std::string& name() const { return name_; }
   Game& game() const { return *game_; }
+  // Laid out by physical size (see engine/ui.h): set by a builder whose
+  // screens fit kMinLayoutUnitsW x kMinLayoutUnitsH; the others fill the
+  // screen's height as they always did.
+  bool physicalLayout = false;
 
   // Building. Objects made while the scene is being built wake only when the
   // Game activates the scene; objects made later wake at once if shown.

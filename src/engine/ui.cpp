@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/scene.h"
 
 namespace engine {
 
@@ -13,19 +15,26 @@ Rect ScreenRect(float screenW, float screenH) {
   return {0, (screenH - band) / 2, screenW, band};
 }
 
-float UiScale(float screenW, float screenH) { return ScreenRect(screenW, screenH).h / 1080.0f; }
+float UiScale(float screenW, float screenH, float density) {
+  const Rect band = ScreenRect(screenW, screenH);
+  const float fill = band.h / 1080.0f;
+  if (!(density > 0) || !std::isfinite(density)) return fill;
+  const float physical = std::min(
+      {density * kMinCssPerUnit, band.w / kMinLayoutUnitsW, band.h / kMinLayoutUnitsH});
+  return std::max(fill, physical);
+}
 
-Rect LayoutRect(const GameObject& object, float screenW, float screenH) {
+namespace {
+Rect LayoutRectAt(const GameObject& object, float screenW, float screenH, float k) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
   Rect parent = ScreenRect(screenW, screenH);
   for (const GameObject* p = object.parent(); p; p = p->parent()) {
     if (p->GetComponent<RectTransform>()) {
-      parent = LayoutRect(*p, screenW, screenH);
+      parent = LayoutRectAt(*p, screenW, screenH, k);
       break;
     }
   }
   if (!rt) return parent;
-  float k = UiScale(screenW, screenH);
   const Vec3& s = object.transform().localScale;
   if (rt->stretch) {
     Rect r{parent.x + rt->offset.x * k, parent.y + rt->offset.y * k,
@@ -40,6 +49,16 @@ Rect LayoutRect(const GameObject& object, float screenW, float screenH) {
   float ay = parent.y + parent.h * rt->anchor.y + rt->offset.y * k;
   // Scaling happens about the pivot, so the pivot point stays on the anchor.
   return {ax - w * rt->pivot.x, ay - h * rt->pivot.y, w, h};
+}
+}  // namespace
+
+float LayoutDensity(const Scene& scene) {
+  return scene.physicalLayout ? scene.game().screenDensity() : 0;
+}
+
+Rect LayoutRect(const GameObject& object, float screenW, float screenH) {
+  return LayoutRectAt(object, screenW, screenH,
+                      UiScale(screenW, screenH, LayoutDensity(object.scene())));
 }
 
 float UiAlpha(const GameObject& object) {

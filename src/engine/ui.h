@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Scene;
+
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // pixels, origin top-left, y down
   bool Contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
@@ -33,9 +35,25 @@ class RectTransform : public Component {
 // no layout ever meets a screen narrower than 4:3.
 inline constexpr float kMinLayoutAspect = 4.0f / 3.0f;
 Rect ScreenRect(float screenW, float screenH);
-// Screen rectangle of a UI object, following its RectTransform ancestors.
+
+// Laid out by physical size: a reference unit is never less than this many
+// CSS px (at 844x390 text of 24 units has a cap height of 8 CSS px and a
+// control of 96 units is 44 CSS px across), so a small screen sees the layout
+// bigger and has fewer units across. Every screen is built to fit down to
+// kMinLayoutUnitsW x kMinLayoutUnitsH units; a screen too small for that (an
+// upright phone's band) shrinks to fit instead.
+inline constexpr float kMinCssPerUnit = 0.46f;
+inline constexpr float kMinLayoutUnitsW = 1440, kMinLayoutUnitsH = 800;
+// Pixels per reference unit. `density` is pixels per CSS px: the browser's
+// device pixel ratio (as the canvas backs it), the display's DPI / 96 on a
+// desktop; 0 lays out by the screen's height alone.
+float UiScale(float screenW, float screenH, float density = 0);
+// The density a scene is laid out at: its game's (Game::screenDensity) when
+// the scene is laid out by physical size, else 0.
+float LayoutDensity(const Scene& scene);
+// Screen rectangle of a UI object, following its RectTransform ancestors, at
+// its scene's layout density.
 Rect LayoutRect(const GameObject& object, float screenW, float screenH);
-float UiScale(float screenW, float screenH);  // pixels per reference unit
 
 class Image : public Component {
  public:

@@ -29,6 +29,11 @@ void DragToolbar::ResetValue() {
   RefreshValue();
 }
 
+void DragToolbar::ResetAll() {
+  for (int gear = 1; gear <= 6; ++gear) store().SetFloat(Keys::DragToolOf(gear), 0.5f);
+  RefreshValue();
+}
+
 void DragToolbar::SetGear(int gear) {
   GearDangTool = gear;
   RefreshValue();

@@ -21,6 +21,8 @@ class DragToolbar : public engine::Component {
   void OnValueChange();
   void RefreshValue();
   void ResetValue();
+  // Every gear back to the neutral middle (0.5), as the garage's USE does.
+  void ResetAll();
   void SetGear(int gear);
 
   static float LayPhanTram(float Value, float PhanTramCanLay);

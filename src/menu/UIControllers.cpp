@@ -132,6 +132,11 @@ void UIControllers::btn_StartSingleMode() {
   game().LoadScene("2k");
 }
 
+void UIControllers::btn_StartLaunchPractice() {
+  store().SetInt(Keys::SingleMode, 3);
+  game().LoadScene("2k");
+}
+
 // Both steppers add in 64 bits: a stored value near the int limit wraps like
 // any other instead of overflowing.
 void UIControllers::btn_RaceLevel(int levels) {

@@ -72,6 +72,8 @@ class UIControllers : public engine::Component {
   // Race start, difficulty and distance steppers, reset.
   void btn_StartRace();
   void btn_StartSingleMode();
+  // The launch practice: "SingleMode" 3, then the race scene.
+  void btn_StartLaunchPractice();
   void btn_RaceLevel(int levels);
   void btn_DuongChay(int z);
   void CleanAllKey();

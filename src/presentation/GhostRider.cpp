@@ -82,6 +82,7 @@ bool GhostRider::Ride(GhostTrack track) {
     ghostAt_[m] = raced ? track_.TimeAt(markD_[m]) : std::nullopt;
     gaps_[m].reset();
   }
+  ghostStart_ = track_.TimeAt(0);
   riding_ = true;
   ghostD_ = track_.d.front();
   Place();
@@ -107,17 +108,19 @@ void GhostRider::Place() {
 void GhostRider::ShowGap(std::size_t mark, double gap) {
   gaps_[mark] = gap;
   if (!gapText_ || !GapText) return;
-  // "60 FT  +0.042": the sign always shown, as a stopwatch split is read.
-  // In metres the mark is named by its distance, as the time slip names it.
+  // "ET 60 FT  +0.042": the sign always shown, as a stopwatch split is read.
+  // In metres the mark is named by its distance, as the time slip names it;
+  // ET, as the slip's VS BEST row, from the start line.
   const std::string figure = engine::FormatF3(gap, numberFormat());
   const bool zero = figure.find_first_not_of("0.,") == std::string::npos;
   std::string& s = gapText_->text;
+  s.assign("ET ");
   if (game().playerOptions().feet) {
-    s.assign(MarkName(mark));
+    s.append(MarkName(mark));
   } else {
     char name[16];
     std::snprintf(name, sizeof name, "%.0f M", markD_[mark] / kUnitsPerMetre);
-    s.assign(name);
+    s.append(name);
   }
   s.append("  ");
   if (!zero && gap > 0) s.push_back('+');
@@ -128,6 +131,12 @@ void GhostRider::ShowGap(std::size_t mark, double gap) {
 }
 
 void GhostRider::Update() {
+  if (MovesAtResult && !gapMoved_ && GameConTroller::DaCoKetQua && GapText)
+    if (auto* r = GapText->GetComponent<engine::RectTransform>()) {
+      gapMoved_ = true;
+      r->anchor = r->pivot = {0.5f, 0};
+      r->offset = ResultOffset;
+    }
   if (!riding_ && !recording_) return;
   // The settings can be changed from the pause: the ghost follows them.
   const bool shown = riding_ && game().playerOptions().ghost;
@@ -153,13 +162,17 @@ void GhostRider::Update() {
     recording_->d.push_back(pd);
   }
   if (sampled_ && pd > lastD_) {
+    auto crossing = [&](double d) { return lastT_ + (rt - lastT_) * (d - lastD_) / (pd - lastD_); };
+    if (!playerStart_ && lastD_ < 0 && pd >= 0) playerStart_ = crossing(0);
     for (std::size_t m = 0; m < kMarks; ++m) {
-      if (gaps_[m] || !ghostAt_[m] || lastD_ >= markD_[m] || pd < markD_[m]) continue;
-      const double at = lastT_ + (rt - lastT_) * (markD_[m] - lastD_) / (pd - lastD_);
+      if (gaps_[m] || !ghostAt_[m] || !ghostStart_ || !playerStart_ || lastD_ >= markD_[m] ||
+          pd < markD_[m])
+        continue;
+      const double gap = (crossing(markD_[m]) - *playerStart_) - (*ghostAt_[m] - *ghostStart_);
       if (shown)
-        ShowGap(m, at - *ghostAt_[m]);
+        ShowGap(m, gap);
       else
-        gaps_[m] = at - *ghostAt_[m];
+        gaps_[m] = gap;
     }
   }
   sampled_ = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/math.h"
 
 namespace engine {
 class GameObject;
@@ -56,6 +57,10 @@ class GhostRider : public engine::Component {
   GameConTroller* gct = nullptr;
   const TimeSlip* slip = nullptr;  // its go time is exact; the race's own is a float
   float GapShownFor = 2.5f;  // s a gap stays up (unscaled: through the slow motion too)
+  // Where the plate goes once the result is up: over the place of the shift
+  // chart, which waits for it (its anchor is the screen's top middle).
+  bool MovesAtResult = false;
+  engine::Vec2 ResultOffset{};
 
   // Rides `track` in this race. Call once the scene is loaded, before or
   // after its first tick. False (and nothing shown) for an empty track or
@@ -69,8 +74,10 @@ class GhostRider : public engine::Component {
   double raceDistance() const;
   // The ghost's front past the start line now.
   double ghostDistance() const { return ghostD_; }
-  // Player's race clock at a mark minus the ghost's, s (negative: ahead);
-  // nullopt until the player passes it, or on a mark this race does not have.
+  // Player's elapsed time from the start line to a mark minus the ghost's, s
+  // (negative: ahead): the basis the time slip's VS BEST row has, the
+  // reaction left out; nullopt until the player passes it, or on a mark this
+  // race does not have.
   const std::optional<double>& gap(std::size_t mark) const { return gaps_[mark]; }
 
   void Awake() override;
@@ -78,12 +85,14 @@ class GhostRider : public engine::Component {
 
  private:
   void Place();
+  bool gapMoved_ = false;
   void ShowGap(std::size_t mark, double gap);
 
   GhostTrack track_;
   GhostTrack* recording_ = nullptr;
   std::array<double, kMarks> markD_{};                   // past the start line
   std::array<std::optional<double>, kMarks> ghostAt_{};  // the ghost's race clock there
+  std::optional<double> ghostStart_, playerStart_;     // race clock at the start line
   std::array<std::optional<double>, kMarks> gaps_{};
   engine::Text* gapText_ = nullptr;
   std::size_t cursor_ = 0;

@@ -43,6 +43,8 @@ void StartusBar::Start() {
   phanTramCaption = On<engine::Text>(PhanTramCaption);
   shiftLightImage = On<engine::Image>(ShiftLight);
   if (ShiftLight) shiftLightText = ShiftLight->GetComponentInChildren<engine::Text>();
+  delayCaption = On<engine::Text>(DelayCaption);
+  delayFill = On<engine::Image>(sliDelay);
   if (pct) {
     float t1 = GearOneTop(*pct);
     float m = store().GetFloat(Keys::MaxSpeedKhiXoc);
@@ -73,6 +75,8 @@ void StartusBar::Update() {
 
   ShowShiftWindow(GameConTroller::BatDauChay, pct->PhanTramTocDoHienTai);
   if (GameConTroller::BatDauChay) {
+    // The launch took the charge: the bar keeps what it got, no longer draining.
+    ShowCharge(pct->delayDeBa, true);
     float p = pct->PhanTramTocDoHienTai;
     SetBar(sliPhanTram, p >= 100 ? 1.0f : p / 100.0f);
     SetNhay(p >= 90);
@@ -84,6 +88,19 @@ void StartusBar::Update() {
   float t1 = GearOneTop(*pct);
   if (t1 != 0) SetBar(slimaxSpeed, (t1 - KhoangTru) / t1);  // no top speed: bar left as it is
   SetBar(slidelay, pct->delayDeBa >= 1 ? 1.0f : pct->delayDeBa);
+  ShowCharge(pct->delayDeBa, pct->IsNetPress);
+}
+
+void StartusBar::ShowCharge(float charge, bool held) {
+  const bool full = charge >= 1;
+  const bool draining = !held && charge > 0 && !GameConTroller::BatDauChay;
+  const char* caption = GameConTroller::BatDauChay ? kCharge
+                        : full ? (draining ? kFullDraining : kFull)
+                               : (draining ? kDraining : kCharge);
+  if (delayCaption && delayCaption->text != caption) delayCaption->text = caption;
+  if (delayFill) delayFill->color = draining ? DelayDraining : DelayFilling;
+  if (DelayReserve && !GameConTroller::BatDauChay)
+    DelayReserve->transform().localScale = {std::clamp((charge - 1) / 2, 0.0f, 1.0f), 1, 1};
 }
 
 // Reads the progress the shift is judged on, so the light is lit exactly when

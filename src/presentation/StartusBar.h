@@ -55,6 +55,19 @@ class StartusBar : public engine::Component, public BikeHud {
   engine::Color ShiftLightOn{70, 255, 130, 255};
   engine::Color ShiftLightOff{70, 80, 95, 255};
   bool shiftLightLit = false;
+  // The launch charge tells its state: its caption says "FULL" once a launch
+  // would get all of it and "DRAINING" while it falls with the throttle let
+  // go (the fill turns amber); the charge held above full (up to 3) is a strip
+  // along the bar's foot that shrinks as it drains, so a full bar that is
+  // about to empty shows it.
+  engine::GameObject* DelayCaption = nullptr;  // label
+  engine::GameObject* DelayReserve = nullptr;  // strip, its x scale the share above full
+  engine::Color DelayFilling{120, 255, 90, 255};
+  engine::Color DelayDraining{255, 170, 40, 255};
+  static constexpr const char* kCharge = "CHARGE";
+  static constexpr const char* kFull = "FULL";
+  static constexpr const char* kFullDraining = "FULL, DRAINING";
+  static constexpr const char* kDraining = "DRAINING";
 
   void Start() override;
   void Update() override;
@@ -72,10 +85,13 @@ class StartusBar : public engine::Component, public BikeHud {
   void SetNhay(bool on);
   void ShowShiftWindow(bool launched, float progress);
   void LightShiftLight(bool lit);
+  void ShowCharge(float charge, bool held);
 
   engine::Text* phanTramCaption = nullptr;
   engine::Image* shiftLightImage = nullptr;
   engine::Text* shiftLightText = nullptr;
+  engine::Text* delayCaption = nullptr;
+  engine::Image* delayFill = nullptr;
   bool lightSet_ = false;  // the lamp has been drawn in some state
   // What the labels show, so they are formatted only when it changes.
   int shownGear_ = 0;

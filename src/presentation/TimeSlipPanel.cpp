@@ -96,11 +96,10 @@ void TimeSlipPanel::Start() { SetOpen(open_); }
 
 void TimeSlipPanel::Update() {
   if (!slip) return;
-  const bool compact = LevelBoard && LevelBoard->activeInHierarchy();
-  if (!laidOut_ || compact != compact_) Layout(compact);
+  if (!laidOut_) Layout();
   const bool topFree = !(TopTaken && TopTaken->activeInHierarchy());
-  Show(compact_ ? Table : Chart, topFree);
-  Show(compact_ ? Chart : Table, true);
+  Show(Chart, topFree);
+  Show(Table, true);
   const engine::PlayerOptions& o = game().playerOptions();
   const char sep = numberFormat().decimalSeparator;
   if (dirty_ || !(slip->player() == shownPlayer_) || !(slip->opponent() == shownOpponent_) ||
@@ -110,27 +109,21 @@ void TimeSlipPanel::Update() {
 }
 
 // Where each part goes, in reference units from the top of the screen. The
-// table sits between the result's rows and its buttons, the chart above the
-// banner and "NEW BEST" between the banner and the captions. A level board
-// takes the middle of the screen: then the table goes to the top, the chart
-// under the banner and "NEW BEST" beside the lone back control.
+// chart sits above the banner, the table between the result's rows and its
+// buttons, "NEW BEST" right of the numbers (the owner's mirror). A level board
+// stands beside the banner, so a championship win keeps the same places.
 struct TimeSlipPanel::Spots {
-  float tableTop, headH, rowH, headFont, rowFont;
+  float tableTop, headH, rowH, headFont, rowFont, captionFont;
   float chartTop, chartH, lineH, gaugeH, chartFont;
   engine::Vec2 newBest, newBestSize;
   float newBestFont;
 };
-const TimeSlipPanel::Spots& TimeSlipPanel::SpotsFor(bool compact) {
-  static constexpr Spots kRoomy{676, 32, 46, 22, 30, 8, 124, 36, 22, 26, {0, 304}, {700, 92}, 64};
-  static constexpr Spots kCompact{8, 24, 33, 20, 26, 298, 100, 30, 18, 22, {470, 872},
-                                  {460, 92}, 52};
-  return compact ? kCompact : kRoomy;
-}
+const TimeSlipPanel::Spots TimeSlipPanel::kSpots{410, 34, 44, 26, 30, 26, 8, 104, 34, 16, 26,
+                                                     {560, 276}, {300, 72}, 44};
 
-void TimeSlipPanel::Layout(bool compact) {
+void TimeSlipPanel::Layout() {
   laidOut_ = true;
-  compact_ = compact;
-  const Spots& p = SpotsFor(compact);
+  const Spots& p = kSpots;
   const std::size_t shown = slip->far() ? kColumns : kEighthTrap + 1;
   const float colW = (kWidth - kCaptionW) / static_cast<float>(shown);
   Place(Table, 0, p.tableTop, kWidth, p.headH + 3 * p.rowH);
@@ -149,7 +142,7 @@ void TimeSlipPanel::Layout(bool compact) {
   for (std::size_t r = 0; r < kRows; ++r) {
     Place(rowCaptions[r].object, 14, p.headH + p.rowH * static_cast<float>(r), kCaptionW - 14,
           p.rowH);
-    if (rowCaptions[r].text) rowCaptions[r].text->fontSize = p.rowFont * 0.8f;
+    if (rowCaptions[r].text) rowCaptions[r].text->fontSize = p.captionFont;
   }
   for (engine::GameObject* light : redLights) {
     const float size = p.rowH * 0.42f;
@@ -164,14 +157,14 @@ void TimeSlipPanel::Layout(bool compact) {
 
 // The launch on the left, then one cell a shift, at least four cells wide.
 void TimeSlipPanel::LayoutChart() {
-  const Spots& p = SpotsFor(compact_);
+  const Spots& p = kSpots;
   laidCells_ = std::clamp<std::size_t>(slip->shiftCount(), 4, kChartCells);
   Place(Chart, 0, p.chartTop, kWidth, p.chartH);
   const float line = (p.chartH - 8) / 3;
   for (std::size_t i = 0; i < launch.size(); ++i) {
     Place(launch[i], 16, 4 + line * static_cast<float>(i), kLaunchW - 16, line);
     if (auto* t = launch[i] ? launch[i]->GetComponent<engine::Text>() : nullptr)
-      t->fontSize = i == 0 ? p.chartFont - 2 : p.chartFont + 2;
+      t->fontSize = p.chartFont;
   }
   const float cellW = (kWidth - kLaunchW) / static_cast<float>(laidCells_);
   gaugeW_ = cellW - 40;
@@ -182,7 +175,7 @@ void TimeSlipPanel::LayoutChart() {
     Place(c.object, kLaunchW + cellW * static_cast<float>(i), 0, cellW, p.chartH);
     Place(c.gears, 0, 4, cellW, p.lineH);
     Place(c.verdict, 0, 4 + p.lineH, cellW, p.lineH);
-    Place(c.gauge, 20, p.chartH - p.gaugeH - 10, gaugeW_, p.gaugeH);
+    Place(c.gauge, 20, p.chartH - p.gaugeH - 8, gaugeW_, p.gaugeH);
     Place(c.window, from, 0, to - from, p.gaugeH);
     for (engine::GameObject* o : {c.gears, c.verdict})
       if (auto* t = o ? o->GetComponent<engine::Text>() : nullptr) t->fontSize = p.chartFont;
@@ -220,6 +213,15 @@ void TimeSlipPanel::Refresh() {
   Set(rowCaptions[kPlayerRow].text, "YOU", kValue);
   Set(rowCaptions[kOpponentRow].text, "OPPONENT", kOpponent);
   Set(rowCaptions[kBestRow].text, "VS BEST", kDim);
+  if (auto* t = Label(Note)) {
+    // Which clock each figure is on, and the trap's length, in the player's units.
+    char note[96];
+    std::snprintf(note, sizeof note,
+                  "R/T: reaction to green   times: ET from the start line, s   TRAP: over the "
+                  "last %.0f %s",
+                  engine::ShownDistance(slip_marks::kTrap / kUnitsPerMetre, o), engine::DistanceUnit(o));
+    Set(t, note, kDim);
+  }
   FillRow(kPlayerRow, shownPlayer_, true);
   FillRow(kOpponentRow, shownOpponent_, slip->opponentRaced());
   FillBestRow(shownPlayer_);
@@ -295,8 +297,8 @@ void TimeSlipPanel::FillChart() {
                   engine::FormatF0(s.progress).c_str());
     Set(Label(cell.gears), buf, kDim);
     // Shape, word and colour each tell the verdict: a disc in the window, a
-    // ring before it, a square past it. A shift below the early band is
-    // judged nothing by the race, and is early all the same.
+    // ring before it, a square past it. A shift below the early band is one
+    // the race did not judge: no verdict and no marker.
     const char* word = "early";
     const char* shape = "ring";
     Color colour = kEarly;
@@ -304,8 +306,11 @@ void TimeSlipPanel::FillChart() {
       word = "PERFECT", shape = "round", colour = kPerfect;
     } else if (s.verdict == TimeSlip::Verdict::Late) {
       word = "late", shape = "", colour = kLate;
+    } else if (s.verdict == TimeSlip::Verdict::None) {
+      word = "not judged", colour = kDim;
     }
     Set(Label(cell.verdict), word, colour);
+    Show(cell.marker, s.verdict != TimeSlip::Verdict::None);
     if (auto* img = cell.marker ? cell.marker->GetComponent<engine::Image>() : nullptr) {
       if (img->sprite != shape) img->sprite.assign(shape);
       img->color = colour;

@@ -46,8 +46,8 @@ class TimeSlipPanel : public engine::Component {
   engine::Text* ToggleCaption = nullptr;       // on the toggle control
   engine::GameObject* Table = nullptr;         // the slip's rows
   engine::GameObject* Chart = nullptr;         // the shift chart
-  engine::GameObject* LevelBoard = nullptr;    // when shown, the table keeps below it
   engine::GameObject* NewBest = nullptr;       // "NEW BEST" label
+  engine::GameObject* Note = nullptr;          // label: which clock the figures are on
   // Shown a while over the top of the result (the ghost's last gap): the part
   // of the slip up there waits until it has gone.
   engine::GameObject* TopTaken = nullptr;
@@ -78,10 +78,10 @@ class TimeSlipPanel : public engine::Component {
 
  private:
   struct Spots;
-  static const Spots& SpotsFor(bool compact);
-  static constexpr float kWidth = 1400, kCaptionW = 190, kLaunchW = 270;
+  static const Spots kSpots;
+  static constexpr float kWidth = 1400, kCaptionW = 200, kLaunchW = 250;
   void Refresh();
-  void Layout(bool compact);
+  void Layout();
   void FillRow(Row row, const SlipCard& card, bool raced);
   void FillBestRow(const SlipCard& run);
   void FillChart();
@@ -91,7 +91,7 @@ class TimeSlipPanel : public engine::Component {
   bool bestsKept_ = false;
   bool open_ = true;
   bool dirty_ = true;
-  bool laidOut_ = false, compact_ = false;
+  bool laidOut_ = false;
   std::size_t laidCells_ = 0;  // chart cells the width is shared by
   float gaugeW_ = 0;
   // What was last shown, so the labels are written only when it changes.

@@ -54,7 +54,7 @@ int AIcontroller::TopGear() const {
 }
 
 void AIcontroller::sansang() {
-  if (store().GetInt(Keys::SingleMode) == 1) return;
+  if (GameConTroller::RidesAlone(store().GetInt(Keys::SingleMode))) return;
   if (khoiControl) khoiControl->GaAnti();
   if (CharHienTai) CharHienTai->SanSang();
 }

@@ -37,7 +37,7 @@ void GameConTroller::Start() {
   time().setTimeScale(1);  // undoes the last race's slow motion or pause
   Resolve();
 
-  if (store().GetInt(Keys::SingleMode) == 1) Show(AI, false);
+  if (RidesAlone(store().GetInt(Keys::SingleMode))) Show(AI, false);
   if (store().GetInt(Keys::DuongChay) == 1 && VachDich && FarDistanceObject) {
     engine::Vec3 p = VachDich->transform().position();
     p.z = FarDistanceObject->transform().position().z;
@@ -86,7 +86,7 @@ engine::Routine GameConTroller::DemNguoc() {
     goTime_ = time().time();
     ThoiGianBatDauDem = static_cast<float>(goTime_);
     if (timeSlip) timeSlip->NoteGo(goTime_);
-    if (store().GetInt(Keys::SingleMode) != 1 && AI_ctl) AI_ctl->DeBa();
+    if (!RidesAlone(store().GetInt(Keys::SingleMode)) && AI_ctl) AI_ctl->DeBa();
     co_return;
   }
 }
@@ -97,7 +97,8 @@ void GameConTroller::VeDich() {
     if (ThoiGianVeDichSau < 0 && PlayerTimeRow && PlayerTimeRow->activeSelf()) {
       ThoiGianVeDichSau = static_cast<float>(RaceClock());
       if (auto* t = PlayerTimeLabel())
-        t->text = DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat());
+        t->text =
+            DeBaLoi ? kFalseStart : engine::FormatF3(ThoiGianVeDichSau, numberFormat()) + " s";
     }
     return;
   }
@@ -112,15 +113,17 @@ void GameConTroller::VeDich() {
     if (timeText) timeText->text = "0000";
     ShowOwner("YOU");
   } else {
-    if (mode != 1) Show(WIN_UI, true);
+    if (!RidesAlone(mode)) Show(WIN_UI, true);
     const float speed = Player1_ctl ? Player1_ctl->TocDoHienTai + Player1_ctl->TocDoAo : 0.0f;
     if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
     if (timeText) timeText->text = engine::FormatF3(ThoiGianChayPlayer1, numberFormat());
+    ResultSpeed = speed;
     ShowOwner("YOU");
     if (mode == 2) {
       // Saturates at the top level: no stored level can overflow the step.
       const std::int64_t level = store().GetInt(Keys::PlayerLevel);
       store().SetInt(Keys::PlayerLevel, Keys::Narrow(Keys::PlayerLevel, level + 1));
+      LevelRaised = store().GetInt(Keys::PlayerLevel) > level;
       Show(LevelBoard, true);
       Show(RestartButton, false);
     }
@@ -140,10 +143,11 @@ void GameConTroller::AIVeDich() {
   Show(GameplayUI, false);
   InvokeRepeating<&GameConTroller::LamCham>("LamCham", 1.0f, 0.1f);
   ThoiGianChayAI = static_cast<float>(RaceClock());
-  if (store().GetInt(Keys::SingleMode) != 1) Show(AIWIN_UI, true);
+  if (!RidesAlone(store().GetInt(Keys::SingleMode))) Show(AIWIN_UI, true);
   const float speed = AI_ctl ? AI_ctl->TocDoHienTai : 0.0f;
   if (speedText) speedText->text = engine::FormatF0(speed, numberFormat());
   if (timeText) timeText->text = engine::FormatF3(ThoiGianChayAI, numberFormat());
+  ResultSpeed = speed;
   ShowOwner("WINNER");
   Show(PlayerTimeRow, true);  // its time comes when the player is across the line
   // A run that jumped the start has no time to show; the banner does not say so.
@@ -175,7 +179,7 @@ void GameConTroller::ShowProjectedPlayerTime() {
   if (!(speed > 0) || !(left > 0)) return;
   const float at = static_cast<float>(RaceClock()) + left / speed;
   if (!std::isfinite(at)) return;
-  label->text = "\u2248" + engine::FormatF3(at, numberFormat());
+  label->text = "\u2248" + engine::FormatF3(at, numberFormat()) + " s";
 }
 
 void GameConTroller::DeLoi() {
@@ -212,6 +216,12 @@ bool GameConTroller::AdvertLoaded() const {
 }
 
 void GameConTroller::btn_Restart() {
+  if (store().GetInt(Keys::SingleMode) == kLaunchPractice) {  // no advert for a practice
+    BatDauChay = false;
+    BatDauDem = false;
+    game().LoadScene("2k");
+    return;
+  }
   const int ads = store().GetInt(Keys::ADcount);
   if (ads > 0) {
     store().SetInt(Keys::ADcount, ads - 1);
@@ -228,6 +238,11 @@ void GameConTroller::btn_Restart() {
 }
 
 void GameConTroller::btn_Back2MainMenu() {
+  if (store().GetInt(Keys::SingleMode) == kLaunchPractice) {
+    Show(MenuUI, false);
+    game().LoadScene("MenuGame");
+    return;
+  }
   const int ads = store().GetInt(Keys::ADcount);
   if (ads > 0) {
     store().SetInt(Keys::ADcount, ads - 1);

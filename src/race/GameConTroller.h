@@ -23,6 +23,13 @@ class GameConTroller : public engine::Component {
   static inline thread_local bool BatDauDem = false;   // countdown over: race clock runs
   static inline thread_local bool DaCoKetQua = false;  // first finish decided the result
 
+  // "SingleMode" beside the design's 0 (a race), 1 (solo) and 2 (championship):
+  // the launch practice, the start of a solo run again and again, told how it
+  // went, counting no adverts and making no level and no best.
+  static constexpr int kLaunchPractice = 3;
+  // The race has no opponent: a solo run or a practice.
+  static bool RidesAlone(int mode) { return mode == 1 || mode == kLaunchPractice; }
+
   // Scene wiring (set by the builder) and race state, public for the builder,
   // the HUD and the tests.
   engine::GameObject* Player1 = nullptr;
@@ -60,6 +67,12 @@ class GameConTroller : public engine::Component {
   engine::GameObject* PlayerTimeRow = nullptr;   // group shown under the winner's numbers
   engine::GameObject* PlayerTimeText = nullptr;  // label in it: the player's time, "f3"
   float ThoiGianVeDichSau = -1;                  // the player's race time after losing; -1 not yet
+  // What the result's labels were written from, for a front end that shows
+  // them in the player's units: the speed in speed units (-1 after a false
+  // start, when the labels read "0000"), and whether a championship win
+  // raised the stored level (at the top level it cannot).
+  float ResultSpeed = -1;
+  bool LevelRaised = false;
 
   void Awake() override;
   void Start() override;

@@ -16,6 +16,7 @@
 #include "engine/trace.h"
 #include "engine/visual.h"
 #include "race/GameConTroller.h"
+#include "race/LaunchCharge.h"
 #include "race/ShiftWindow.h"
 #include "race/SpeedStep.h"
 #include "race/TimeSlip.h"
@@ -95,42 +96,15 @@ void PlayerController::XulyTool() {
 }
 
 float PlayerController::LayMucxocTheoHe() {
-  switch (store().GetInt(Keys::HePlayer)) {
-    case 0:
-      return 230;
-    case 1:
-      return 180;
-    case 2:
-      return 210;
-    default:
-      return 0;
-  }
+  return launch_charge::RevRise(store().GetInt(Keys::HePlayer));
 }
 
 float PlayerController::LayHesoTraGaTheoHe() {
-  switch (store().GetInt(Keys::HePlayer)) {
-    case 0:
-      return 0.88f;
-    case 1:
-      return 0.6f;
-    case 2:
-      return 0.8f;
-    default:
-      return 0;
-  }
+  return launch_charge::RevFall(store().GetInt(Keys::HePlayer));
 }
 
 float PlayerController::LayHesoTraDelayTheoHe() {
-  switch (store().GetInt(Keys::HePlayer)) {
-    case 0:
-      return 0.8f;
-    case 1:
-      return 0.5f;
-    case 2:
-      return 0.65f;
-    default:
-      return 0;
-  }
+  return launch_charge::ChargeDrain(store().GetInt(Keys::HePlayer));
 }
 
 float PlayerController::LayTocdoaoTheoHe() {

@@ -54,7 +54,7 @@ void TimeSlip::Awake() {
   nearD_ = LineDistance(NearLine, startZ_);
   farD_ = FarLine ? LineDistance(FarLine, startZ_) : nearD_;
   far_ = store().GetInt(Keys::DuongChay) == 1 && FarLine && NearLine;
-  opponentRaced_ = store().GetInt(Keys::SingleMode) != 1 && AI;
+  opponentRaced_ = !GameConTroller::RidesAlone(store().GetInt(Keys::SingleMode)) && AI;
   marks_ = {0,
             slip_marks::k60ft,
             slip_marks::k330ft,

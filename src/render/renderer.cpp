@@ -10,6 +10,7 @@
 #include "engine/particles.h"
 #include "engine/scene.h"
 #include "engine/visual.h"
+#include "render/advert_layout.h"
 #include "render/model_kit.h"
 
 namespace render {
@@ -56,6 +57,10 @@ std::uint32_t DepthKey(float depth) {
 
 Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
     : text_(&text), canvas_(std::move(canvas)) {
+  // Labels are fitted by the fonts' own widths, as `dragbike layout` measures
+  // them; without the font files they are drawn at their size.
+  std::string ignored;
+  metrics_.Open(ignored);
   pts_.reserve(120000);
   uvs_.reserve(120000);
   items_.reserve(30000);
@@ -67,10 +72,8 @@ Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
 
 Renderer::~Renderer() = default;
 
-engine::Rect Renderer::AdvertCloseRect(int w, int h) {
-  float s = static_cast<float>(h) * 0.11f;
-  float m = static_cast<float>(h) * 0.04f;
-  return {static_cast<float>(w) - s - m, m, s, s};
+engine::Rect Renderer::AdvertCloseRect(int w, int h, float density) {
+  return AdvertLayout(static_cast<float>(w), static_cast<float>(h), density).close;
 }
 
 Color Renderer::Fog(Color c, float dist) const {

@@ -17,6 +17,7 @@
 #include "engine/math.h"
 #include "engine/ui.h"
 #include "render/canvas.h"
+#include "render/font_metrics.h"
 #include "render/text_source.h"
 #include "render/view.h"
 
@@ -75,8 +76,9 @@ class Renderer {
   // One w x h frame.
   void Draw(engine::Game& game, int w, int h, const FrameOptions& options);
 
-  // Where the advert's close control sits on a w x h screen.
-  static engine::Rect AdvertCloseRect(int w, int h);
+  // Where the advert's close control sits on a w x h screen of `density`
+  // pixels per CSS px.
+  static engine::Rect AdvertCloseRect(int w, int h, float density);
 
   // Triangles the last frame's 3D view came to (a polygon of n points is n - 2).
   int lastTriangles() const { return lastTriangles_; }
@@ -220,6 +222,7 @@ class Renderer {
 
  private:
   TextSource* text_;
+  FontMetrics metrics_;
   std::unique_ptr<Canvas> canvas_;
   View view_{};
   engine::Color sky_{120, 170, 230, 255};

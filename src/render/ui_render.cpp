@@ -10,6 +10,7 @@
 #include "engine/local_adverts.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "render/advert_layout.h"
 #include "render/renderer.h"
 #include "engine/ui_walk.h"
 
@@ -30,6 +31,13 @@ bool Finite(const Rect& r) {
 }
 
 constexpr Color kAccent{255, 200, 40, 255};
+
+// A slider's touch area may be a finger tall; its track is drawn at most 50
+// reference units tall, across its middle.
+Rect SliderTrack(Rect r, float k) {
+  const float h = std::min(r.h, 50 * k);
+  return {r.x, r.y + (r.h - h) / 2, r.w, h};
+}
 constexpr float kAppearSeconds = 0.25f;
 constexpr std::uint8_t kOpaqueEnough = 224;
 
@@ -98,13 +106,8 @@ void Renderer::FillEllipse(Rect r, Color c, const Rect* hole) {
 void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine::TextAlign align,
                         bool bold, bool fit, float scale) {
   if (text.empty() || c.a == 0 || !(px >= 1) || !Finite(r)) return;
-  px = std::min(px, 4000.0f);
-  int ipx = static_cast<int>(std::lround(px));
-  int tw = 0, th = 0;
-  if (fit && text_->Measure(text, ipx, bold, tw, th) && r.w > 0 && tw > r.w) {
-    // Too wide for its rectangle: shrink rather than spill over a neighbour.
-    ipx = std::max(6, static_cast<int>(static_cast<float>(ipx) * r.w / static_cast<float>(tw)));
-  }
+  // Fitted by the fonts' own widths, as the layout reports it.
+  const int ipx = FittedPixelSize(metrics_, text, px, bold, fit, r.w);
   TextImage e = text_->Get(text, ipx, bold);
   if (!e.pixels && !e.texture) return;
   float w = static_cast<float>(e.w), h = static_cast<float>(e.h);
@@ -124,7 +127,7 @@ void Renderer::DrawText(std::string_view text, Rect r, float px, Color c, engine
 
 void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  const float k = engine::UiScale(fw, fh);
+  const float k = engine::UiScale(fw, fh, engine::LayoutDensity(scene));
   ForEachShown(scene, [&](GameObject& o, int) {
     auto* rt = o.GetComponent<engine::RectTransform>();
     if (!rt) return;
@@ -186,7 +189,8 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
           FillRound({r.x + b, r.y + b, r.w - 2 * b, r.h - 2 * b}, rad * 0.2f, {34, 40, 60, 255});
         }
       } else if (sp == "slider" || sp == "bar") {
-        FillRound(r, r.h * 0.5f, c);
+        const Rect t = sld ? SliderTrack(r, k) : r;
+        FillRound(t, t.h * 0.5f, c);
       } else {
         FillRect(r, c);
       }
@@ -194,14 +198,15 @@ void Renderer::DrawUi(engine::Scene& scene, int w, int h, double now) {
     }
     if (sld) {
       float v = std::clamp(sld->value(), 0.0f, 1.0f);
-      Rect track = r;
+      const Rect track = SliderTrack(r, k);
       Color fill = sld->interactable ? Color{60, 190, 255, 255} : Color{255, 190, 40, 255};
-      float inset = std::min(r.h * 0.2f, 6 * k);
+      float inset = std::min(track.h * 0.2f, 6 * k);
       Rect f{track.x + inset, track.y + inset, (track.w - 2 * inset) * v, track.h - 2 * inset};
       FillRound(f, f.h * 0.5f, fill);
       if (sld->interactable) {
-        float hs = r.h * 1.5f;
-        Rect handle{track.x + inset + (track.w - 2 * inset) * v - hs / 2, track.y + r.h / 2 - hs / 2, hs, hs};
+        float hs = track.h * 1.5f;
+        Rect handle{track.x + inset + (track.w - 2 * inset) * v - hs / 2,
+                    track.y + track.h / 2 - hs / 2, hs, hs};
         FillEllipse({handle.x + 2 * k, handle.y + 4 * k, hs, hs}, {0, 0, 0, 80});
         FillEllipse(handle, {240, 240, 245, 255});
         FillEllipse({handle.x + hs * 0.3f, handle.y + hs * 0.3f, hs * 0.4f, hs * 0.4f}, fill);
@@ -258,21 +263,20 @@ void Renderer::DrawNotice(std::string_view text, int w, int h) {
 
 void Renderer::DrawAdvert(engine::Game& game, int w, int h) {
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  std::string_view body = "DRAG BIKE PRO - more bikes, more tracks";
+  std::string_view body = kAdvertDefaultBody;
   if (auto* local = dynamic_cast<engine::LocalAdverts*>(&game.adverts()))
     if (!local->shownText().empty()) body = local->shownText();
+  const AdvertParts a = AdvertLayout(fw, fh, game.screenDensity());
   FillRect({0, 0, fw, fh}, {8, 10, 18, 245});
-  Rect card{fw * 0.12f, fh * 0.18f, fw * 0.76f, fh * 0.64f};
-  FillRound(card, fh * 0.04f, {250, 200, 40, 255});
-  FillRound({card.x + fh * 0.01f, card.y + fh * 0.01f, card.w - fh * 0.02f, card.h - fh * 0.02f},
-            fh * 0.035f, {30, 34, 50, 255});
-  DrawText("ADVERTISEMENT", {card.x, card.y + fh * 0.04f, card.w, fh * 0.06f}, fh * 0.04f,
-           {250, 200, 40, 255}, engine::TextAlign::Center, true);
-  DrawText(body, {card.x + fh * 0.04f, card.y + card.h * 0.35f, card.w - fh * 0.08f, fh * 0.12f},
-           fh * 0.07f, {255, 255, 255, 255}, engine::TextAlign::Center, true);
-  Rect x = AdvertCloseRect(w, h);
-  FillEllipse(x, {240, 240, 240, 255});
-  DrawText("X", x, x.h * 0.6f, {20, 20, 30, 255}, engine::TextAlign::Center, true, false);
+  const Rect card = a.card;
+  const float rim = std::max(2.0f, a.titlePx * 0.25f);
+  FillRound(card, a.titlePx, {250, 200, 40, 255});
+  FillRound({card.x + rim, card.y + rim, card.w - 2 * rim, card.h - 2 * rim}, a.titlePx * 0.9f,
+            {30, 34, 50, 255});
+  DrawText(kAdvertTitle, a.title, a.titlePx, {250, 200, 40, 255}, engine::TextAlign::Center, true);
+  DrawText(body, a.body, a.bodyPx, {255, 255, 255, 255}, engine::TextAlign::Center, true);
+  FillEllipse(a.close, {240, 240, 240, 255});
+  DrawText("X", a.close, a.closePx, {20, 20, 30, 255}, engine::TextAlign::Center, true, false);
 }
 
 }  // namespace render

@@ -1,5 +1,6 @@
 #include "scenes/MenuScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -20,39 +21,6 @@
 using namespace menu_kit;
 
 namespace {
-
-// The showroom's camera frames the screen's show: the main menu's bike and
-// rider large beside the buttons, the garage's bike large in the middle
-// (about half the screen's height), the other screens wider. It glides from
-// one framing to the next on game time.
-class ShowroomFraming : public engine::Component {
- public:
-  GameObject* mainMenu = nullptr;
-  GameObject* garage = nullptr;
-  GameObject* look = nullptr;  // moved to where the camera looks
-  void Start() override { Frame(1); }
-  void Update() override { Frame(std::min(1.0f, time().deltaTime() * 5)); }
-
- private:
-  void Frame(float k) {
-    Vec3 at{0, 1.8f, -6.0f}, target{0, 0.7f, 0};
-    if (garage && garage->activeInHierarchy()) {
-      at = {0, 1.05f, -2.45f};
-      target = {0, 0.5f, 0};
-    } else if (mainMenu && mainMenu->activeInHierarchy()) {
-      at = {0.2f, 1.45f, -4.7f};
-      target = {0.95f, 0.8f, -1.5f};
-    }
-    Vec3 p = transform().position();
-    p = p + (at - p) * k;
-    transform().SetPosition(p);
-    if (look) {
-      Vec3 q = look->transform().position();
-      look->transform().SetPosition(q + (target - q) * k);
-      transform().LookAt(look->transform());
-    }
-  }
-};
 
 // Quitting or going to the background with a screen open that browses the
 // store itself (garage, championship, rider) first puts the player's own
@@ -91,11 +59,46 @@ class LeaveOnQuit : public engine::Component {
   int away_ = -1;  // the screen to reopen on coming back
 };
 
+// The menu's camera frames the screen that is up: the main menu's bike large
+// on the right beside the buttons, the garage's large in the middle, the other
+// screens from the showroom's usual place. It glides from one framing to the
+// next on game time (and starts on its screen's framing).
+class MenuCameraFraming : public engine::Component {
+ public:
+  struct Pose {
+    GameObject* screen = nullptr;  // the pose holds while this screen is shown
+    Vec3 at{}, look{};
+  };
+  std::vector<Pose> poses;
+  Vec3 at{}, look{};  // for every other screen
+
+  void Start() override { Frame(1); }
+  void Update() override { Frame(std::min(1.0f, time().deltaTime() * 5)); }
+
+ private:
+  void Frame(float k) {
+    Vec3 p = at, l = look;
+    for (const Pose& pose : poses)
+      if (pose.screen && pose.screen->activeSelf()) {
+        p = pose.at;
+        l = pose.look;
+        break;
+      }
+    shownAt_ = shownAt_ + (p - shownAt_) * k;
+    shownLook_ = shownLook_ + (l - shownLook_) * k;
+    transform().SetPosition(shownAt_);
+    transform().SetRotation(engine::Quat::LookRotation(shownLook_ - shownAt_));
+  }
+  Vec3 shownAt_{}, shownLook_{};
+};
+
 }  // namespace
 
 void BuildMenuScene(Scene& scene) {
   const MenuData d;
   Scene& s = scene;
+  // Every screen of the menu fits a phone held sideways.
+  s.physicalLayout = true;
 
   // --- services: controller, loaders, sounds, camera -------------------------
   GameObject& controllerObj = s.CreateObject("UIControllers");
@@ -167,13 +170,9 @@ void BuildMenuScene(Scene& scene) {
   const GarageParts garageParts = BuildGarageScreen(c, garage);
   const RiderParts riderParts = BuildRiderScreen(c, rider);
   const TuningParts toolParts = BuildTuningScreen(c, tool);
-  auto& framing = camera.AddComponent<ShowroomFraming>();
-  framing.mainMenu = &menu.root;
-  framing.garage = &garage;
-  framing.look = &showPoint;
 
   // --- shared back button -------------------------------------------------------------------
-  auto& back = ButtonAt(s, "btn_back", &canvas, kTopLeft, {40, 40}, {260, 90}, "BACK",
+  auto& back = ButtonAt(s, "btn_back", &canvas, kTopLeft, {40, 24}, {260, 100}, "BACK",
                         [&ui, &snd, &garage, &rider] {
                           snd.BackPlay();
                           if (garage.activeSelf())
@@ -217,6 +216,14 @@ void BuildMenuScene(Scene& scene) {
   ui.BackButton = &back.gameObject();
   ui.ToolUI = &tool;
   ui.ShowXeToolUI = &toolParts.show;
+
+  auto& framing = camera.AddComponent<MenuCameraFraming>();
+  framing.at = camera.transform().localPosition;
+  framing.look = showPoint.transform().localPosition;
+  framing.poses = {{&menu.root, d.menuCameraAt, d.menuCameraLook},
+                   {&garage, d.garageCameraAt, d.garageCameraLook},
+                   {&raceSet, d.raceCameraAt, d.raceCameraLook},
+                   {&tool, d.tuningCameraAt, d.tuningCameraLook}};
 
   // Every screen but the main menu waits hidden; the controller's start
   // switches to the main menu anyway.

@@ -23,10 +23,13 @@
 #include "presentation/DanHoi.h"
 #include "presentation/DanhSachDanHoi.h"
 #include "presentation/FPSdisplay.h"
+#include "presentation/FalseStartTell.h"
 #include "presentation/GhostRider.h"
 #include "presentation/HudFlash.h"
 #include "presentation/Khoi.h"
 #include "presentation/KhoiController.h"
+#include "presentation/LaunchVerdict.h"
+#include "presentation/PracticeRun.h"
 #include "presentation/LanBanhXe.h"
 #include "presentation/NhanDoi.h"
 #include "presentation/RacePrompts.h"
@@ -111,20 +114,23 @@ constexpr float kKhoangcachXanhat = 120.0f;
 // Camera: a 25-unit window (about 0.15 s of race either side of the player,
 // a dozen bike lengths) and a swing of 0.5 blend per second, so the opening
 // swing from behind to level takes a second, about the length of first gear.
-// Anchors are in the player bike's frame; the backward one is the race
-// builder's starting camera offset, so the launch does not jump.
+// Anchors are in the player bike's frame, +x towards the player's outer side
+// (away from the opponent's lane; mirrored with the lanes); the backward one
+// is where the camera waits through the countdown, so the launch does not jump.
 constexpr float kDistanceRotation = 25.0f;
 constexpr float kTocDoXoayGoc = 0.5f;
-constexpr Vec3 kCamForwardPos{-4.2f, 2.0f, 6.0f};  // ahead, outer side, looking back at the rider
+constexpr Vec3 kCamForwardPos{4.2f, 2.0f, 6.0f};  // ahead, outer side, looking back at the rider
 constexpr Vec3 kCamForwardLook{0.0f, 0.8f, 0.0f};
 // Mid-swing the straight blend passes beside the rider; this far from the
 // rider's middle the rider and bike stay under a third of the picture's height.
 // No further out than 5 to the side, clear of the tree rows (9 from the
 // middle of the strip, the player's lane 2.2 out): higher instead.
-constexpr float kCamMinDistance = 6.0f;
+constexpr float kCamMinDistance = 7.0f;
 constexpr float kCamMaxSide = 5.4f;
-constexpr Vec3 kCamBackwardPos{0.0f, 2.6f, -7.0f};  // behind and above, looking down the strip
-constexpr Vec3 kCamBackwardLook{0.0f, 1.2f, 8.0f};
+// Behind and above, half way across to the opponent's lane, looking down the
+// strip: both bikes in sight between the race controls.
+constexpr Vec3 kCamBackwardPos{-1.1f, 2.9f, -8.0f};
+constexpr Vec3 kCamBackwardLook{-1.1f, 1.0f, 8.0f};
 
 // Exhaust: puffs start at 1.0 and lose 0.125 per 0.1 s step: eight steps,
 // gone 0.7 s after the throttle is let go, so a quick second blip overlaps
@@ -288,6 +294,7 @@ void AddSound(Scene& s, RaceSceneParts& parts) {
 
 constexpr Color kHudBack{20, 20, 30, 170};
 constexpr Color kHudCaption{200, 210, 225, 255};
+constexpr float kCaptionFont = 26;  // the least the HUD's text comes to
 
 // A small caption on its own dark plate, readable over any part of the strip.
 void HudCaption(Scene& s, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pivot,
@@ -297,36 +304,43 @@ void HudCaption(Scene& s, GameObject& parent, const std::string& name, Vec2 anch
   plate.AddComponent<engine::Image>().color = kHudBack;
   GameObject& label = Obj(s, (name + "_Text").c_str(), &plate);
   Rect(label, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {size.x - 16, size.y});
-  Label(label, text, size.y * 0.8f, kHudCaption);
+  Label(label, text, std::max(kCaptionFont, size.y * 0.8f), kHudCaption);
 }
 
-constexpr float kBarWidth = 440;
+// The HUD fits a phone held sideways (1440 x 800 reference units and up):
+// bars and their captions top left, the shift light, speed, gear and pause top
+// right, the shift result and its notice in the band above the race controls.
+constexpr float kBarWidth = 400, kBarHeight = 32, kBarStep = 44, kBarTop = 28;
+constexpr float kHudCaptionW = 260;
 
-GameObject& Bar(Scene& s, GameObject& hud, const char* name, float y, Color fill,
+GameObject& Bar(Scene& s, GameObject& hud, const char* name, int row, Color fill,
                 const char* caption) {
+  const float y = kBarTop + kBarStep * static_cast<float>(row);
   GameObject& back = Obj(s, (std::string(name) + "_Nen").c_str(), &hud);
-  Rect(back, {0, 0}, {0, 0}, {40, y}, {kBarWidth, 26});
+  Rect(back, {0, 0}, {0, 0}, {32, y}, {kBarWidth, kBarHeight});
   back.AddComponent<engine::Image>().color = kHudBack;
-  HudCaption(s, back, std::string(name) + "_Caption", {1, 0.5f}, {0, 0.5f}, {8, 0}, {200, 26},
-             caption);
+  HudCaption(s, back, std::string(name) + "_Caption", {1, 0.5f}, {0, 0.5f}, {8, 0},
+             {kHudCaptionW, kBarHeight}, caption);
   GameObject& bar = Obj(s, name, &back);
   // Left pivot: the bar grows from its left end as its x scale rises.
-  Rect(bar, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kBarWidth, 26});
+  Rect(bar, {0, 0.5f}, {0, 0.5f}, {0, 0}, {kBarWidth, kBarHeight});
   bar.AddComponent<engine::Image>().color = fill;
   bar.transform().localScale = {0, 1, 1};
   return bar;
 }
+
+
 
 // A band over the PERFECT part of the shift bar, with a bright edge at each
 // end, drawn over the bar's fill.
 GameObject& ShiftBand(Scene& s, GameObject& back) {
   GameObject& band = Obj(s, "ShiftWindow", &back);
   const float from = kPerfectFrom / 100, to = kPerfectTo / 100;
-  Rect(band, {from, 0.5f}, {0, 0.5f}, {0, 0}, {kBarWidth * (to - from), 34});
+  Rect(band, {from, 0.5f}, {0, 0.5f}, {0, 0}, {kBarWidth * (to - from), kBarHeight + 8});
   band.AddComponent<engine::Image>().color = {255, 255, 255, 70};
   for (float edge : {0.0f, 1.0f}) {
     GameObject& mark = Obj(s, "ShiftWindow_Edge", &band);
-    Rect(mark, {edge, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4, 40});
+    Rect(mark, {edge, 0.5f}, {0.5f, 0.5f}, {0, 0}, {4, kBarHeight + 14});
     mark.AddComponent<engine::Image>().color = {255, 255, 255, 230};
   }
   band.SetActive(false);
@@ -339,35 +353,36 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
   GameObject& hud = Obj(s, "StatusBar", parts.gameplayUI);
   hud.AddComponent<engine::RectTransform>().stretch = true;
 
+  // Right to left: pause (the race builder's, 24 in from the corner, 110
+  // across), gear, speed, shift light.
   GameObject& gear = Obj(s, "txtSoHienTai", &hud);
-  Rect(gear, {1, 0}, {1, 0}, {-180, 12}, {160, 160});
-  Label(gear, "1", 136, {255, 255, 255, 255});
+  Rect(gear, {1, 0}, {1, 0}, {-150, 10}, {130, 128});
+  Label(gear, "1", 112, {255, 255, 255, 255});
   GameObject& speed = Obj(s, "txtTocDoHienTai", &hud);
-  Rect(speed, {1, 0}, {1, 0}, {-350, 45}, {250, 110});
-  Label(speed, "0", 96, {255, 230, 120, 255}).align = engine::TextAlign::Right;
+  Rect(speed, {1, 0}, {1, 0}, {-296, 24}, {240, 104});
+  Label(speed, "0", 88, {255, 230, 120, 255}).align = engine::TextAlign::Right;
 
-  HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-360, 170}, {200, 34}, "SPEED");
-  HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-180, 170}, {160, 34}, "GEAR");
+  HudCaption(s, hud, "SpeedCaption", {1, 0}, {1, 0}, {-300, 142}, {200, 36}, "SPEED");
+  HudCaption(s, hud, "GearCaption", {1, 0}, {1, 0}, {-150, 142}, {130, 36}, "GEAR");
 
   // Shift light beside the speed: a dark ring, a bright disc with a caption
-  // while a release would be PERFECT.
+  // while a release would be PERFECT (it grows by a fifth when lit).
   GameObject& lamp = Obj(s, "ShiftLight", &hud);
-  Rect(lamp, {1, 0}, {0.5f, 0.5f}, {-668, 100}, {96, 96});
+  Rect(lamp, {1, 0}, {0.5f, 0.5f}, {-600, 84}, {100, 100});
   auto& lampImage = lamp.AddComponent<engine::Image>();
   lampImage.sprite = "ring";
   lampImage.color = {70, 80, 95, 255};
   GameObject& lampText = Obj(s, "ShiftLight_Text", &lamp);
   lampText.AddComponent<engine::RectTransform>().stretch = true;
-  Label(lampText, "", 24, {10, 40, 20, 255});
+  Label(lampText, "", kCaptionFont, {10, 40, 20, 255});
 
   // Before the launch: revs, the launch speed they cost, the launch charge;
   // after it the top bar is the shift bar of the gear.
-  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 80, {0, 220, 255, 255}, "REVS");
+  GameObject& revs = Bar(s, hud, "sliPhanTramTocDo", 0, {0, 220, 255, 255}, "REVS");
   revs.AddComponent<engine::Animator>().AddBool("Nhay");
   GameObject& band = ShiftBand(s, *revs.parent());
-  GameObject& maxSpeed =
-      Bar(s, hud, "sliMaxSpeed", 120, {255, 200, 0, 255}, "LAUNCH SPEED");
-  GameObject& delay = Bar(s, hud, "sliDelay", 160, {120, 255, 90, 255}, "CHARGE");
+  GameObject& maxSpeed = Bar(s, hud, "sliMaxSpeed", 1, {255, 200, 0, 255}, "LAUNCH SPEED");
+  GameObject& delay = Bar(s, hud, "sliDelay", 2, {120, 255, 90, 255}, "CHARGE");
 
   // Shift result and speed notices pop in, hold about a second and fade;
   // a notice sits under the result, one at a time. Their fades are made here,
@@ -376,29 +391,30 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
     o.AddComponent<engine::UiFade>();
     o.AddComponent<HudFlash>();
   };
+  // Under the top rows, over the strip ahead: the result and, under it, the notice.
   GameObject& result = Obj(s, "DasoResult", &hud);
-  Rect(result, {0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
+  Rect(result, {0.5f, 0}, {0.5f, 0}, {0, 206}, {760, 124});
   flash(result);
   // Drawn in order: shadow, glow, main text on top.
   GameObject& shadow = Obj(s, "ShadowText", &result);
-  Rect(shadow, {0.5f, 0.5f}, {0.5f, 0.5f}, {6, 6}, {900, 150});
-  Label(shadow, "", 120, {0, 0, 0, 170});
+  Rect(shadow, {0.5f, 0.5f}, {0.5f, 0.5f}, {5, 5}, {760, 124});
+  Label(shadow, "", 100, {0, 0, 0, 170});
   GameObject& light = Obj(s, "LightText", &result);
-  Rect(light, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {920, 160});
-  Label(light, "", 124, {255, 255, 255, 255});
+  Rect(light, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {780, 132});
+  Label(light, "", 104, {255, 255, 255, 255});
   GameObject& mainText = Obj(s, "OgirinalText", &result);
-  Rect(mainText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 150});
-  Label(mainText, "", 120, {255, 255, 255, 255});
+  Rect(mainText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 124});
+  Label(mainText, "", 100, {255, 255, 255, 255});
   result.SetActive(false);
 
   GameObject& up = Obj(s, "TangSpeedUp", &hud);
-  Rect(up, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
-  Label(up, "SPEED UP", 64, {90, 255, 120, 255});
+  Rect(up, {0.5f, 0}, {0.5f, 0}, {0, 334}, {560, 70});
+  Label(up, "SPEED UP", 54, {90, 255, 120, 255});
   flash(up);
   up.SetActive(false);
   GameObject& down = Obj(s, "GiamSpeedUp", &hud);
-  Rect(down, {0.5f, 0.42f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
-  Label(down, "SPEED DOWN", 64, {255, 80, 60, 255});
+  Rect(down, {0.5f, 0}, {0.5f, 0}, {0, 334}, {560, 70});
+  Label(down, "SPEED DOWN", 54, {255, 80, 60, 255});
   flash(down);
   down.SetActive(false);
 
@@ -427,22 +443,23 @@ void AddHud(Scene& s, RaceSceneParts& parts) {
 // ---- prompts ---------------------------------------------------------------
 
 // A prompt on a plate above a race control, with an arrow down at it. The
-// controls stand 60 in from the bottom corners, 330 across (the race builder's
-// numbers): their middles are 225 in from the sides.
-GameObject& Prompt(Scene& s, GameObject& ui, const char* name, const char* text, bool right,
-                   Color plate, Color ink, Color pointer) {
+// controls stand 40 in from the bottom corners, 280 across (the race builder's
+// numbers): their middles are 180 in from the sides, their tops 320 up.
+GameObject& Prompt(Scene& s, GameObject& ui, const char* name, const char* text, float width,
+                   bool right, Color plate, Color ink, Color pointer) {
   const Vec2 corner{right ? 1.0f : 0.0f, 1};
   GameObject& root = Obj(s, name, &ui);
   root.AddComponent<engine::RectTransform>().stretch = true;
   GameObject& board = Obj(s, (std::string(name) + "_Plate").c_str(), &root);
-  Rect(board, corner, corner, {right ? -40.0f : 40.0f, -460}, {520, 80});
+  // No wider than its words: the rest of the strip stays in sight.
+  Rect(board, corner, corner, {right ? -24.0f : 24.0f, -376}, {width, 76});
   auto& img = board.AddComponent<engine::Image>();
   img.color = plate;
   img.sprite = "panel";
-  Label(board, text, 46, ink);
+  Label(board, text, 40, ink);
   GameObject& arrow = Obj(s, (std::string(name) + "_Arrow").c_str(), &root);
-  Rect(arrow, corner, {0.5f, 1}, {right ? -225.0f : 225.0f, -395}, {80, 50});
-  Label(arrow, "\u25BC", 44, pointer);
+  Rect(arrow, corner, {0.5f, 1}, {right ? -180.0f : 180.0f, -326}, {70, 46});
+  Label(arrow, "\u25BC", 40, pointer);
   root.SetActive(false);
   return root;
 }
@@ -455,10 +472,11 @@ void AddPrompts(Scene& s, RaceSceneParts& parts) {
   p.playerController = parts.player;
   p.gameController = parts.gameController;
   constexpr Color kPlate{20, 24, 36, 225}, kInk{255, 255, 255, 255}, kGo{60, 230, 110, 240};
-  p.HoldClutch = &Prompt(s, o, "PromptHoldClutch", "HOLD CLUTCH", false, kPlate, kInk, kInk);
+  p.HoldClutch = &Prompt(s, o, "PromptHoldClutch", "HOLD CLUTCH", 340, false, kPlate, kInk, kInk);
   p.RevThrottle =
-      &Prompt(s, o, "PromptRevThrottle", "REV WITH THROTTLE", true, kPlate, kInk, kInk);
-  p.Release = &Prompt(s, o, "PromptRelease", "RELEASE!", false, kGo, {10, 30, 15, 255}, kGo);
+      &Prompt(s, o, "PromptRevThrottle", "REV WITH THROTTLE", 500, true, kPlate, kInk, kInk);
+  p.Release =
+      &Prompt(s, o, "PromptRelease", "RELEASE!", 300, false, kGo, {10, 30, 15, 255}, kGo);
 }
 
 // ---- bikes: riders, exhaust, wheels ----------------------------------------
@@ -524,7 +542,12 @@ void AddWheels(Scene& s, GameObject* model, GameObject* bike, bool isAi) {
 
 void AddCamera(Scene& s, RaceSceneParts& parts) {
   if (!parts.camera || !parts.player) return;
+  // The player's outer side: away from the opponent's lane.
+  const float px = parts.player->transform().position().x;
+  const float outer = parts.ai && parts.ai->transform().position().x > px ? -1.0f : 1.0f;
   auto anchor = [&](const char* name, Vec3 pos, Vec3 look) -> GameObject& {
+    pos.x *= outer;
+    look.x *= outer;
     GameObject& a = Obj(s, name, parts.player, pos);
     a.transform().localRotation = Quat::LookRotation(look - pos);
     return a;
@@ -633,14 +656,14 @@ void AddGhost(Scene& s, RaceSceneParts& parts) {
   pose.SetBool("DeBa", true);
   pose.SetBool("QuaSo", true);
 
-  // Top middle, between the bars and the shift light; over the result too,
-  // so the last mark's gap is still read as the overlay comes up.
+  // Under the bars; over the result too (where its shift chart comes in
+  // after it), so the last mark's gap is still read as the overlay comes up.
   GameObject& gap = Obj(s, "GhostGap", parts.canvas);
-  Rect(gap, {0.5f, 0}, {0.5f, 0}, {-10, 60}, {480, 64});
+  Rect(gap, {0, 0}, {0, 0}, {32, 160}, {420, 56});
   gap.AddComponent<engine::Image>().color = kHudBack;
   GameObject& gapText = Obj(s, "GhostGap_Text", &gap);
-  Rect(gapText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 64});
-  Label(gapText, "", 46, {255, 255, 255, 255});
+  Rect(gapText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {404, 56});
+  Label(gapText, "", 38, {255, 255, 255, 255});
 
   auto& g = root.AddComponent<GhostRider>();
   g.Player1 = parts.player;
@@ -653,6 +676,8 @@ void AddGhost(Scene& s, RaceSceneParts& parts) {
   g.WheelRadius = kFrontWheel.y;
   g.GapText = &gap;
   g.GapLabel = &gapText;
+  g.MovesAtResult = true;
+  g.ResultOffset = {0, 32};
   g.gct = parts.gameController ? parts.gameController->GetComponent<GameConTroller>() : nullptr;
   g.slip = parts.gameController ? parts.gameController->GetComponent<TimeSlip>() : nullptr;
 }
@@ -678,3 +703,82 @@ void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts) {
   fps.AddComponent<FPSdisplay>();
   AddGhost(scene, parts);
 }
+
+// Made after every object of the race scene (recordings address objects by
+// their place): the charge bar's reserve, the launch verdict, the red light
+// and notice of a jumped start.
+void AddRaceTeaching(Scene& s, RaceSceneParts& parts) {
+  auto* hud = s.FindComponent<StartusBar>();
+  if (!hud) return;
+  GameObject& hudObj = hud->gameObject();
+  if (GameObject* back = s.Find("sliDelay_Nen")) {
+    GameObject& reserve = Obj(s, "sliDelay_Reserve", back);
+    Rect(reserve, {0, 1}, {0, 1}, {0, 0}, {kBarWidth, 7});
+    reserve.AddComponent<engine::Image>().color = {255, 255, 255, 230};
+    reserve.transform().localScale = {0, 1, 1};
+    hud->DelayReserve = &reserve;
+  }
+  hud->DelayCaption = s.Find("sliDelay_Caption_Text");
+
+  // Where the shift's notice goes, which a launch never meets: the verdict
+  // holds about a second, fades, and makes way for the first shift's result.
+  GameObject& verdict = Obj(s, "LaunchVerdict", &hudObj);
+  Rect(verdict, {0.5f, 0}, {0.5f, 0}, {0, 334}, {1200, 70});
+  Label(verdict, "", 44, {255, 255, 255, 255});
+  verdict.AddComponent<engine::UiFade>();
+  auto& verdictFlash = verdict.AddComponent<HudFlash>();
+  verdictFlash.Hold = 1.1f;
+  verdictFlash.Fade = 0.35f;
+  auto& judge = hudObj.AddComponent<LaunchVerdict>();
+  judge.playerController = parts.player;
+  judge.gameController = parts.gameController;
+  judge.slip = parts.gameController ? parts.gameController->GetComponent<TimeSlip>() : nullptr;
+  judge.Label = &verdict;
+  judge.ShiftResult = hud->DasoResult;
+
+  auto& tell = hudObj.AddComponent<FalseStartTell>();
+  tell.gameController = parts.gameController;
+  if (GameObject* tree = s.Find("DenTinhHieu")) {
+    GameObject& red = Obj(s, "RedLight", tree, {0, 0.22f, 0});
+    Look(red, "lamp", {255, 30, 30, 255}, {0.4f, 0.4f, 0.2f});
+    tell.RedLight = &red;
+  }
+  GameObject& notice = Obj(s, "FalseStartNotice", &hudObj);
+  Rect(notice, {0.5f, 0}, {0.5f, 0}, {0, 206}, {900, 124});
+  Label(notice, "FALSE START", 96, {255, 60, 50, 255});
+  notice.AddComponent<engine::UiFade>();
+  notice.AddComponent<HudFlash>().Hold = 1.8f;
+  tell.Notice = &notice;
+
+  // The launch practice: its name between the race controls, and how each
+  // start went in the band over the strip.
+  auto& practice = hudObj.AddComponent<PracticeRun>();
+  practice.gameController = parts.gameController;
+  practice.slip = judge.slip;
+  practice.verdict = &judge;
+  GameObject& tag = Obj(s, "PracticeTag", &hudObj);
+  Rect(tag, {0.5f, 1}, {0.5f, 1}, {0, -40}, {560, 64});
+  tag.AddComponent<engine::Image>().color = kHudBack;
+  GameObject& tagText = Obj(s, "PracticeTag_Text", &tag);
+  tagText.AddComponent<engine::RectTransform>().stretch = true;
+  Label(tagText, "LAUNCH PRACTICE", 38, {255, 215, 40, 255});
+  practice.Tag = &tag;
+  GameObject& card = Obj(s, "PracticeCard", &hudObj);
+  Rect(card, {0.5f, 0}, {0.5f, 0}, {0, 200}, {1100, 210});
+  auto& cardPlate = card.AddComponent<engine::Image>();
+  cardPlate.color = {10, 14, 24, 220};
+  cardPlate.sprite = "panel";
+  GameObject& cardVerdict = Obj(s, "PracticeCard_Verdict", &card);
+  Rect(cardVerdict, {0.5f, 0}, {0.5f, 0}, {0, 20}, {1060, 70});
+  Label(cardVerdict, "", 42, {255, 255, 255, 255});
+  GameObject& cardTime = Obj(s, "PracticeCard_Time", &card);
+  Rect(cardTime, {0.5f, 0}, {0.5f, 0}, {0, 104}, {1060, 86});
+  Label(cardTime, "", 64, {255, 255, 255, 255});
+  practice.Card = &card;
+  practice.CardVerdict = &cardVerdict;
+  practice.CardTime = &cardTime;
+  practice.Hidden[0] = hud->DasoResult;
+  practice.Hidden[1] = hud->TangSpeedUp;
+  practice.Hidden[2] = hud->GiamSpeedUp;
+}
+

@@ -2,11 +2,15 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "engine/animator.h"
+#include "engine/game.h"
 #include "engine/audio.h"
+#include "engine/format.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
+#include "engine/player_options.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "engine/visual.h"
@@ -42,8 +46,11 @@ using engine::Vec3;
 // so one unit is 1/3.6 m.
 struct RaceNumbers {
   float unitsPerMetre = 3.6f;
-  float playerLaneX = -2.2f;
-  float aiLaneX = 2.2f;
+  // The lanes' middles this far either side of the strip's middle. The player
+  // rides the lane on the side of the shift control (the right, or the left
+  // for left-handed play): an opponent dropping back then passes on the other
+  // side of the screen, clear of it.
+  float laneX = 2.2f;
   float bikeZ = 0.0f;  // both bikes stand here, facing +z
   Vec3 bikeBoxCenter{0, 0.6f, 0};
   Vec3 bikeBoxSize{0.8f, 1.2f, 2.0f};  // front edge 1 unit ahead of the bike
@@ -67,7 +74,7 @@ struct RaceNumbers {
   // Each lamp beeps as it lights; the go lamp an octave up and longer.
   float beepLength = 0.14f, goBeepLength = 0.45f;  // s
   float beepVolume = 0.55f;
-  Vec3 cameraOffset{0, 2.6f, -7.0f};
+  Vec3 cameraOffset{0, 2.6f, -7.0f};  // the presentation's anchors place it
   const char* advertUnit = "race-interstitial";
 };
 
@@ -75,15 +82,52 @@ using scene_kit::Look;
 using scene_kit::Obj;
 using scene_kit::Rect;
 
-// Keeps the result screen's back control centred when it stands alone (a
-// championship win hides the restart control).
-struct CentreWhenAlone : engine::Component {
-  engine::GameObject* partner = nullptr;
-  float pairedX = 0;
+// A championship win's level board stands beside the banner: the banner
+// moves over to make room, and back when the board is gone.
+struct BannerBesideBoard : engine::Component {
+  engine::GameObject* board = nullptr;
+  float beside = -300;
   engine::RectTransform* rect = nullptr;  // its own, looked up when it wakes
   void Awake() override { rect = gameObject().GetComponent<engine::RectTransform>(); }
   void Update() override {
-    if (rect) rect->offset.x = partner && partner->activeSelf() ? pairedX : 0;
+    if (rect) rect->offset.x = board && board->activeSelf() ? beside : 0;
+  }
+};
+
+// The result in the player's units: the race writes its labels as it always
+// has ("164", "5.892", "0000": the figures a headless run reports), and they
+// are not drawn; these say "102 mph" and "5.892 s". A championship board
+// that could not raise the level (the top one) says so.
+struct ResultFigures : engine::Component {
+  GameConTroller* gct = nullptr;
+  engine::Text* Speed = nullptr;  // the race's own labels
+  engine::Text* Time = nullptr;
+  engine::Text* SpeedShown = nullptr;
+  engine::Text* TimeShown = nullptr;
+  engine::Text* BoardCaption = nullptr;
+  engine::GameObject* Board = nullptr;
+  void Start() override {
+    for (engine::Text* t : {Speed, Time})
+      if (t) t->enabled = false;
+  }
+  void Update() override {
+    if (!gct || !GameConTroller::DaCoKetQua) return;
+    const engine::PlayerOptions& o = game().playerOptions();
+    if (SpeedShown) {
+      std::string s = "\u2014";
+      if (gct->ResultSpeed >= 0)
+        s = engine::FormatF0(engine::ShownSpeed(gct->ResultSpeed, o), numberFormat()) + " " +
+            engine::SpeedUnit(o);
+      if (SpeedShown->text != s) SpeedShown->text = s;
+    }
+    if (TimeShown && Time) {
+      const std::string s = gct->DeBaLoi && gct->ResultSpeed < 0 ? "\u2014" : Time->text + " s";
+      if (TimeShown->text != s) TimeShown->text = s;
+    }
+    if (BoardCaption && Board && Board->activeSelf()) {
+      const char* c = gct->LevelRaised ? "NEW LEVEL" : "TOP LEVEL";
+      if (BoardCaption->text != c) BoardCaption->text = c;
+    }
   }
 };
 
@@ -158,6 +202,8 @@ void BuildRaceScene(engine::Scene& scene) {
   const float nearZ = d.startLineZ + d.nearDistanceM * d.unitsPerMetre;  // 723.6 past the line
   const float farZ = d.startLineZ + d.farDistanceM * d.unitsPerMetre;    // 1447.2 past the line
   RaceSceneParts parts;
+  // Every screen of the race fits a phone held sideways.
+  scene.physicalLayout = true;
 
   // Race controller first, so its scene-creation step clears the flags
   // before anything else wakes.
@@ -235,8 +281,9 @@ void BuildRaceScene(engine::Scene& scene) {
   lights.Den0 = lamps[4];
 
   // The two bikes.
-  Bike player = MakeBike(scene, "Player1", d.playerLaneX, {30, 120, 230, 255});
-  Bike ai = MakeBike(scene, "AI", d.aiLaneX, {230, 60, 40, 255});
+  const float side = scene.game().playerOptions().mirrored ? -1.0f : 1.0f;
+  Bike player = MakeBike(scene, "Player1", side * d.laneX, {30, 120, 230, 255});
+  Bike ai = MakeBike(scene, "AI", -side * d.laneX, {230, 60, 40, 255});
 
   auto& pc = player.root->AddComponent<PlayerController>();
   pc.GameControlObject = &control;
@@ -262,7 +309,7 @@ void BuildRaceScene(engine::Scene& scene) {
 
   GameObject& camera =
       Obj(scene, "Main Camera", nullptr,
-          {d.playerLaneX + d.cameraOffset.x, d.cameraOffset.y, d.bikeZ + d.cameraOffset.z});
+          {side * d.laneX + d.cameraOffset.x, d.cameraOffset.y, d.bikeZ + d.cameraOffset.z});
   camera.AddComponent<engine::Camera>();
 
   GameObject& ads = Obj(scene, "ADinGame", nullptr);
@@ -272,25 +319,27 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& canvas = Panel(scene, "Canvas", nullptr);
   GameObject& gameplay = Panel(scene, "GameplayUI", &canvas);
 
-  auto& clutchBtn = Control(scene, "clutch", &gameplay, {0, 1}, {0, 1}, {60, -60}, {330, 330},
+  // The race controls in the bottom corners, a thumb's reach across; the HUD
+  // and the prompts keep above them (RacePresentation).
+  auto& clutchBtn = Control(scene, "clutch", &gameplay, {0, 1}, {0, 1}, {40, -40}, {280, 280},
                             "CLUTCH", {70, 80, 100, 235});
   GameObject& clutch = clutchBtn.gameObject();
   clutch.AddComponent<engine::Animator>().AddBool("Idle");
   auto& con = clutch.AddComponent<btnCon_GamePlay>();
 
-  auto& throttleBtn = Control(scene, "throttle", &gameplay, {1, 1}, {1, 1}, {-60, -60}, {330, 330},
+  auto& throttleBtn = Control(scene, "throttle", &gameplay, {1, 1}, {1, 1}, {-40, -40}, {280, 280},
                               "THROTTLE", {200, 70, 40, 235});
   GameObject& throttle = throttleBtn.gameObject();
   auto& ga = throttle.AddComponent<btnGa_GamePlay>();
   throttle.SetActive(false);
 
-  auto& shiftBtn = Control(scene, "shift", &gameplay, {1, 1}, {1, 1}, {-60, -60}, {330, 330},
+  auto& shiftBtn = Control(scene, "shift", &gameplay, {1, 1}, {1, 1}, {-40, -40}, {280, 280},
                            "SHIFT", {40, 170, 90, 235});
   GameObject& shift = shiftBtn.gameObject();
   auto& daso = shift.AddComponent<btnDaSo_GamePlay>();
   shift.SetActive(false);
 
-  auto& pauseBtn = Control(scene, "pause", &gameplay, {1, 0}, {1, 0}, {-30, 30}, {120, 120}, "II",
+  auto& pauseBtn = Control(scene, "pause", &gameplay, {1, 0}, {1, 0}, {-24, 24}, {110, 110}, "II",
                            kButton, "panel");
 
   // Dims the frozen strip under the resume control so the pause reads as one.
@@ -298,21 +347,22 @@ void BuildRaceScene(engine::Scene& scene) {
   auto& shade = pauseShade.AddComponent<engine::Image>();
   shade.color = {0, 0, 0, 120};
   shade.fillScreen = true;
+  // A column down the middle, 720 tall, fitting a phone's 800.
   GameObject& pausedText = Obj(scene, "PausedText", &pauseShade);
-  Rect(pausedText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -190}, {800, 120});
-  Label(pausedText, "PAUSED", 96);
-  scene_kit::SoundControls(scene, &pauseShade, {0.5f, 1}, {0.5f, 1}, {0, -50});
+  Rect(pausedText, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {800, 100});
+  Label(pausedText, "PAUSED", 84);
+  scene_kit::SoundControls(scene, &pauseShade, {0.5f, 1}, {0.5f, 1}, {0, -24});
   pauseShade.SetActive(false);
 
-  auto& resumeBtn = Control(scene, "resume", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                            {420, 160}, "RESUME", kButton, "panel");
+  auto& resumeBtn = Control(scene, "resume", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -165},
+                            {440, 130}, "RESUME", kButton, "panel");
   GameObject& resume = resumeBtn.gameObject();
   resume.SetActive(false);
   // The result screen's two ways out, offered in the pause too.
   auto& pauseRestartBtn = Control(scene, "pause_restart", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                  {-230, 200}, {400, 130}, "RESTART", kButton, "panel");
+                                  {-220, -20}, {400, 110}, "RESTART", kButton, "panel");
   auto& pauseMenuBtn = Control(scene, "pause_menu", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f},
-                               {230, 200}, {400, 130}, "MENU", kButton, "panel");
+                               {220, -20}, {400, 110}, "MENU", kButton, "panel");
   GameObject* pauseParts[] = {&resume, &pauseShade, &pauseRestartBtn.gameObject(),
                               &pauseMenuBtn.gameObject()};
   for (GameObject* o : pauseParts) o->SetActive(false);
@@ -343,10 +393,19 @@ void BuildRaceScene(engine::Scene& scene) {
   auto& menuBack = menu.AddComponent<engine::Image>();
   menuBack.color = kPanel;
   menuBack.fillScreen = true;
+  // The result, top to bottom (reference units from the top; the slip panel
+  // places its own parts, TimeSlipUI): the shift chart, the banner (with the
+  // level board beside it after a championship win), whose numbers and the
+  // numbers, the player's own time after a loss, the slip, and along the
+  // bottom the ways out and the slip's toggle. All of it fits 800 tall.
+  auto top = [](GameObject& o, float x, float y, Vec2 size) {
+    Rect(o, {0.5f, 0}, {0.5f, 0}, {x, y}, size);
+  };
   auto banner = [&](const char* name, const char* text, Color c) -> GameObject& {
     GameObject& o = Obj(scene, name, &menu);
-    Rect(o, {0.5f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {900, 160});
-    Label(o, text, 120, c);
+    top(o, 0, 120, {860, 104});
+    Label(o, text, 92, c);
+    o.AddComponent<BannerBesideBoard>();
     o.SetActive(false);
     return o;
   };
@@ -355,15 +414,16 @@ void BuildRaceScene(engine::Scene& scene) {
   GameObject& failed = banner("FAILED_UI", "FALSE START", {255, 40, 40, 255});
   auto caption = [&](const char* name, const char* text, float x) {
     GameObject& o = Obj(scene, name, &menu);
-    Rect(o, {0.5f, 0.4f}, {0.5f, 0.5f}, {x, 0}, {360, 60});
-    Label(o, text, 40, {180, 190, 210, 255});
+    top(o, x, 232, {380, 40});
+    Label(o, text, 30, {180, 190, 210, 255});
   };
-  caption("SpeedCaption", "SPEED", -220);
-  caption("TimeCaption", "TIME", 220);
+  // Which speed and which clock: the slip's times run from the start line.
+  caption("SpeedCaption", "SPEED AT THE LINE", -220);
+  caption("TimeCaption", "TIME FROM GREEN", 220);
   auto value = [&](const char* name, float x) -> GameObject& {
     GameObject& o = Obj(scene, name, &menu);
-    Rect(o, {0.5f, 0.4f}, {0.5f, 0.5f}, {x, 80}, {360, 100});
-    Label(o, "", 80);
+    top(o, x, 272, {380, 80});
+    Label(o, "", 68);
     return o;
   };
   GameObject& speedText = value("SpeedText", -220);
@@ -371,44 +431,42 @@ void BuildRaceScene(engine::Scene& scene) {
   // Whose numbers they are, beside them; the player's own time under a win
   // of the opponent's.
   GameObject& owner = Obj(scene, "ResultOwner", &menu);
-  Rect(owner, {0.5f, 0.4f}, {0.5f, 0.5f}, {-560, 80}, {260, 100});
-  Label(owner, "", 48, {255, 215, 40, 255});
+  top(owner, -560, 272, {260, 80});
+  Label(owner, "", 40, {255, 215, 40, 255});
   GameObject& playerRow = Obj(scene, "PlayerTimeRow", &menu);
   playerRow.AddComponent<engine::RectTransform>().stretch = true;
   GameObject& playerCaption = Obj(scene, "PlayerTimeCaption", &playerRow);
-  Rect(playerCaption, {0.5f, 0.4f}, {0.5f, 0.5f}, {-560, 200}, {260, 90});
-  Label(playerCaption, "YOU", 48, {180, 190, 210, 255});
+  top(playerCaption, -560, 352, {260, 54});
+  Label(playerCaption, "YOU", 40, {180, 190, 210, 255});
   GameObject& playerTime = Obj(scene, "PlayerTimeText", &playerRow);
-  Rect(playerTime, {0.5f, 0.4f}, {0.5f, 0.5f}, {220, 200}, {360, 90});
-  Label(playerTime, "-", 64, {180, 190, 210, 255});
+  top(playerTime, 220, 352, {380, 54});
+  Label(playerTime, "-", 46, {180, 190, 210, 255});
   playerRow.SetActive(false);
   GameObject& levelBoard = Obj(scene, "LevelBoard", &menu);
-  Rect(levelBoard, {0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {600, 110});
+  top(levelBoard, 300, 120, {560, 104});
   auto& boardPlate = levelBoard.AddComponent<engine::Image>();
   boardPlate.sprite = "panel";
   boardPlate.color = kButton;  // the default white plate hid the white caption
   GameObject& levelCaption = Obj(scene, "LevelCaption", &levelBoard);
-  Rect(levelCaption, {0.5f, 0.5f}, {1, 0.5f}, {-10, 0}, {280, 100});
-  Label(levelCaption, "NEW LEVEL", 44);
+  Rect(levelCaption, {0.5f, 0.5f}, {1, 0.5f}, {-10, 0}, {290, 96});
+  Label(levelCaption, "NEW LEVEL", 40);
   GameObject& levelText = Obj(scene, "LevelText", &levelBoard);
-  Rect(levelText, {0.5f, 0.5f}, {0, 0.5f}, {10, 0}, {280, 100});
-  Label(levelText, "", 64, {255, 215, 40, 255});
+  Rect(levelText, {0.5f, 0.5f}, {0, 0.5f}, {10, 0}, {240, 96});
+  Label(levelText, "", 60, {255, 215, 40, 255});
   // Shows "PlayerLevel" + 1 when it first starts, which is after a championship win.
   levelBoard.AddComponent<LevelBoard>().LevelText = &levelText;
   GameObject& unlocked = Obj(scene, "UnlockedText", &levelBoard);
-  Rect(unlocked, {0.5f, 1}, {0.5f, 0}, {0, 12}, {1100, 60});
-  Label(unlocked, "", 40, {255, 215, 40, 255});
+  Rect(unlocked, {0.5f, 0}, {0.5f, 0}, {-300, 512}, {1400, 46});
+  Label(unlocked, "", 32, {255, 215, 40, 255});
   unlocked.AddComponent<UnlockedBikes>().BikeName = &scene_kit::BikeShowName;
   levelBoard.SetActive(false);
-  auto& restartBtn = Control(scene, "restart", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {-250, 0},
-                             {400, 140}, "RESTART", kButton, "panel");
-  auto& backBtn = Control(scene, "back", &menu, {0.5f, 0.85f}, {0.5f, 0.5f}, {250, 0}, {400, 140},
+  // Along the bottom: RESTART, MENU and the slip's toggle (TimeSlipUI).
+  auto& restartBtn = Control(scene, "restart", &menu, {0.5f, 1}, {0.5f, 1}, {-390, -14},
+                             {360, 100}, "RESTART", kButton, "panel");
+  auto& backBtn = Control(scene, "back", &menu, {0.5f, 1}, {0.5f, 1}, {0, -14}, {360, 100},
                           "MENU", kButton, "panel");
   restartBtn.onRelease.push_back([&gct] { gct.btn_Restart(); });
   backBtn.onRelease.push_back([&gct] { gct.btn_Back2MainMenu(); });
-  auto& centre = backBtn.gameObject().AddComponent<CentreWhenAlone>();
-  centre.partner = &restartBtn.gameObject();
-  centre.pairedX = 250;
 
   gct.Player1 = player.root;
   gct.AI = ai.root;
@@ -423,6 +481,7 @@ void BuildRaceScene(engine::Scene& scene) {
   gct.SpeedText = &speedText;
   gct.TimeText = &timeText;
   gct.LevelBoard = &levelBoard;
+  for (GameObject* b : {&win, &aiWin, &failed}) b->GetComponent<BannerBesideBoard>()->board = &levelBoard;
   gct.RestartButton = &restartBtn.gameObject();
   gct.ADinGame = &ads;
   gct.ResultOwner = &owner;
@@ -462,9 +521,26 @@ void BuildRaceScene(engine::Scene& scene) {
   // The settings, from the pause screen; built last, after every object that
   // replays address by its place.
   auto& settingsBtn = Control(scene, "pause_settings", &pauseShade, {0.5f, 0.5f}, {0.5f, 0.5f},
-                              {0, 335}, {400, 110}, "SETTINGS", kButton, "panel");
+                              {0, 115}, {400, 100}, "SETTINGS", kButton, "panel");
   auto& settings = BuildSettingsScreen(scene, canvas, {0, 0}, true, nullptr);
   settings.Covers = {&resume, &pauseShade, &pauseRestartBtn.gameObject(),
                      &pauseMenuBtn.gameObject()};
   settingsBtn.onRelease.push_back([&settings] { settings.Open(); });
+
+  // Made after every object above, which recordings address by place.
+  AddRaceTeaching(scene, parts);
+  AddTimeSlipNote(scene);
+  auto& figures = menu.AddComponent<ResultFigures>();
+  figures.gct = &gct;
+  figures.Speed = speedText.GetComponent<engine::Text>();
+  figures.Time = timeText.GetComponent<engine::Text>();
+  for (auto [label, x, shown] : {std::tuple{"SpeedShown", -220.0f, &figures.SpeedShown},
+                                 std::tuple{"TimeShown", 220.0f, &figures.TimeShown}}) {
+    GameObject& o = Obj(scene, label, &menu);
+    Rect(o, {0.5f, 0}, {0.5f, 0}, {x, 272}, {380, 80});
+    *shown = &Label(o, "", 60);
+    (*shown)->text.reserve(24);  // written as the result comes, mid-race
+  }
+  figures.Board = &levelBoard;
+  figures.BoardCaption = levelCaption.GetComponent<engine::Text>();
 }

@@ -27,3 +27,6 @@ struct RaceSceneParts {
 
 // Adds the race presentation to a freshly built race scene.
 void AddRacePresentation(engine::Scene& scene, RaceSceneParts& parts);
+// What teaches the launch and tells a jumped start; made after every other
+// object of the scene.
+void AddRaceTeaching(engine::Scene& scene, RaceSceneParts& parts);

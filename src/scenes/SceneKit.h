@@ -58,7 +58,7 @@ inline std::string BikeShowName(int he, int index) {
 }
 
 // The sound setting on a screen: a SOUND toggle (lit when on) and a volume
-// slider, in a row of 640 x 80 reference units placed by its pivot at
+// slider, in a row of 640 x 100 reference units placed by its pivot at
 // `anchor` + `offset`. The front end finds them by name ("sound_on",
 // "sound_volume"), sets them from its own preferences and keeps what the
 // player changes; the game itself never reads them.
@@ -66,16 +66,17 @@ inline engine::GameObject& SoundControls(engine::Scene& s, engine::GameObject* p
                                          engine::Vec2 anchor, engine::Vec2 pivot,
                                          engine::Vec2 offset) {
   engine::GameObject& row = Obj(s, "sound_settings", parent);
-  Rect(row, anchor, pivot, offset, {640, 80});
+  Rect(row, anchor, pivot, offset, {640, 100});
   engine::GameObject& on = Obj(s, "sound_on", &row);
-  Rect(on, {0, 0.5f}, {0, 0.5f}, {0, 0}, {220, 80});
+  Rect(on, {0, 0.5f}, {0, 0.5f}, {0, 0}, {220, 100});
   auto& img = on.AddComponent<engine::Image>();
   img.color = {30, 80, 120, 230};
   img.sprite = "panel";
-  Label(on, "SOUND", 34, {255, 255, 255, 255}, true);
+  Label(on, "SOUND", 32, {255, 255, 255, 255}, true);
   on.AddComponent<engine::Toggle>().SetIsOnWithoutNotify(true);
   engine::GameObject& volume = Obj(s, "sound_volume", &row);
-  Rect(volume, {1, 0.5f}, {1, 0.5f}, {0, 0}, {390, 50});
+  // As tall as a finger; the track is drawn thinner inside it.
+  Rect(volume, {1, 0.5f}, {1, 0.5f}, {0, 0}, {390, 100});
   auto& bar = volume.AddComponent<engine::Image>();
   bar.color = {15, 20, 30, 200};
   bar.sprite = "slider";

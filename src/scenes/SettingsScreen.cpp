@@ -23,9 +23,17 @@ constexpr Color kButton{40, 48, 66, 230};
 constexpr Color kToggle{30, 80, 120, 230};
 constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0};
 
-// One row: its caption on the left, then its two controls.
-constexpr float kRowTop = 125, kRowStep = 100, kRowHeight = 90;
-constexpr float kFirstX = 500, kSecondX = 920, kControlWidth = 380;
+// Two columns of choices, each a caption over its two controls, three rows
+// down: the panel fits a phone's 800 reference units with a row to spare.
+constexpr float kRowTop = 124, kRowStep = 166, kCaptionHeight = 40, kControlHeight = 100;
+constexpr float kColumnX = 40, kColumnStep = 660, kControlWidth = 300, kControlGap = 20;
+constexpr float kStatusTop = 624, kStatusHeight = 44;
+
+Vec2 Spot(int slot) {
+  const int column = slot % 2, row = slot / 2;
+  return {kColumnX + kColumnStep * static_cast<float>(column),
+          kRowTop + kRowStep * static_cast<float>(row)};
+}
 
 GameObject& Plate(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 at,
                   Vec2 size, const char* caption, Color plate) {
@@ -34,15 +42,21 @@ GameObject& Plate(engine::Scene& s, const std::string& name, GameObject& parent,
   auto& img = o.AddComponent<engine::Image>();
   img.color = plate;
   img.sprite = "panel";
-  scene_kit::Label(o, caption, size.y * 0.42f, kWhite, true);
+  scene_kit::Label(o, caption, size.y * 0.3f, kWhite, true);
   return o;
 }
 
-void Caption(engine::Scene& s, const std::string& name, GameObject& parent, float y,
+void Caption(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 at,
              const char* text) {
   GameObject& o = scene_kit::Obj(s, name.c_str(), &parent);
-  Rect(o, kTopLeft, kTopLeft, {50, y}, {420, kRowHeight});
-  scene_kit::Label(o, text, 40, kDim, false, engine::TextAlign::Left);
+  Rect(o, kTopLeft, kTopLeft, {at.x + 4, at.y}, {2 * kControlWidth + kControlGap, kCaptionHeight});
+  scene_kit::Label(o, text, 32, kDim, false, engine::TextAlign::Left);
+}
+
+// The two controls of the choice in `slot`, under its caption.
+Vec2 ControlAt(int slot, bool second) {
+  const Vec2 at = Spot(slot);
+  return {at.x + (second ? kControlWidth + kControlGap : 0), at.y + kCaptionHeight + 4};
 }
 
 }  // namespace
@@ -57,21 +71,21 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
     dim.fillScreen = true;
   }
   GameObject& panel = scene_kit::Obj(s, "settings_panel", &root);
-  Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, {1360, 800});
+  Rect(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, {1360, 760});
   panel.AddComponent<engine::Image>().color = {15, 20, 30, 240};
   auto& ui = root.AddComponent<PlayerSettingsUI>();
   ui.Panel = &root;
 
   GameObject& title = scene_kit::Obj(s, "settings_title", &panel);
-  Rect(title, kTop, kTop, {0, 25}, {700, 90});
-  scene_kit::Label(title, "SETTINGS", 64, kGold, false);
+  Rect(title, kTop, kTop, {0, 16}, {700, 100});
+  scene_kit::Label(title, "SETTINGS", 60, kGold, false);
 
   auto click = [clicks](bool back) {
     if (!clicks) return;
     if (back) clicks->BackPlay();
     else clicks->ChosePlay();
   };
-  Plate(s, "settings_back", panel, {30, 25}, {260, kRowHeight}, "BACK", kButton)
+  Plate(s, "settings_back", panel, {30, 16}, {260, kControlHeight}, "BACK", kButton)
       .AddComponent<engine::Button>()
       .onRelease.push_back([&ui, click] {
         click(true);
@@ -95,13 +109,11 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
   };
   for (int i = 0; i < PlayerSettingsUI::kChoices; ++i) {
     const Row& r = rows[i];
-    const float y = kRowTop + kRowStep * static_cast<float>(i);
-    Caption(s, std::string("settings_") + r.name + "_caption", panel, y, r.caption);
+    Caption(s, std::string("settings_") + r.name + "_caption", panel, Spot(i), r.caption);
     const auto choice = static_cast<PlayerSettingsUI::Choice>(i);
     for (bool second : {false, true}) {
-      GameObject& o = Plate(s, second ? r.secondName : r.firstName, panel,
-                            {second ? kSecondX : kFirstX, y}, {kControlWidth, kRowHeight},
-                            second ? r.second : r.first, kToggle);
+      GameObject& o = Plate(s, second ? r.secondName : r.firstName, panel, ControlAt(i, second),
+                            {kControlWidth, kControlHeight}, second ? r.second : r.first, kToggle);
       auto& t = o.AddComponent<engine::Toggle>();
       (second ? ui.Second : ui.First)[static_cast<size_t>(i)] = &t;
       t.onValueChanged.push_back([&ui, click, choice, second](bool on) {
@@ -113,12 +125,11 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
   }
 
   // Backup: the front end writes or reads the whole store; its answer shows below.
-  const float y = kRowTop + kRowStep * static_cast<float>(PlayerSettingsUI::kChoices);
-  Caption(s, "settings_save_caption", panel, y, "BACKUP");
+  const int slot = PlayerSettingsUI::kChoices;
+  Caption(s, "settings_save_caption", panel, Spot(slot), "BACKUP");
   for (bool importing : {false, true}) {
-    Plate(s, importing ? "settings_import" : "settings_export", panel,
-          {importing ? kSecondX : kFirstX, y}, {kControlWidth, kRowHeight},
-          importing ? "IMPORT" : "EXPORT", kButton)
+    Plate(s, importing ? "settings_import" : "settings_export", panel, ControlAt(slot, importing),
+          {kControlWidth, kControlHeight}, importing ? "IMPORT" : "EXPORT", kButton)
         .AddComponent<engine::Button>()
         .onRelease.push_back([&ui, click, importing] {
           click(false);
@@ -127,10 +138,10 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
   }
   // Two lines: a refusal names the line of the file and what is wrong with it.
   GameObject& status = scene_kit::Obj(s, "settings_status", &panel);
-  Rect(status, kTopLeft, kTopLeft, {50, y + 92}, {1260, 40});
+  Rect(status, kTopLeft, kTopLeft, {50, kStatusTop}, {1260, kStatusHeight});
   ui.Status = &scene_kit::Label(status, "", 30, kWhite, false);
   GameObject& more = scene_kit::Obj(s, "settings_status_more", &panel);
-  Rect(more, kTopLeft, kTopLeft, {50, y + 132}, {1260, 40});
+  Rect(more, kTopLeft, kTopLeft, {50, kStatusTop + kStatusHeight}, {1260, kStatusHeight});
   ui.StatusMore = &scene_kit::Label(more, "", 30, kWhite, false);
 
   root.SetActive(false);

@@ -21,7 +21,8 @@ using scene_kit::Rect;
 // places the rest once it knows the race (TimeSlipPanel::Layout).
 struct SlipNumbers {
   float width = 1400;
-  float toggleW = 340, toggleH = 76, toggleBottom = 6;
+  // Beside the result's MENU control, along the bottom.
+  float toggleW = 360, toggleH = 100, toggleBottom = 14, toggleX = 390;
   Color plate{10, 14, 24, 170};
   Color gauge{40, 48, 66, 255};
   Color window{0, 253, 221, 150};  // the PERFECT part of the gauge
@@ -58,7 +59,6 @@ void AddTimeSlipPanel(engine::Scene& scene, GameObject& menu, GameConTroller& gc
   holder.AddComponent<engine::RectTransform>().stretch = true;
   auto& panel = holder.AddComponent<TimeSlipPanel>();
   panel.slip = gct.gameObject().GetComponent<TimeSlip>();
-  panel.LevelBoard = gct.LevelBoard;
 
   GameObject& content = Obj(scene, "SlipContent", &holder);
   content.AddComponent<engine::RectTransform>().stretch = true;
@@ -135,8 +135,19 @@ void AddTimeSlipPanel(engine::Scene& scene, GameObject& menu, GameConTroller& gc
 
   // Opens and closes the slip; the result's own controls stay as they are.
   GameObject& toggle = Obj(scene, "slip_toggle", &holder);
-  Rect(toggle, {0.5f, 1}, {0.5f, 1}, {0, -d.toggleBottom}, {d.toggleW, d.toggleH});
+  Rect(toggle, {0.5f, 1}, {0.5f, 1}, {d.toggleX, -d.toggleBottom}, {d.toggleW, d.toggleH});
   Plate(toggle, d.button);
-  panel.ToggleCaption = &Label(toggle, "HIDE SLIP", d.toggleH * 0.36f, {255, 255, 255, 255});
+  panel.ToggleCaption = &Label(toggle, "HIDE SLIP", d.toggleH * 0.3f, {255, 255, 255, 255});
   toggle.AddComponent<engine::Button>().onRelease.push_back([&panel] { panel.Toggle(); });
 }
+
+void AddTimeSlipNote(engine::Scene& scene) {
+  auto* panel = scene.FindComponent<TimeSlipPanel>();
+  if (!panel || !panel->Content) return;
+  // Under the table, over the width of the screen's least layout.
+  GameObject& note = Obj(scene, "SlipNote", panel->Content);
+  Rect(note, {0.5f, 0}, {0.5f, 0}, {0, 580}, {1400, 40});
+  Label(note, "", 26, kSlip.caption).text.reserve(96);  // written mid-race
+  panel->Note = &note;
+}
+

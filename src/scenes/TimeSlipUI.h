@@ -9,3 +9,6 @@ class Scene;
 class GameConTroller;
 
 void AddTimeSlipPanel(engine::Scene& scene, engine::GameObject& menu, GameConTroller& gct);
+// The line under the slip that says which clock its figures are on; made after
+// every other object of the race scene.
+void AddTimeSlipNote(engine::Scene& scene);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +15,8 @@
 #include <set>
 #include <string_view>
 #include <vector>
+
+#include "render/font_metrics.h"
 
 namespace server {
 namespace {
@@ -73,24 +74,11 @@ std::set<char32_t> FontCodePoints(const std::string& path) {
   return out;
 }
 
-std::string FontPath(const char* name) {
-  std::vector<std::string> dirs;
-  if (const char* env = std::getenv("DRAGBIKE_FONT_DIR")) dirs.emplace_back(env);
-  for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                        "/usr/share/fonts/TTF", "/usr/local/share/fonts"})
-    dirs.emplace_back(d);
-  for (const auto& d : dirs) {
-    std::ifstream probe(d + "/" + name);
-    if (probe) return d + "/" + name;
-  }
-  return {};
-}
-
 // What both of the game's faces draw; printable ASCII when neither is found.
 const std::set<char32_t>& Drawable() {
   static const std::set<char32_t> set = [] {
-    std::set<char32_t> regular = FontCodePoints(FontPath("DejaVuSans.ttf"));
-    std::set<char32_t> bold = FontCodePoints(FontPath("DejaVuSans-Bold.ttf"));
+    std::set<char32_t> regular = FontCodePoints(render::FontMetrics::FindFont(false));
+    std::set<char32_t> bold = FontCodePoints(render::FontMetrics::FindFont(true));
     std::set<char32_t> both;
     std::set_intersection(regular.begin(), regular.end(), bold.begin(), bold.end(),
                           std::inserter(both, both.end()));

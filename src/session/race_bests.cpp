@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 #include "presentation/TimeSlipPanel.h"
+#include "race/GameConTroller.h"
 #include "race/TimeSlip.h"
 #include "scenes/GhostRun.h"
 
@@ -53,6 +54,11 @@ void RaceBests::AfterTick(engine::Game& game) {
     waiting_.reset();
     slip_ = scene->FindComponent<TimeSlip>();
     if (!slip_) return;
+    // A launch practice makes no best and rides no ghost.
+    if (game.store().GetInt(Keys::SingleMode) == GameConTroller::kLaunchPractice) {
+      slip_ = nullptr;
+      return;
+    }
     key_ = KeyOf(game.store());
     const Best* best = bests_->Find(key_);
     if (auto* panel = scene->FindComponent<TimeSlipPanel>())

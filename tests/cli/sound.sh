@@ -50,14 +50,15 @@ for s in shifts:
 PY
 
 # A stretch of the idle, nothing touched: no offset, a note with its
-# combustion's unevenness, in the middle of the picture.
+# combustion's unevenness, near the middle of the picture (its lane, on the
+# SHIFT control's side, a little off the middle).
 "$bin" run --player 0:19 --mode solo --frames 72 --wav "$tmp/idle.wav" > /dev/null || fail "idle run"
 "$bin" measure "$tmp/idle.wav" --from 0.1 --to 0.6 > "$tmp/idle.jsonl" || fail "measure --from exited $?"
 python3 - "$tmp/idle.jsonl" <<'PY' || fail "idle stretch"
 import json, sys
 s = json.loads(open(sys.argv[1]).read())
 assert s["event"] == "stretch" and s["cycles"] > 10, s
-assert abs(s["dc"]) < 0.002 and abs(s["balance"]) < 1, s
+assert abs(s["dc"]) < 0.002 and abs(s["balance"]) < 1.5, s
 assert 0.002 <= s["jitter"] <= 0.03 and s["flatness"] > 0, s
 PY
 rc=0

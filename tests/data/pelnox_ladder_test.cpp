@@ -1,7 +1,9 @@
 // Championship ladder and unlock levels.
 #include <gtest/gtest.h>
 
+#include "data/Keys.h"
 #include "data/Pelnox.h"
+#include "engine/settings_store.h"
 
 namespace {
 
@@ -102,6 +104,29 @@ TEST(PelnoxUnlock, AFreshPlayerAtLevelZero) {
   EXPECT_EQ(Pelnox::LayLevelCuaXe(1, 1), 0);
   EXPECT_GT(Pelnox::LayLevelCuaXe(1, 2), 0);
   EXPECT_EQ(Pelnox::LayLevelCuaXe(2, 0), 2);
+}
+
+// A first start (a store with no rows) rides a bike its level allows, with the
+// bike's record; a store that holds anything is left alone, a player's own
+// choice of a locked class included.
+TEST(PelnoxUnlock, ANewPlayerStartsOnABikeTheGarageAllows) {
+  engine::MemorySettingsStore fresh;
+  ASSERT_TRUE(Pelnox::StartNewPlayer(fresh));
+  const int he = fresh.GetInt(Keys::HePlayer);
+  const int xe = fresh.GetInt(Keys::XeDangChonOf(he));
+  EXPECT_EQ(he, 1) << "no Open bike is free at level 0: the Original class";
+  EXPECT_EQ(xe, 0);
+  EXPECT_LE(Pelnox::LayLevelCuaXe(he, xe), fresh.GetInt(Keys::PlayerLevel));
+  engine::MemorySettingsStore original;
+  Pelnox::SetDragBikeOfClass(original, 1, 1, 0);
+  EXPECT_EQ(fresh.GetInt(Keys::SoCapSo), original.GetInt(Keys::SoCapSo));
+  EXPECT_FLOAT_EQ(fresh.GetFloat(Keys::TocDoDeBa), original.GetFloat(Keys::TocDoDeBa));
+
+  engine::MemorySettingsStore kept;
+  kept.SetInt(Keys::PlayerLevel, 0);
+  EXPECT_FALSE(Pelnox::StartNewPlayer(kept));
+  EXPECT_EQ(kept.Entries().size(), 1u);
+  EXPECT_EQ(kept.GetInt(Keys::HePlayer), 0);
 }
 
 }  // namespace

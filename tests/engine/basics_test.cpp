@@ -212,4 +212,44 @@ TEST(Layout, AnchoredRectsScaleWithScreenHeight) {
   EXPECT_FLOAT_EQ(r.w, 100 * k) << "a bar grows from its pivot";
 }
 
+// Laid out by physical size: a small screen in CSS px sees the layout bigger,
+// never so big that it stops fitting, and a big one fills its height as ever.
+TEST(Layout, PhysicalScaleKeepsAPhoneReadableAndFitting) {
+  struct Case {
+    float w, h, density, k;  // pixels, pixels per CSS px, pixels per unit
+  } cases[] = {
+      {1280, 720, 1, 720.0f / 1080},       // a desktop window: its height decides
+      {844, 390, 1, engine::kMinCssPerUnit},  // a phone in CSS px: the least size
+      {2532, 1170, 3, 3 * engine::kMinCssPerUnit},  // the same phone in device pixels
+      {2532, 1170, 0, 1170.0f / 1080},     // a scene not laid out by size
+      {2532, 1170, std::nanf(""), 1170.0f / 1080},
+      {568, 320, 1, 568.0f / engine::kMinLayoutUnitsW},  // too small: it still fits across
+      {1600, 340, 1, 340.0f / engine::kMinLayoutUnitsH},  // too low: it still fits down
+      {390, 844, 1, 390.0f / engine::kMinLayoutUnitsW},  // upright: its 4:3 band, fitted across
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.density));
+    EXPECT_FLOAT_EQ(engine::UiScale(c.w, c.h, c.density), c.k);
+    // Whatever the scale, the band holds a layout of the least size.
+    const engine::Rect band = engine::ScreenRect(c.w, c.h);
+    const float k = engine::UiScale(c.w, c.h, c.density);
+    EXPECT_GE(band.w / k, engine::kMinLayoutUnitsW - 0.01f);
+    EXPECT_GE(band.h / k, engine::kMinLayoutUnitsH - 0.01f);
+  }
+}
+
+// A scene says whether it is laid out by size; the game's density then counts.
+TEST(Layout, OnlyAPhysicalSceneTakesTheDensity) {
+  testing_support::HeadlessGame h;
+  engine::GameObject* box = nullptr;
+  h.Load("s", [&](engine::Scene& s) {
+    box = &s.CreateObject("box");
+    box->AddComponent<engine::RectTransform>().size = {100, 100};
+  });
+  h.game.SetScreenDensity(2);
+  EXPECT_FLOAT_EQ(engine::LayoutRect(*box, 1688, 780).w, 100 * 780.0f / 1080);
+  h.scene().physicalLayout = true;
+  EXPECT_FLOAT_EQ(engine::LayoutRect(*box, 1688, 780).w, 100 * 2 * engine::kMinCssPerUnit);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "data/Keys.h"
+#include "data/Pelnox.h"
+#include "engine/input.h"
 #include "engine/visual.h"
 #include "menu_fixture.h"
 
@@ -88,23 +90,76 @@ TEST_F(menuMain, GuideWalksThroughThreeCardsAndSkipPutsTheMenuBack) {
   }
 }
 
-// Each card's last line is drawn dim: it holds the controls and nothing of
-// the sentence above it, which once ran on into it.
-TEST_F(menuMain, GuideCardsEndInAControlsHintOfTheirOwn) {
-  for (const char* card : {"guide_card1", "guide_card2", "guide_card3"}) {
-    engine::GameObject* c = g.scene().Find(card);
-    ASSERT_NE(c, nullptr) << card;
-    std::vector<const engine::Text*> lines;
-    for (auto& o : g.scene().objects())
-      if (o->parent() == c && o->name == "guide_line")
-        lines.push_back(o->GetComponent<engine::Text>());
-    ASSERT_GE(lines.size(), 2u) << card;
-    const std::string& hint = lines.back()->text;
-    EXPECT_TRUE(hint.front() == '(' && hint.back() == ')') << card << ": " << hint;
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-      EXPECT_EQ(lines[i]->text.find('('), std::string::npos) << card << ": " << lines[i]->text;
-      EXPECT_NE(lines[i]->color.r, lines.back()->color.r) << "only the hint is dim";
+// Each card ends in a line of its own, drawn dim, that names the controls of
+// the device in use, and only those: touch on a phone, keys on a desktop, the
+// pad while one is connected; it follows a change with the guide open.
+TEST_F(menuMain, GuideCardsNameTheControlsOfTheDeviceInUse) {
+  struct Way {
+    engine::Controls controls;
+    const char* starts;
+    const char* others[2];
+  } ways[] = {{engine::Controls::Touch, "Touch: ", {"Keys: ", "Pad: "}},
+              {engine::Controls::Keys, "Keys: ", {"Touch: ", "Pad: "}},
+              {engine::Controls::Pad, "Pad: ", {"Touch: ", "Keys: "}}};
+  Tap("btn_guide");
+  for (const Way& w : ways) {
+    g.game.input().SetControls(w.controls);
+    for (int card = 1; card <= 3; ++card) {
+      SCOPED_TRACE(std::string(w.starts) + " card " + std::to_string(card));
+      g.Ticks(1);
+      const engine::GameObject* c = g.scene().Find("guide_card" + std::to_string(card));
+      ASSERT_NE(c, nullptr);
+      const engine::Text* hint = nullptr;
+      std::vector<const engine::Text*> lines;
+      for (auto& o : g.scene().objects()) {
+        if (o->parent() != c) continue;
+        if (o->name == "guide_controls") hint = o->GetComponent<engine::Text>();
+        if (o->name == "guide_line") lines.push_back(o->GetComponent<engine::Text>());
+      }
+      ASSERT_NE(hint, nullptr);
+      EXPECT_EQ(hint->text.rfind(w.starts, 0), 0u) << hint->text;
+      for (const char* other : w.others)
+        EXPECT_EQ(hint->text.find(other), std::string::npos) << hint->text;
+      ASSERT_FALSE(lines.empty());
+      for (const engine::Text* l : lines) {
+        for (const char* any : {"Touch: ", "Keys: ", "Pad: "})
+          EXPECT_EQ(l->text.find(any), std::string::npos) << "no controls in the sentences: " << l->text;
+        EXPECT_NE(l->color.r, hint->color.r) << "only the hint is dim";
+      }
+      if (card < 3) Tap("guide_next");
     }
+    Tap("guide_next");  // GOT IT
+    Tap("btn_guide");
+  }
+}
+
+// The throttle card draws the tree's last lamps with their times before green
+// and says how the player's own bike keeps its charge and when to let go:
+// a bike whose charge lasts lets go on a lamp; one that fills and drains at
+// once is stabbed just before green.
+TEST_F(menuMain, TheThrottleCardTeachesThePlayersOwnBike) {
+  struct Bike {
+    int he, index;
+    const char* charge;  // what the card says of it
+    const char* letGo;
+  } bikes[] = {{0, 0, "Your Open 1: full 1.2 s after you let go, empty at 1.8 s.",
+                "So let go of THROTTLE on lamp 3, of CLUTCH at green."},
+               {1, 1, "Your Original 2: full 0.0 s after you let go, empty at 0.1 s.",
+                "So stab THROTTLE just before green, then let CLUTCH go."}};
+  for (const Bike& b : bikes) {
+    SCOPED_TRACE(b.charge);
+    g.store.SetInt(Keys::HePlayer, b.he);
+    g.store.SetInt(Keys::XeDangChonOf(b.he), b.index);
+    Pelnox::SetDragBikeOfClass(g.store, b.he, 1, b.index);
+    Tap("btn_guide");
+    Tap("guide_next");
+    EXPECT_EQ(TextOf("guide_charge"), b.charge);
+    EXPECT_EQ(TextOf("guide_let_go"), b.letGo);
+    std::vector<std::string> times;
+    for (auto& o : g.scene().objects())
+      if (o->name == "guide_lamp_time") times.push_back(o->GetComponent<engine::Text>()->text);
+    EXPECT_EQ(times, (std::vector<std::string>{"1.10 s", "0.75 s", "0.40 s", "green"}));
+    Tap("guide_skip");
   }
 }
 

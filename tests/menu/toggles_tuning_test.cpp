@@ -159,6 +159,22 @@ TEST_F(menuTuning, SliderStoresTheSelectedGearAndResetTouchesOnlyIt) {
         << gear;
 }
 
+// A fresh store's tuning sits at the TOP SPEED end (0): the slider marks its
+// neutral middle, and RESET ALL puts every gear back there at once.
+TEST_F(menuTuning, NeutralIsMarkedAndResetAllPutsEveryGearThere) {
+  for (int gear = 1; gear <= 6; ++gear) g.store.SetFloat(Keys::DragToolOf(gear), gear / 10.0f);
+  Tap("btn_tuning");
+  Tap("tuning_gear2");
+  const engine::Rect track = engine::LayoutRect(Obj("tuning_slider"), 1920, 1080);
+  const engine::Rect mark = engine::LayoutRect(Obj("tuning_neutral"), 1920, 1080);
+  EXPECT_TRUE(Shown("tuning_neutral"));
+  EXPECT_NEAR(mark.x + mark.w / 2, track.x + track.w / 2, 0.5f) << "at 0.5 of the track";
+  EXPECT_EQ(TextOf("tuning_slider_neutral"), "NEUTRAL");
+  Tap("tuning_reset_all");
+  for (int gear = 1; gear <= 6; ++gear) EXPECT_FLOAT_EQ(F(Keys::DragToolOf(gear)), 0.5f) << gear;
+  EXPECT_FLOAT_EQ(Obj("tuning_slider").GetComponent<engine::Slider>()->value(), 0.5f);
+}
+
 TEST_F(menuTuning, PreviewBarsSwingOppositeWays) {
   struct Case {
     float t, accel, speed;

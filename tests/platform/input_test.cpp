@@ -380,7 +380,7 @@ TEST_F(platformInput, AnAdvertTakesEveryTouchButItsCloseControl) {
   EXPECT_FALSE(Shown("GarageUI")) << "the menu under the advert is not touched";
   EXPECT_TRUE(adverts.Showing());
 
-  engine::Rect x = render::Renderer::AdvertCloseRect(1920, 1080);
+  engine::Rect x = render::Renderer::AdvertCloseRect(1920, 1080, 1);
   Send(Finger(SDL_FINGERDOWN, 2, (x.x + x.w / 2) / 1920, (x.y + x.h / 2) / 1080));
   Send(Finger(SDL_FINGERUP, 2, 0, 0));
   Frame();

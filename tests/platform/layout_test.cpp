@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/game_fixture.h"
+#include "common/menu_screens.h"
+#include "common/race_finish.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
 #include "engine/online_boards.h"
@@ -97,7 +99,7 @@ void CheckScreen(const engine::Scene& scene, const std::string& what) {
       if (!rt || rt->stretch) return;
       bool control = IsControl(o);
       auto* t = o.GetComponent<engine::Text>();
-      bool label = t && !t->text.empty();
+      bool label = t && t->enabled && !t->text.empty();  // as drawn
       bool image = o.GetComponent<engine::Image>() != nullptr;
       if (!control && !label && !image) return;
       Rect r = engine::LayoutRect(o, w, h);
@@ -150,7 +152,7 @@ void CheckSlipClear(const engine::Scene& scene, const std::string& what) {
       if (&o == slip || Inside(o, slip)) return;
       auto* rt = o.GetComponent<engine::RectTransform>();
       auto* t = o.GetComponent<engine::Text>();
-      if (!rt || rt->stretch || !(IsControl(o) || (t && !t->text.empty()))) return;
+      if (!rt || rt->stretch || !(IsControl(o) || (t && t->enabled && !t->text.empty()))) return;
       Rect r = engine::LayoutRect(o, w, h);
       if (!IsControl(o) && !o.GetComponent<engine::Image>()) r = InkBox(fonts, *t, r, w, h);
       result.emplace_back(&o, r);
@@ -201,13 +203,18 @@ float Squeeze(const engine::Scene& scene, const char* name) {
 class platformLayout : public ::testing::Test {
  protected:
   void SetUp() override {
+    Equip();
+    RegisterGameScenes(h.game);
+  }
+  void Equip() {
+    h.store.DeleteAll();
     Pelnox::SetOpenDragBike(h.store, 1, 0);
     Pelnox::SetOpenDragBike(h.store, 0, 0);
-    RegisterGameScenes(h.game);
   }
   void Tap(const char* name) {
     GameObject* o = h.scene().Find(name);
     ASSERT_NE(o, nullptr) << name;
+    ASSERT_TRUE(o->activeInHierarchy()) << name << " is not on screen";
     h.game.PressControl(*o);
     h.game.ReleaseControl(*o);
     h.Ticks(2);
@@ -289,14 +296,7 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
     h.Ticks(2);
     auto* gct = h.scene().FindComponent<GameConTroller>();
     ASSERT_NE(gct, nullptr);
-    if (c.falseStart) gct->DeLoi();
-    if (c.playerFirst) {
-      gct->VeDich();
-    } else {
-      gct->AIVeDich();
-      h.Ticks(2);
-      gct->VeDich();  // the player's own time
-    }
+    testing_support::FinishRace(*gct, c.playerFirst, c.falseStart, [this](int n) { h.Ticks(n); });
     h.Ticks(2);
     CheckScreen(h.scene(), std::string("result, ") + c.name);
     CheckSlipClear(h.scene(), std::string("result, ") + c.name);
@@ -317,35 +317,9 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
 
 TEST_F(platformLayout, MenuScreensFitEveryAspect) {
   h.game.SetCanQuit(true);  // the desktop's menu has the most on it
-  struct Screen {
-    const char* name;
-    std::vector<const char*> taps;
-  };
-  const Screen screens[] = {
-      {"main menu", {}},
-      {"race settings", {"btn_race"}},
-      {"championship", {"btn_championship"}},
-      {"garage, the bike in use", {"btn_garage"}},
-      {"garage, another bike", {"btn_garage", "garage_class_ogirinal", "garage_next"}},
-      {"garage, a locked bike", {"btn_garage", "garage_class_open", "garage_prev"}},
-      {"garage, after USE", {"btn_garage", "garage_class_ogirinal", "garage_next", "garage_use"}},
-      {"rider, the rider in use", {"btn_rider"}},
-      {"rider, after USE", {"btn_rider", "rider_next", "rider_use"}},
-      {"tuning", {"btn_tuning"}},
-      {"guide, card 1", {"btn_guide"}},
-      {"guide, card 2", {"btn_guide", "guide_next"}},
-      {"guide, card 3", {"btn_guide", "guide_next", "guide_next"}},
-      {"erase question", {"btn_reset"}},
-      {"quit question", {"btn_quit"}},
-      {"settings", {"btn_settings"}},
-      {"settings, every second choice",
-       {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
-        "settings_export"}},
-      {"settings, ONLINE on and what it sends", {"btn_settings", "settings_online_on"}},
-      {"leaderboard, no boards here", {"btn_leaderboard"}},
-  };
-  h.store.SetInt(Keys::HePlayer, 1);
-  for (const Screen& sc : screens) {
+  for (const testing_support::MenuScreen& sc : testing_support::MenuScreens()) {
+    Equip();  // a screen's taps start from the same store (a garage's browse is stored)
+    h.store.SetInt(Keys::HePlayer, 1);
     h.game.LoadScene("MenuGame");
     h.Ticks(2);
     for (const char* t : sc.taps) Tap(t);

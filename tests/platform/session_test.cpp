@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "data/Keys.h"
+#include "data/Pelnox.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
+#include "engine/settings_store.h"
 #include "engine/ui.h"
 #include "platform/sdl/frontend.h"
 
@@ -86,6 +89,26 @@ TEST_F(platformSession, FramesUntilTheLimitThenStopsAndKeepsTheStore) {
   EXPECT_EQ(s.Stop(), 0);
   EXPECT_EQ(s.Stop(), 0);
   EXPECT_TRUE(fs::exists(dir / "settings.db"));
+}
+
+// A first start rides a bike the garage allows at the starting level; a
+// later start keeps what the store holds.
+TEST_F(platformSession, AFirstStartRidesAnUnlockedBikeALaterOneKeepsTheStore) {
+  {
+    sdlfront::Session s(options);
+    ASSERT_EQ(s.Start(), 0);
+    engine::SettingsStore& store = s.game()->store();
+    const int he = store.GetInt(Keys::HePlayer);
+    EXPECT_EQ(he, 1);
+    EXPECT_LE(Pelnox::LayLevelCuaXe(he, store.GetInt(Keys::XeDangChonOf(he))),
+              store.GetInt(Keys::PlayerLevel));
+    store.SetInt(Keys::HePlayer, 2);  // the player's own choice since
+    EXPECT_EQ(s.Stop(), 0);
+  }
+  sdlfront::Session again(options);
+  ASSERT_EQ(again.Start(), 0);
+  EXPECT_EQ(again.game()->store().GetInt(Keys::HePlayer), 2);
+  EXPECT_EQ(again.Stop(), 0);
 }
 
 TEST_F(platformSession, StopsWithoutFramesAndBeforeStart) {

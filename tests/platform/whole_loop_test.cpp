@@ -128,7 +128,7 @@ TEST_F(platformWholeLoop, StartUpMenuScreensRaceResultAdvertAndChampionship) {
   // leaving the result shows it; its X closes it and the next press leaves.
   Click("back");
   ASSERT_TRUE(adverts.Showing());
-  engine::Rect x = render::Renderer::AdvertCloseRect(kW, kH);
+  engine::Rect x = render::Renderer::AdvertCloseRect(kW, kH, 1);
   MouseAt(x.x + x.w / 2, x.y + x.h / 2, true);
   MouseAt(x.x + x.w / 2, x.y + x.h / 2, false);
   Seconds(0.1);

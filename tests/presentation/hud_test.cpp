@@ -38,6 +38,7 @@ struct HudScene {
       parts.canvas = &canvas;
       parts.gameplayUI = &ui;
       AddRacePresentation(s, parts);
+      AddRaceTeaching(s, parts);
     });
     hud = h.scene().FindComponent<StartusBar>();
   }
@@ -86,6 +87,50 @@ TEST(presentationRaceHud, BarsBeforeTheLaunchPreviewRevsTopSpeedAndCharge) {
     EXPECT_FLOAT_EQ(t.Bar("sliDelay"), r.delay) << "charge " << r.charge;
     EXPECT_EQ(t.Nhay(), r.nhay) << "revs " << r.xoc;
   }
+}
+
+// The charge says when it is full and when it is draining, and shows the
+// charge held above full shrink, so a full bar about to empty is seen to.
+TEST(presentationRaceHud, TheChargeBarSaysFullAndShowsItDraining) {
+  HudScene t;
+  const engine::Color filling = t.hud->DelayFilling, draining = t.hud->DelayDraining;
+  struct Row {
+    bool held;
+    float charge;
+    const char* caption;
+    float reserve;  // the strip: the charge above full, of the 2 it can hold
+    engine::Color fill;
+  } rows[] = {
+      {false, 0, "CHARGE", 0, filling},           // before any throttle
+      {true, 0.5f, "CHARGE", 0, filling},         // building
+      {true, 1, "FULL", 0, filling},              // a launch now gets it all
+      {true, 3, "FULL", 1, filling},              // the most it holds
+      {false, 2.2f, "FULL, DRAINING", 0.6f, draining},  // let go: still full, for a while
+      {false, 0.77f, "DRAINING", 0, draining},    // below full now
+      {false, 0, "CHARGE", 0, filling},           // all gone
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.charge) + (r.held ? " held" : " let go"));
+    t.pct->IsNetPress = r.held;
+    t.pct->delayDeBa = r.charge;
+    t.h.Ticks(1);
+    EXPECT_EQ(t.TextOf("sliDelay_Caption_Text").text, r.caption);
+    EXPECT_FLOAT_EQ(t.Bar("sliDelay_Reserve"), r.reserve);
+    const engine::Color c = t.h.scene().Find("sliDelay")->GetComponent<engine::Image>()->color;
+    EXPECT_TRUE(c.r == r.fill.r && c.g == r.fill.g && c.b == r.fill.b);
+  }
+  // The launch takes the charge: no longer draining, the bar as it was.
+  t.pct->IsNetPress = false;
+  t.pct->delayDeBa = 1.5f;
+  t.h.Ticks(1);
+  ASSERT_EQ(t.TextOf("sliDelay_Caption_Text").text, "FULL, DRAINING");
+  GameConTroller::BatDauChay = true;
+  t.pct->delayDeBa = 1;  // the launch keeps at most full
+  t.h.Ticks(1);
+  EXPECT_EQ(t.TextOf("sliDelay_Caption_Text").text, "CHARGE");
+  EXPECT_FLOAT_EQ(t.Bar("sliDelay_Reserve"), 0.25f);
+  const engine::Color c = t.h.scene().Find("sliDelay")->GetComponent<engine::Image>()->color;
+  EXPECT_TRUE(c.r == filling.r && c.g == filling.g && c.b == filling.b);
 }
 
 TEST(presentationRaceHud, AfterTheLaunchOnlyTheFirstBarFollowsShiftProgress) {

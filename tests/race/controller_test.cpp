@@ -177,14 +177,14 @@ TEST(raceResult, ALossShowsThePlayersOwnTimeUnderTheWinners) {
   rig.Run(0.5);
   const double playerAt = rig.Now() - rig.gct().ThoiGianBatDauDem;
   rig.gct().VeDich();
-  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)) + " s");
   EXPECT_EQ(rig.TextOf("SpeedText"), speed);
   EXPECT_EQ(rig.TextOf("TimeText"), time);
   EXPECT_EQ(rig.TextOf("ResultOwner"), "WINNER");
   EXPECT_FALSE(rig.player().win);
   rig.Run(0.5);
   rig.gct().VeDich();  // a second touch changes nothing
-  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)));
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(playerAt)) + " s");
 }
 
 // A run that jumped the start has no time of its own to show: the row says
@@ -228,7 +228,7 @@ TEST(raceResult, ALosingPlayerStillMovingSeesAProjectedTimeUntilTheLine) {
   const double guess = std::stod(projected.substr(std::string("\u2248").size()));
   ASSERT_TRUE(rig.RunUntil([&] { return rig.gct().ThoiGianVeDichSau >= 0; }, 600));
   const double real = rig.gct().ThoiGianVeDichSau;
-  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(real)));
+  EXPECT_EQ(rig.TextOf("PlayerTimeText"), engine::FormatF3(static_cast<float>(real)) + " s");
   // Still gaining speed, the player gets there no later than the projection.
   EXPECT_GE(guess, real - 1e-3);
   EXPECT_LT(guess, real * 1.5);
@@ -287,8 +287,8 @@ TEST(raceChampionship, AWinRaisesTheLevelByOneAndHidesRestartALossChangesNothing
       EXPECT_EQ(rig.Obj("LevelText").GetComponent<engine::Text>()->text, "6");
     }
     EXPECT_FALSE(rig.Shown("PlayerTimeRow") && win);
-    // The back control moves to the middle when it stands alone.
-    EXPECT_FLOAT_EQ(rig.Obj("back").GetComponent<engine::RectTransform>()->offset.x, win ? 0 : 250);
+    // The back control keeps the middle of the bottom row, alone or not.
+    EXPECT_FLOAT_EQ(rig.Obj("back").GetComponent<engine::RectTransform>()->offset.x, 0);
   }
 }
 

@@ -214,6 +214,22 @@ class Rig {
     Tick();
   }
 
+  // Holds the throttle from the clutch to lamp 2, so the charge is still full
+  // at green and the revs have fallen, and launches `after` s past green.
+  void ChargedLaunch(double after = 0.15) {
+    Press("clutch");
+    Tick();
+    Press("throttle");
+    auto* lights = scene().FindComponent<DenTinhHieu>();
+    ASSERT_TRUE(lights);
+    ASSERT_TRUE(RunUntil([&] { return lights->Giayhientai() == 2; }, 6));
+    Release("throttle");
+    ASSERT_TRUE(RunUntil([] { return GameConTroller::BatDauDem; }, 6));
+    Run(after);
+    Release("clutch");
+    Tick();
+  }
+
   // Holds the shift control and lets go once the bar has reached `at` percent
   // in the current gear (what a steady rider does).
   void AutoShift(float at = 86) {
@@ -257,14 +273,17 @@ class Rig {
 // after the go lamp, every shift at `shiftAt` percent, run on `tail` s past
 // the result. The rig is left on the finished race.
 inline engine::Replay RecordRace(Rig& rig, const RaceSetup& s, double after = 0.15,
-                                 float shiftAt = 86, double tail = 2) {
+                                 float shiftAt = 86, double tail = 2, bool charged = false) {
   engine::Recorder recorder("2k");
   engine::Replay made;
   recorder.onFinished = [&made](const engine::Replay& r) { made = r; };
   rig.game.SetRecorder(&recorder);
   rig.Start(s);
   rig.AutoShift(shiftAt);
-  rig.GoodLaunch(false, after);
+  if (charged)
+    rig.ChargedLaunch(after);
+  else
+    rig.GoodLaunch(false, after);
   EXPECT_TRUE(rig.RunUntil([] { return GameConTroller::DaCoKetQua; }, 60));
   rig.Run(tail);
   recorder.Finish(rig.game);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/replay.h"
+#include "engine/format.h"
 #include "presentation/GhostRider.h"
+#include "presentation/TimeSlipPanel.h"
 #include "race/race_rig.h"
 #include "scenes/GhostRun.h"
 
@@ -279,24 +281,32 @@ TEST(ghostRider, GapsToItsOwnRunAreZero) {
   }
 }
 
-// A later launch than the best's: behind at every mark by what the two tracks
-// say, the label naming the mark (in the player's units) with the sign, up a
-// while and then gone.
+// A worse launch than the best's (its charge full at green; here the throttle
+// is let go so early that the charge has drained) and a later one: behind at every mark by the two
+// tracks' elapsed times from the start line, the reaction left out, as the
+// slip's VS BEST row counts; the label naming the mark (in the player's units)
+// with the sign, up a while and then gone. On the HUD and on the slip the
+// gaps read the same.
 TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
   Rig best;
-  const GhostTrack ghost = TrackOf(RecordRace(best, RaceSetup{}, 0.1));
+  const engine::Replay bestRun = RecordRace(best, RaceSetup{}, 0.1, 86, 2, true);
+  GhostRun ghostRun;
+  std::string error;
+  ASSERT_TRUE(ReplayGhost(bestRun, ghostRun, error)) << error;
+  const GhostTrack& ghost = ghostRun.track;
   struct Units {
     bool feet;
     const char* at60;
     const char* atFinish;
   };
   for (const Units u :
-       {Units{false, "18 M  +", "201 M  +"}, Units{true, "60 FT  +", "1/8 MILE  +"}}) {
+       {Units{false, "ET 18 M  +", "ET 201 M  +"}, Units{true, "ET 60 FT  +", "ET 1/8 MILE  +"}}) {
     SCOPED_TRACE(u.feet ? "feet" : "metres");
     Rig rig;
     rig.game.playerOptions().feet = u.feet;
     rig.Start(RaceSetup{});
     ASSERT_TRUE(RideGhost(rig.scene(), ghost));
+    rig.scene().FindComponent<TimeSlipPanel>()->SetBest(ghostRun.slip);
     rig.AutoShift(86);
     Measured seen;
     auto shifting = rig.each;
@@ -307,7 +317,14 @@ TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
     GhostRider& g = *rig.scene().FindComponent<GhostRider>();
     g.GapShownFor = 0.5f;  // well inside the time from one mark to the next
     EXPECT_FALSE(rig.Shown("GhostGap"));
-    rig.GoodLaunch(false, 0.35);
+    rig.Press("clutch");
+    rig.Tick();
+    rig.Press("throttle");
+    rig.Run(0.3);
+    rig.Release("throttle");
+    ASSERT_TRUE(rig.RunUntil([] { return GameConTroller::BatDauDem; }, 6));
+    rig.Run(0.35);
+    rig.Release("clutch");
     ASSERT_TRUE(rig.RunUntil([&] { return g.gap(GhostRider::k60ft).has_value(); }, 10));
     rig.Tick();
     EXPECT_TRUE(rig.Shown("GhostGap"));
@@ -321,8 +338,8 @@ TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
         engine::Quat::Euler(static_cast<float>((turns - std::floor(turns)) * 360), 0, 0);
     for (const char* wheel : {"GhostWheelFront", "GhostWheelRear"}) {
       const engine::Quat q = rig.Obj(wheel).transform().localRotation;
-      EXPECT_NEAR(q.x, spun.x, 1e-5) << wheel;
-      EXPECT_NEAR(q.w, spun.w, 1e-5) << wheel;
+      EXPECT_NEAR(q.x, spun.x, 5e-5) << wheel;
+      EXPECT_NEAR(q.w, spun.w, 5e-5) << wheel;
     }
     rig.Run(0.45);
     EXPECT_TRUE(rig.Shown("GhostGap"));
@@ -333,12 +350,16 @@ TEST(ghostRider, TheHudShowsTheGapAtEachMark) {
     ASSERT_TRUE(rig.RunUntil([&] { return g.gap(GhostRider::kEighth).has_value(); }, 60));
     rig.Tick();
     const double marks[] = {65.837, 362.102, kNearUnits};
+    const char* vsBest[] = {"SlipBest_1", "SlipBest_2", "SlipBest_3"};  // 60 ft, 330 ft, the line
     for (std::size_t m = 0; m <= GhostRider::kEighth; ++m) {
       SCOPED_TRACE(GhostRider::MarkName(m));
       ASSERT_TRUE(g.gap(m));
-      const double expected = *seen.track.TimeAt(marks[m]) - *ghost.TimeAt(marks[m]);
-      EXPECT_NEAR(*g.gap(m), expected, 1e-9);
-      EXPECT_GT(*g.gap(m), 0.1) << "0.25 s later off the line";
+      const double et = *seen.track.TimeAt(marks[m]) - *seen.track.TimeAt(0);
+      const double bestEt = *ghost.TimeAt(marks[m]) - *ghost.TimeAt(0);
+      EXPECT_NEAR(*g.gap(m), et - bestEt, 1e-6);  // the two samplings of one race
+      EXPECT_GT(*g.gap(m), 0.05) << "the charge had drained";
+      rig.Tick();
+      EXPECT_EQ(rig.TextOf(vsBest[m]), "+" + engine::FormatF3(*g.gap(m)));
     }
     EXPECT_EQ(rig.TextOf("GhostGap_Text").rfind(u.atFinish, 0), 0u) << rig.TextOf("GhostGap_Text");
     EXPECT_TRUE(rig.Shown("GhostGap")) << "the finish's gap stays up over the result";

@@ -265,6 +265,27 @@ TEST(timeSlipPanel, ShiftChartTellsTheVerdictsApart) {
             "charge " + engine::FormatF0(slip.launch().charge * 100) + "%");
 }
 
+// A shift below the early band is one the race does not judge (no result on
+// the HUD, bonus and streak kept): the chart says so, with no verdict's marker.
+TEST(timeSlipPanel, ShiftChartShowsAShiftNotJudged) {
+  Rig rig;
+  rig.Start(RaceSetup{});
+  rig.GoodLaunch(false);
+  rig.Press("shift");
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.player().PhanTramTocDoHienTai >= 30; }, 5));
+  rig.Release("shift");
+  rig.Tick(2);
+  const TimeSlip& slip = *rig.scene().FindComponent<TimeSlip>();
+  ASSERT_EQ(slip.shiftCount(), 1u);
+  ASSERT_EQ(slip.shift(0).verdict, TimeSlip::Verdict::None);
+  ASSERT_LT(slip.shift(0).progress, 50);
+  rig.gct().VeDich();
+  rig.Tick(2);
+  EXPECT_EQ(rig.TextOf("ShiftChart_1_verdict"), "not judged");
+  EXPECT_FALSE(rig.Shown("ShiftChart_1_marker"));
+  EXPECT_EQ(rig.TextOf("ShiftChart_1_gears"), "1\u21922 " + engine::FormatF0(slip.shift(0).progress) + "%");
+}
+
 // The ghost's last gap stays up over the top of the result a while: the
 // part of the slip up there (the chart; the table beside a level board)
 // waits for it, and the rest of the slip shows at once.

@@ -141,7 +141,10 @@ TEST(sessionRaceBests, ARunThatBeatsTheBestBecomesIt) {
   s.Race(setup, 0.45);
   EXPECT_EQ(*s.Panel().best(), second);
   EXPECT_TRUE(s.Ghost().riding());
-  EXPECT_GT(*s.Ghost().gap(GhostRider::k60ft), 0);
+  // The HUD's gap is the slip's own: elapsed time from the line, best against run.
+  const SlipCard& run = s.Run();
+  ASSERT_TRUE(s.Ghost().gap(GhostRider::k60ft) && run.t60ft_s && second.t60ft_s);
+  EXPECT_NEAR(*s.Ghost().gap(GhostRider::k60ft), *run.t60ft_s - *second.t60ft_s, 1e-6);
   EXPECT_TRUE(s.bestsLog.lines.empty()) << s.bestsLog.lines.front();
 }
 
@@ -205,3 +208,26 @@ TEST(sessionRaceBests, ARecordingThatNoLongerPlaysBackIsDropped) {
   }
 }
 
+
+namespace {
+
+// A launch practice is no race to best: a best from a race stays the only
+// one, the practice rides no ghost and its starts record no best, however good.
+TEST(sessionRaceBests, APracticeMakesNoBestAndRidesNoGhost) {
+  Session s;
+  s.Race(RaceSetup{}, 0.3);
+  s.Leave();
+  const SlipCard kept = s.bests->Find(kKey)->slip;
+  RaceSetup practice;
+  practice.mode = GameConTroller::kLaunchPractice;
+  s.rig.Start(practice);
+  s.front->AfterTick(s.rig.game);
+  s.rig.each = [&s] { s.front->AfterTick(s.rig.game); };
+  EXPECT_FALSE(s.Ghost().riding());
+  s.rig.ChargedLaunch(0.05);
+  s.rig.Run(6);  // two starts and more
+  s.Leave();
+  EXPECT_EQ(s.bests->Find(kKey)->slip, kept);
+}
+
+}  // namespace

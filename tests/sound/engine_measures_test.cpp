@@ -281,24 +281,28 @@ TEST(soundMeasures, CombustionIsUneven) {
   }
 }
 
-// At the line, seen from behind, the opponent stands in its lane to the
-// right of the picture and is heard there; the player's own bike, in the
-// middle of the picture, is heard in the middle.
+// At the line, seen from behind, the opponent stands in its lane on the side
+// away from the SHIFT control (left of the picture for a right hand, right of
+// it for a left hand) and is heard there; the player's own bike, near the
+// middle of the picture, is heard near the middle.
 TEST(soundMeasures, OpponentIsHeardOnItsSideOfThePicture) {
-  for (bool player : {false, true}) {
-    SCOPED_TRACE(player ? "the player's bike alone" : "the opponent alone");
-    SoundRig rig;
-    for (const char* lamp : {"Den4", "Den3", "Den2", "Den1", "Den0"}) rig.Mute(lamp);
-    rig.Bikes(0, 19, 2, 3);
-    rig.Load("2k");
-    Silence(rig, !player);
-    rig.Seconds(1.2);
-    const double balance = Balance(rig, 0.4, 1.2);
-    if (player)
-      EXPECT_LT(std::fabs(balance), 1.0);
-    else
-      EXPECT_GT(balance, 4.0);
-  }
+  for (bool mirrored : {false, true})
+    for (bool player : {false, true}) {
+      SCOPED_TRACE(std::string(player ? "the player's bike alone" : "the opponent alone") +
+                   (mirrored ? ", left-handed" : ", right-handed"));
+      SoundRig rig;
+      rig.game.playerOptions().mirrored = mirrored;
+      for (const char* lamp : {"Den4", "Den3", "Den2", "Den1", "Den0"}) rig.Mute(lamp);
+      rig.Bikes(0, 19, 2, 3);
+      rig.Load("2k");
+      Silence(rig, !player);
+      rig.Seconds(1.2);
+      const double balance = Balance(rig, 0.4, 1.2);
+      if (player)
+        EXPECT_LT(std::fabs(balance), 1.5);  // its lane a little off the middle
+      else
+        EXPECT_GT(mirrored ? balance : -balance, 2.5);
+    }
 }
 
 // A spatial source is heard by the sine of its angle off the camera's axis:

@@ -77,7 +77,11 @@ void Monkey::Before() {
   // While a race runs the bot rides and the monkey only now and then
   // interferes; on its result and its pause screen it taps as in the menus.
   const auto* gct = scene->FindComponent<GameConTroller>();
-  const bool riding = race && !GameConTroller::DaCoKetQua && !(gct && gct->GamePause);
+  // A launch practice never ends by itself: there the monkey taps freely.
+  const bool practice =
+      game_.store().GetInt(Keys::SingleMode) == GameConTroller::kLaunchPractice;
+  const bool riding =
+      race && !practice && !GameConTroller::DaCoKetQua && !(gct && gct->GamePause);
   if (!Chance(riding ? 900 : 6)) return;
   const auto controls = Controls();
   if (controls.empty()) return;

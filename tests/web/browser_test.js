@@ -595,7 +595,8 @@ async function main() {
     await tap('btn_race', 22);
 
     // A hidden tab with the garage open: the browsed class is put back before
-    // the store is written, and the garage comes back on the player's own.
+    // the store is written, and the garage comes back on the player's own (a
+    // new player's, Original).
     const setHidden = (hidden) => page.eval(`(function (hidden) {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => hidden ? 'hidden' : 'visible' });
@@ -606,12 +607,12 @@ async function main() {
     await tap('btn_back', 8);
     await tap('btn_garage', 9);
     await measureView('garage');
-    await tap('garage_class_ogirinal', 10);
-    const browsed = (await inspect('garage_class_ogirinal')).value;
+    await tap('garage_class_open', 10);
+    const browsed = (await inspect('garage_class_open')).value;
     await setHidden(true);
     await setHidden(false);
     await sleep(300);
-    const ownClass = (await waitShown('garage_class_open', 3000)).value;
+    const ownClass = (await waitShown('garage_class_ogirinal', 3000)).value;
     check(browsed === 1 && ownClass === 1, 'a hidden tab puts the browsed bike back and reopens the garage on the own one',
       `browsed ${browsed}, own class after ${ownClass}`);
     await tap('btn_back', 11);
@@ -737,7 +738,7 @@ async function main() {
     const ghostRiding = await inspect('GhostBike');
     await shot('ghost.png');
     check(stillNear === 1 && ghostLoaded.shown && ghostRiding.shown && ghostRiding.z > ghostLoaded.z + 10 &&
-      /^\d+ M {2}[+-]?\d+\.\d{3}$/.test(gap || ''),
+      /^ET \d+ M {2}[+-]?\d+\.\d{3}$/.test(gap || ''),
       'after a reload the best rides along as the ghost and the HUD shows the gap to it',
       `near ${stillNear}, ghost shown ${ghostLoaded.shown} at z ${ghostLoaded.z} -> ${ghostRiding.shown} at z ${ghostRiding.z}, gap '${gap}'`);
     await tap('pause', 49);

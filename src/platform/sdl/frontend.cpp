@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/Pelnox.h"
 #include "engine/game.h"
 #include "engine/local_adverts.h"
 #include "engine/log.h"
@@ -42,6 +44,23 @@ constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead o
 // The sound setting in the front end's preferences.
 constexpr const char* kPrefSound = "sound";  // 1 on, 0 off
 constexpr const char* kPrefVolume = "volume";  // 0..1
+
+// Pixels per CSS px: in a page the canvas's backing pixels per CSS px (the
+// window is CSS px there); on a desktop the drawable's pixels per window unit
+// times the display's DPI over 96, when the display tells it.
+float ScreenDensity(SDL_Window* window, int pixelW, int windowW) {
+  float density = static_cast<float>(pixelW) / static_cast<float>(std::max(1, windowW));
+#ifndef __EMSCRIPTEN__
+  float dpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0 && dpi > 0 &&
+      std::isfinite(dpi))
+    density *= std::clamp(dpi / 96.0f, 0.5f, 4.0f);
+#else
+  (void)window;
+#endif
+  return density;
+}
 
 }  // namespace
 
@@ -77,6 +96,7 @@ struct Session::State {
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     input->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
                      static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
+    game->SetScreenDensity(ScreenDensity(window, pw, ww));
   }
 
   PlayOptions options;
@@ -106,6 +126,7 @@ struct Session::State {
   double soundChangedAt = -1;  // real seconds; the preferences get it once it settles
   double realTime = 0;
   std::vector<SDL_GameController*> pads;
+  engine::Controls looseControls = engine::Controls::Keys;  // without a pad
   std::unique_ptr<session::TickClock> clock;
   double freq = 1;
   Uint64 last = 0;
@@ -132,6 +153,12 @@ void Session::State::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+  // The controls the screens name: a pad while one is connected, else what
+  // was touched or pressed last.
+  if (e.type == SDL_FINGERDOWN) looseControls = engine::Controls::Touch;
+  if (e.type == SDL_KEYDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID))
+    looseControls = engine::Controls::Keys;  // a touch's own mouse event is a touch
+  game->input().SetControls(pads.empty() ? looseControls : engine::Controls::Pad);
   InputMapper::Requests req;
   input->Handle(e, req);
   if (req.quit) running = false;
@@ -175,6 +202,7 @@ int Session::Start() {
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
+  Pelnox::StartNewPlayer(*s.store);  // a first start rides a bike the garage allows
   s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
   // The front end's own settings live beside the store, not in it.
   std::string prefsPath;
@@ -267,6 +295,9 @@ int Session::Start() {
   s.guide = std::make_unique<session::FirstStartGuide>(*s.prefs);
   if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
   s.input = std::make_unique<InputMapper>(*s.game);
+  // A touch screen (a phone's browser) is played by touch until a key says otherwise.
+  if (SDL_GetNumTouchDevices() > 0) s.looseControls = engine::Controls::Touch;
+  s.game->input().SetControls(s.looseControls);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
   s.renderer = std::make_unique<SdlRenderer>(s.sdl, *s.text);

@@ -74,7 +74,8 @@ void InputMapper::FocusLost() {
 void InputMapper::PointerDown(long long id, float x, float y) {
   if (game_->adverts().Showing()) {
     // The advert takes every touch; only its close control does anything.
-    if (render::Renderer::AdvertCloseRect(static_cast<int>(w_), static_cast<int>(h_))
+    if (render::Renderer::AdvertCloseRect(static_cast<int>(w_), static_cast<int>(h_),
+                                          game_->screenDensity())
             .Contains(x, y))
       game_->adverts().CloseShown();
     return;

@@ -1,18 +1,16 @@
 #include "platform/sdl/text.h"
 
+#include "render/font_metrics.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <vector>
 
-#include "engine/file_read.h"
 
 namespace sdlfront {
 namespace {
-
-// A plain file only: opening a FIFO named like a font would wait for a writer.
-bool Exists(const std::string& path) { return engine::KindOfPath(path) == engine::FileKind::Plain; }
 
 constexpr int kMinPx = 6, kMaxPx = 400;
 
@@ -40,20 +38,7 @@ constexpr unsigned kKeepFrames = 90;  // a string not drawn for this long is dro
 
 }  // namespace
 
-std::string TextCache::FindFont(bool bold) {
-  const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-  std::vector<std::string> dirs;
-  if (const char* env = std::getenv("DRAGBIKE_FONT_DIR")) dirs.emplace_back(env);
-  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  dirs.emplace_back("/usr/share/fonts/dejavu");
-  dirs.emplace_back("/usr/share/fonts/TTF");
-  dirs.emplace_back("/usr/local/share/fonts");
-  for (const auto& d : dirs) {
-    std::string p = d + "/" + name;
-    if (Exists(p)) return p;
-  }
-  return {};
-}
+std::string TextCache::FindFont(bool bold) { return render::FontMetrics::FindFont(bold); }
 
 TextCache::TextCache()
     : fonts_(static_cast<size_t>(kMaxPx - kMinPx + 1) * 2, nullptr), slots_(kSlots) {

@@ -96,7 +96,7 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_inspect(const char* name) {
                 canvas.software() ? "true" : "false");
   out += buf;
   if (name && std::string_view(name) == "advert_close") {
-    const engine::Rect r = render::Renderer::AdvertCloseRect(pw, ph);
+    const engine::Rect r = render::Renderer::AdvertCloseRect(pw, ph, game->screenDensity());
     std::snprintf(buf, sizeof buf, ",\"shown\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f",
                   game->adverts().Showing() ? "true" : "false", r.x * k, r.y * k, r.w * k, r.h * k);
     out += buf;

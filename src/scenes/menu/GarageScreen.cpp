@@ -15,7 +15,8 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
   UIControllers& ui = c.ui;
   SoundOnClick& snd = c.snd;
   Title(s, "garage_title", &garage, "GARAGE");
-  auto* garageName = TextAt(s, "garage_bike_name", &garage, kTop, {0, 250}, {700, 70}, "", 52)
+  // Title, classes and the bike's name along the top; the bike large under them.
+  auto* garageName = TextAt(s, "garage_bike_name", &garage, kTop, {0, 240}, {700, 60}, "", 48)
                          .GetComponent<engine::Text>();
   auto& garageShow =
       BikeShow<ChonHe>(s, "ShowXeGarageObject", &garage, {0, 0, 0}, false, garageName);
@@ -28,23 +29,23 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
   garagePanel.UIcontroller = &c.controllerObj;
 
   GameObject& perfObj = s.CreateObject("perf_panel", &garage);
-  Rect(perfObj, kBottomLeft, kBottomLeft, {40, -40}, {460, 270});
+  Rect(perfObj, kBottomLeft, kBottomLeft, {24, -24}, {380, 270});
   perfObj.AddComponent<engine::Image>().color = kPanel;
   auto& perf = perfObj.AddComponent<OptionsBoxControllers>();
   perf.PhantramCongtruGiatoc = d.PhantramCongtruGiatoc;
   perf.PhantramCongtruMaxspeed = d.PhantramCongtruMaxspeed;
   TextAt(s, "perf_gears_caption", &perfObj, kTopLeft, {20, 15}, {240, 55}, "GEARS", 36, kDim);
-  perf.GearText = &TextAt(s, "perf_gears", &perfObj, kTopLeft, {280, 15}, {120, 55}, "", 44);
-  TextAt(s, "perf_accel_caption", &perfObj, kTopLeft, {20, 85}, {420, 40}, "ACCELERATION", 30,
+  perf.GearText = &TextAt(s, "perf_gears", &perfObj, kTopLeft, {240, 15}, {120, 55}, "", 44);
+  TextAt(s, "perf_accel_caption", &perfObj, kTopLeft, {20, 85}, {340, 40}, "ACCELERATION", 30,
          kDim);
   perf.AcceleratorSlider =
-      &SliderAt(s, "perf_accel", &perfObj, kTopLeft, {20, 130}, {420, 30}, false).gameObject();
-  TextAt(s, "perf_speed_caption", &perfObj, kTopLeft, {20, 170}, {420, 40}, "TOP SPEED", 30, kDim);
+      &SliderAt(s, "perf_accel", &perfObj, kTopLeft, {20, 130}, {340, 30}, false).gameObject();
+  TextAt(s, "perf_speed_caption", &perfObj, kTopLeft, {20, 170}, {340, 40}, "TOP SPEED", 30, kDim);
   perf.MaxspeedSlider =
-      &SliderAt(s, "perf_speed", &perfObj, kTopLeft, {20, 215}, {420, 30}, false).gameObject();
+      &SliderAt(s, "perf_speed", &perfObj, kTopLeft, {20, 215}, {340, 30}, false).gameObject();
 
   // The lock notice and the panel follow the new class.
-  ClassToggles(s, garagePanelObj, garagePanel, "garage_class_", 150, [&ui, &perf, &snd] {
+  ClassToggles(s, garagePanelObj, garagePanel, "garage_class_", 132, [&ui, &perf, &snd] {
     ui.CheckLevelCanUse();
     perf.Refresh();
     snd.ChonHePlay();
@@ -60,7 +61,8 @@ GarageParts BuildGarageScreen(MenuContext& c, GameObject& garage) {
     perf.Refresh();
   });
   GameObject& garageUsed =
-      TextAt(s, "garage_used", &garage, kTop, {0, 320}, {700, 60}, "NOW RIDING", 40, kGold);
+      TextAt(s, "garage_used", &garage, kBottomRight, {-40, -160}, {360, 56}, "NOW RIDING", 40,
+             kGold);
   auto& garageUsedNotice = garageUsed.AddComponent<UsedNotice>();
   garageUsed.SetActive(false);
   auto& useBtn = ButtonAt(s, "garage_use", &garage, kBottomRight, {-40, -40}, {360, 110}, "USE",

@@ -16,7 +16,7 @@ LeaderboardUI& BuildLeaderboardScreen(MenuContext& c, GameObject& parent) {
   GameObject& root = s.CreateObject("leaderboard", &parent);
   root.AddComponent<engine::RectTransform>().stretch = true;
   GameObject& panel = s.CreateObject("leaderboard_panel", &root);
-  Rect(panel, kCentre, kCentre, {0, 80}, {1360, 800});  // where the settings stand
+  Rect(panel, kCentre, kCentre, {0, 0}, {1360, 800});  // where the settings stand
   panel.AddComponent<engine::Image>().color = {15, 20, 30, 240};
   auto& ui = root.AddComponent<LeaderboardUI>();
   ui.Panel = &root;

@@ -1,5 +1,6 @@
 #include "scenes/menu/MenuKit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "scenes/BikeLooks.h"
@@ -31,7 +32,7 @@ engine::Button& ButtonAt(Scene& s, const char* name, GameObject* parent, Vec2 an
   auto& img = o.AddComponent<engine::Image>();
   img.color = kButton;
   img.sprite = "panel";
-  Label(o, caption, size.y * 0.4f, kWhite).bold = true;
+  Label(o, caption, std::min(44.0f, size.y * 0.4f), kWhite).bold = true;
   auto& b = o.AddComponent<engine::Button>();
   b.onRelease.push_back(std::move(onTap));
   return b;
@@ -44,7 +45,7 @@ engine::Toggle& ToggleAt(Scene& s, const char* name, GameObject* parent, Vec2 an
   auto& img = o.AddComponent<engine::Image>();
   img.color = kToggle;
   img.sprite = "panel";
-  Label(o, caption, size.y * 0.42f, kWhite).bold = true;
+  Label(o, caption, std::min(40.0f, size.y * 0.42f), kWhite).bold = true;
   return o.AddComponent<engine::Toggle>();
 }
 
@@ -72,7 +73,7 @@ GameObject& CurrentBadge(Scene& s, const char* name, GameObject& screen, const c
 }
 
 GameObject& Title(Scene& s, const char* name, GameObject* parent, const char* text) {
-  return TextAt(s, name, parent, kTop, {0, 40}, {900, 100}, text, 72, kGold);
+  return TextAt(s, name, parent, kTop, {0, 24}, {900, 100}, text, 72, kGold);
 }
 
 GameObject& Model(Scene& s, std::string name, GameObject* parent, const char* kind, int variant,

@@ -42,27 +42,46 @@ struct MenuData {
   float CongtruGiatoc = 40;
   float CongtruMaxspeed = 40;
   std::array<const char*, 6> riders{"Tuan", "Linh", "Khoa", "Mai", "Duc", "Vy"};
-  // The main menu's show: the player's bike and rider, right of the buttons.
-  Vec3 menuShowAt{1.5f, 0, -1.5f};
+  // The main menu's show: the player's bike and rider in the showroom's
+  // spotlight, framed large on the right of the buttons (about half the
+  // screen's height); the garage's bike large in the middle.
+  Vec3 menuShowAt{0, 0, 0.3f};
   float menuShowTurn = 30;  // degrees per second
-  float garageShowTurn = 18;
-  // The how-to-play guide, one card per skill: a title and its lines.
+  Vec3 menuCameraAt{-1.03f, 1.65f, -3.84f}, menuCameraLook{-1.79f, 0.91f, 0.3f};
+  // The race settings' opponent on the right, as the main menu's bike, its
+  // rider standing behind beside it.
+  Vec3 raceCameraAt{-1.0f, 1.7f, -4.6f}, raceCameraLook{-1.8f, 1.65f, 0.3f};
+  Vec3 aiRiderAt{1.1f, 0, 1.5f};
+  // The tuning screen's bike a little high, clear of the slider's words.
+  Vec3 tuningCameraAt{0, 1.8f, -6.0f}, tuningCameraLook{0, 0.45f, 0};
+  Vec3 garageCameraAt{0, 1.08f, -3.23f}, garageCameraLook{0, 0.89f, 0.3f};
+  float garageShowTurn = 18;  // degrees per second
+  // The how-to-play guide, one card per skill: a title, its lines, and how
+  // to work its control by touch, keys and pad (the card names the one in use).
+  // The throttle card also draws the start tree's cadence and says how long
+  // the player's own bike keeps its charge (GuideCards).
   struct Card {
     const char* title;
-    std::array<const char*, 4> lines;
+    std::array<const char*, 3> lines;
+    std::array<const char*, 3> controls;  // touch, keys, pad
   };
   std::array<Card, 3> guide{{
       {"1  CLUTCH",
        {"Hold CLUTCH through the start lights.", "Let it go the moment the green lamp lights:",
-        "that is your launch. Too soon is a false start.", "(touch, C or Left Shift, pad A)"}},
+        "that is your launch. Too soon is a false start."},
+       {"Touch: hold the CLUTCH button", "Keys: hold C or Left Shift", "Pad: hold A"}},
       {"2  THROTTLE AND LAUNCH CHARGE",
-       {"While the clutch is held, hold THROTTLE to build",
-        "revs and launch charge. Ease off before green:",
-        "low revs and a full charge launch fastest.", "(Space, pad right trigger)"}},
+       {"Hold THROTTLE to build revs and charge; let go and both fall.", "", ""},
+       {"Touch: hold the THROTTLE button", "Keys: hold Space", "Pad: hold the right trigger"}},
       {"3  SHIFT IN THE WINDOW",
        {"Let go of SHIFT while the shift bar is in", "its bright band and the shift light is on.",
-        "PERFECT adds speed; late takes the bonus away.", "(Up, Enter or S, pad X)"}},
+        "PERFECT adds speed; late takes the bonus away."},
+       {"Touch: let go of the SHIFT button", "Keys: let go of Up, Enter or S",
+        "Pad: let go of X, RB or D-pad up"}},
   }};
+  // The start tree's last lamps, seconds before green, as the guide draws them.
+  std::array<const char*, 4> treeLamps{"3", "2", "1", "GO"};
+  std::array<float, 3> lampLead{1.10f, 0.75f, 0.40f};
 };
 
 // What every screen's builder is handed: the scene, its numbers, the menu's
@@ -173,7 +192,7 @@ void ClassToggles(Scene& s, GameObject& panelObj, Panel& panel, const char* pref
                              &Panel::enableTwoStrokeToggle};
   for (int i = 0; i < 3; ++i) {
     std::string name = std::string(prefix) + suffixes[i];
-    auto& t = ToggleAt(s, name.c_str(), &panelObj, kTop, {-330.0f + 330.0f * i, y}, {300, 80},
+    auto& t = ToggleAt(s, name.c_str(), &panelObj, kTop, {-330.0f + 330.0f * i, y}, {300, 100},
                        captions[i]);
     *slots[i] = &t.gameObject();
     auto op = ops[i];

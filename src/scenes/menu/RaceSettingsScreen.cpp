@@ -20,43 +20,76 @@ RaceSettingsParts BuildRaceSettingsScreen(MenuContext& c, GameObject& raceSet,
   UIControllers& ui = c.ui;
   SoundOnClick& snd = c.snd;
   Title(s, "race_title", &raceSet, "RACE SETTINGS");
-  auto* aiName = TextAt(s, "ai_bike_name", &raceSet, kTop, {0, 330}, {700, 70}, "", 50)
-                     .GetComponent<engine::Text>();
-  TextAt(s, "ai_caption", &raceSet, kTop, {0, 150}, {400, 60}, "OPPONENT", 40, kDim);
+  // The race on the left (distance, difficulty, the starts), a column from
+  // the left edge as the main menu's; the opponent on the right (classes, its
+  // name between < and >, the bike under them), as the main menu shows the
+  // player's. Each object is placed by its middle at a share of the width.
+  auto place = [](GameObject& o, float share, float x, float y) {
+    auto* r = o.GetComponent<engine::RectTransform>();
+    r->anchor = {share, 0};
+    r->pivot = {0.5f, 0};
+    r->offset = {x, y};
+  };
+  constexpr float kLeftHalf = 0.75f, kRightHalf = 0.25f;
+  GameObject& aiCaption =
+      TextAt(s, "ai_caption", &raceSet, kTop, {}, {600, 50}, "OPPONENT", 36, kDim);
+  place(aiCaption, kLeftHalf, 0, 128);
+  GameObject& aiNameObj = TextAt(s, "ai_bike_name", &raceSet, kTop, {}, {600, 60}, "", 44);
+  place(aiNameObj, kLeftHalf, 0, 310);
+  aiNameObj.GetComponent<engine::RectTransform>()->size = {440, 60};
+  auto* aiName = aiNameObj.GetComponent<engine::Text>();
   auto& aiShow = BikeShow<ChonHe_AI>(s, "ShowXeAI", &raceSet, {0, 0, 0}, true, aiName);
   // The opponent's rider stands beside the turning bike.
   GameObject& aiRider = s.CreateObject("ShowAIRider", &raceSet);
-  aiRider.transform().localPosition = {1.5f, 0, 0.4f};
+  aiRider.transform().localPosition = c.d.aiRiderAt;
   RiderShow(s, aiRider, true, c.d);
-  ButtonAt(s, "ai_prev", &raceSet, kCentre, {-560, -40}, {120, 120}, "<", [&ui, &snd] {
+  auto& prev = ButtonAt(s, "ai_prev", &raceSet, kTop, {}, {100, 100}, "<", [&ui, &snd] {
     snd.ChosePlay();
     ui.ChangePreAI();
   });
-  ButtonAt(s, "ai_next", &raceSet, kCentre, {560, -40}, {120, 120}, ">", [&ui, &snd] {
+  place(prev.gameObject(), kLeftHalf, -300, 290);
+  auto& next = ButtonAt(s, "ai_next", &raceSet, kTop, {}, {100, 100}, ">", [&ui, &snd] {
     snd.ChosePlay();
     ui.ChangeNextAI();
   });
+  place(next.gameObject(), kLeftHalf, 300, 290);
   GameObject& aiPanelObj = s.CreateObject("ai_class_panel", &raceSet);
   aiPanelObj.AddComponent<engine::RectTransform>().stretch = true;
   auto& aiPanel = aiPanelObj.AddComponent<ChonHeAI_UI>();
-  ClassToggles(s, aiPanelObj, aiPanel, "ai_class_", 220, [&snd] { snd.ChonHePlay(); });
+  ClassToggles(s, aiPanelObj, aiPanel, "ai_class_", 180, [&snd] { snd.ChonHePlay(); });
+  {
+    int i = 0;
+    for (GameObject* t : {aiPanel.OpenUI, aiPanel.OgirinalUI, aiPanel.TwostrokeUI}) {
+      place(*t, kLeftHalf, -240.0f + 240.0f * static_cast<float>(i++), 180);
+      t->GetComponent<engine::RectTransform>()->size = {224, 100};
+    }
+  }
   aiPanel.ChonheAIController = &aiShow.gameObject();
   aiPanel.UIcontroller = &c.controllerObj;
 
-  // Distance and difficulty make one row centred on the screen (-575..575).
-  TextAt(s, "dist_caption", &raceSet, kBottom, {-345, -275}, {460, 50}, "DISTANCE", 36, kDim);
-  TextAt(s, "level_caption", &raceSet, kBottom, {255, -275}, {640, 50}, "DIFFICULTY", 36, kDim);
+  auto row = [&](GameObject& o, float x, float y) { place(o, kRightHalf, x, y); };
+  GameObject& distCaption =
+      TextAt(s, "dist_caption", &raceSet, kTop, {}, {704, 50}, "DISTANCE", 36, kDim);
+  row(distCaption, 0, 128);
+  GameObject& levelCaption =
+      TextAt(s, "level_caption", &raceSet, kTop, {}, {704, 50}, "DIFFICULTY", 36, kDim);
+  row(levelCaption, 0, 298);
   auto& dist = raceSet.AddComponent<DistanceSettingUI>();
-  auto& near = ToggleAt(s, "dist_near", &raceSet, kBottom, {-465, -180}, {220, 80}, "201 m");
-  auto& far = ToggleAt(s, "dist_far", &raceSet, kBottom, {-225, -180}, {220, 80}, "402 m");
+  auto& near = ToggleAt(s, "dist_near", &raceSet, kTop, {}, {344, 100}, "201 m");
+  auto& far = ToggleAt(s, "dist_far", &raceSet, kTop, {}, {344, 100}, "402 m");
+  row(near.gameObject(), -180, 180);
+  row(far.gameObject(), 180, 180);
   dist.NearDistanceUI = &near.gameObject();
   dist.FarDistanceUI = &far.gameObject();
   near.onValueChanged.push_back([&dist](bool) { dist.enableNearDistanceToggle(); });
   far.onValueChanged.push_back([&dist](bool) { dist.enableFarDistanceToggle(); });
   auto& lvl = raceSet.AddComponent<LevelSetting_UI>();
-  auto& easy = ToggleAt(s, "level_easy", &raceSet, kBottom, {35, -180}, {200, 80}, "EASY");
-  auto& medium = ToggleAt(s, "level_medium", &raceSet, kBottom, {255, -180}, {200, 80}, "MEDIUM");
-  auto& hard = ToggleAt(s, "level_hard", &raceSet, kBottom, {475, -180}, {200, 80}, "HARD");
+  auto& easy = ToggleAt(s, "level_easy", &raceSet, kTop, {}, {224, 100}, "EASY");
+  auto& medium = ToggleAt(s, "level_medium", &raceSet, kTop, {}, {224, 100}, "MEDIUM");
+  auto& hard = ToggleAt(s, "level_hard", &raceSet, kTop, {}, {224, 100}, "HARD");
+  row(easy.gameObject(), -240, 350);
+  row(medium.gameObject(), 0, 350);
+  row(hard.gameObject(), 240, 350);
   lvl.EazyUI = &easy.gameObject();
   lvl.MediumUI = &medium.gameObject();
   lvl.Hard_UI = &hard.gameObject();
@@ -71,15 +104,24 @@ RaceSettingsParts BuildRaceSettingsScreen(MenuContext& c, GameObject& raceSet,
   units.AddDistance(*far.gameObject().GetComponent<engine::Text>(), 402);
   units.AddDistance(*champ.badge201.GetComponent<engine::Text>(), 201);
   units.AddDistance(*champ.badge402.GetComponent<engine::Text>(), 402);
-  ButtonAt(s, "btn_start_race", &raceSet, kBottom, {-180, -40}, {320, 100}, "RACE", [&ui, &snd] {
+  auto& race = ButtonAt(s, "btn_start_race", &raceSet, kTop, {}, {704, 110}, "RACE", [&ui, &snd] {
     snd.StartRacePlay();
     ui.btn_StartRace();
   });
-  ButtonAt(s, "btn_start_solo", &raceSet, kBottom, {180, -40}, {320, 100}, "SOLO", [&ui, &snd] {
+  row(race.gameObject(), 0, 486);
+  auto& solo = ButtonAt(s, "btn_start_solo", &raceSet, kTop, {}, {344, 100}, "SOLO", [&ui, &snd] {
     snd.StartRacePlay();
     ui.btn_StartSingleMode();
   });
-
+  row(solo.gameObject(), -180, 612);
+  // The start and launch of the chosen bike, again and again, with no opponent.
+  auto& practice =
+      ButtonAt(s, "btn_start_practice", &raceSet, kTop, {}, {344, 100}, "LAUNCH PRACTICE", [&ui, &snd] {
+        snd.StartRacePlay();
+        ui.btn_StartLaunchPractice();
+      });
+  practice.gameObject().GetComponent<engine::Text>()->fontSize = 32;
+  row(practice.gameObject(), 180, 612);
   auto open = [&ui, &dist, &lvl, &aiPanel, &s] {
     ui.RaceSettingON();
     dist.RefreshDistanceSetting();

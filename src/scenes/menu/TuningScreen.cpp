@@ -23,14 +23,22 @@ TuningParts BuildTuningScreen(MenuContext& c, GameObject& tool) {
   GameObject& barObj = s.CreateObject("tuning_toolbar", &tool);
   barObj.AddComponent<engine::RectTransform>().stretch = true;
   auto& bar = barObj.AddComponent<DragToolbar>();
-  auto& slider = SliderAt(s, "tuning_slider", &barObj, kBottom, {0, -190}, {900, 60}, true);
+  // A finger tall; the track is drawn thinner inside it.
+  auto& slider = SliderAt(s, "tuning_slider", &barObj, kBottom, {0, -150}, {900, 100}, true);
   bar.ToolSlider = &slider.gameObject();
   slider.onValueChanged.push_back([&bar](float) { bar.OnValueChange(); });
-  TextAt(s, "tuning_slider_low", &barObj, kBottom, {-330, -270}, {300, 40}, "TOP SPEED", 30, kDim);
-  TextAt(s, "tuning_slider_high", &barObj, kBottom, {330, -270}, {300, 40}, "ACCELERATION", 30,
+  TextAt(s, "tuning_slider_low", &barObj, kBottom, {-330, -250}, {300, 40}, "TOP SPEED", 30, kDim);
+  TextAt(s, "tuning_slider_high", &barObj, kBottom, {330, -250}, {300, 40}, "ACCELERATION", 30,
          kDim);
+  // The neutral middle, marked on the track: a fresh store's tuning sits at
+  // the TOP SPEED end, and the way back is worth seeing.
+  TextAt(s, "tuning_slider_neutral", &barObj, kBottom, {0, -250}, {240, 40}, "NEUTRAL", 30, kDim);
+  GameObject& neutral = s.CreateObject("tuning_neutral", &slider.gameObject());
+  Rect(neutral, kCentre, kCentre, {0, 0}, {6, 64});
+  neutral.AddComponent<engine::Image>().color = {255, 255, 255, 190};
   GameObject& preview = s.CreateObject("tuning_preview", &tool);
-  Rect(preview, kLeft, kLeft, {40, 0}, {420, 300});
+  // Under the gear row whatever the height, above the slider's captions.
+  Rect(preview, kTopLeft, kTopLeft, {40, 250}, {420, 280});
   preview.AddComponent<engine::Image>().color = kPanel;
   auto& opt = preview.AddComponent<ToolOptionController>();
   opt.CongtruGiatoc = d.CongtruGiatoc;
@@ -58,7 +66,7 @@ TuningParts BuildTuningScreen(MenuContext& c, GameObject& tool) {
         &ChonGear_ToolUI::enableGearV_Toggle,   &ChonGear_ToolUI::enableGearVI_Toggle};
     for (int i = 0; i < 6; ++i) {
       std::string name = "tuning_gear" + std::to_string(i + 1);
-      auto& t = ToggleAt(s, name.c_str(), &tool, kTop, {-425.0f + 170.0f * i, 150}, {150, 90},
+      auto& t = ToggleAt(s, name.c_str(), &tool, kTop, {-425.0f + 170.0f * i, 140}, {150, 100},
                          captions[i]);
       *slots[i] = &t.gameObject();
       auto op = ops[i];
@@ -68,11 +76,16 @@ TuningParts BuildTuningScreen(MenuContext& c, GameObject& tool) {
   }
   gears.ToolBar = &barObj;
   gears.ToolOption = &preview;
-  ButtonAt(s, "tuning_reset", &tool, kBottomRight, {-40, -40}, {300, 100}, "RESET", [&bar, &snd] {
+  ButtonAt(s, "tuning_reset", &tool, kBottomRight, {-40, -24}, {300, 100}, "RESET", [&bar, &snd] {
     snd.UsePlay();
     bar.ResetValue();
   });
-  ButtonAt(s, "tuning_back", &tool, kTopLeft, {40, 40}, {260, 90}, "BACK", [&ui, &snd] {
+  ButtonAt(s, "tuning_reset_all", &tool, kBottomRight, {-356, -24}, {300, 100}, "RESET ALL",
+           [&bar, &snd] {
+             snd.UsePlay();
+             bar.ResetAll();
+           });
+  ButtonAt(s, "tuning_back", &tool, kTopLeft, {40, 24}, {260, 100}, "BACK", [&ui, &snd] {
     snd.BackPlay();
     ui.MainMenuON();
   });
