@@ -167,17 +167,30 @@ async function main() {
       await tap('back', 24);
     }
     await page.waitFor(sceneIs('MenuGame'), 10000, 'the menu after the race');
-    let queued = [0, 0];
-    for (const end = Date.now() + 8000; Date.now() < end && !(queued[0] && queued[1]); await sleep(200))
-      queued = [await storedSize('/store/online-queue.txt'), await storedSize('/store/online-0-0-near.rec')];
+    // The board the new player's bike races on, by the recording waiting for it.
+    const waitingFiles = () => page.eval(`new Promise((done) => {
+      const open = indexedDB.open('/store');
+      open.onerror = () => done([]);
+      open.onsuccess = () => {
+        const keys = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => { open.result.close(); done(keys.result.filter((k) => /^[/]store[/]online-/.test(k))); };
+      };
+    })`);
+    let boardName = '', queued = [0, 0];
+    for (const end = Date.now() + 8000; Date.now() < end && !(queued[0] && queued[1]); await sleep(200)) {
+      const rec = (await waitingFiles()).find((k) => /^[/]store[/]online-\d+-\d+-near[.]rec$/.test(k));
+      boardName = rec ? rec.slice('/store/online-'.length, -'.rec'.length) : '';
+      queued = [await storedSize('/store/online-queue.txt'), rec ? await storedSize(rec) : 0];
+    }
     check(queued[0] > 0 && queued[1] > 0, 'offline, the best waits in IndexedDB for its board',
-      `online-queue.txt ${queued[0]} bytes, online-0-0-near.rec ${queued[1]} bytes`);
+      `${boardName || 'no board'}: online-queue.txt ${queued[0]} bytes, its recording ${queued[1]} bytes`);
+    const [cls, bike] = boardName.split('-');
 
     // Back online: the browser's online event sends it; the server ranks it.
     await offline(false);
     let board = null;
     for (const end = Date.now() + 15000; Date.now() < end; await sleep(250)) {
-      board = await getJson(`http://${api}/v1/boards/0/0/near`);
+      board = await getJson(`http://${api}/v1/boards/${cls}/${bike}/near`);
       if (board && board.runs && board.runs.length) break;
     }
     check(board && board.runs && board.runs.length === 1, 'back online, the waiting best reaches the board',

@@ -192,15 +192,16 @@ void BuildMainMenuButtons(MenuContext& c, const MainMenuParts& menu, const MainM
   GameObject& guidePanel = menu.guidePanel;
   GameObject& show = menu.showBase;  // the parts themselves go when the builder returns
 
-  // On the left, clear of the turning show: RACE across the top, then two
-  // columns, each control a thumb's size on a phone (fits 800 units down).
-  constexpr float kLeftX = 40, kColumn = 340, kGap = 16, kRow = 100, kTopY = 150;
+  // On the left, clear of the turning show: RACE across the top, then four
+  // rows of two, each control a thumb's size on a phone (96 units: 44 CSS px
+  // on a phone 375 px high), between the title and RESET.
+  constexpr float kLeftX = 40, kColumn = 340, kGap = 16, kRow = 96, kRowGap = 8, kTopY = 150;
   auto place = [&](const char* name, const char* caption, int slot, std::function<void()> f) {
     // Slot 0 is RACE, two columns wide; then left, right, left, right...
     const bool wide = slot == 0;
     const int cell = slot - 1, column = cell % 2, row = cell / 2;
     const float x = wide ? kLeftX : kLeftX + static_cast<float>(column) * (kColumn + kGap);
-    const float y = wide ? kTopY : kTopY + 116 + kGap + static_cast<float>(row) * (kRow + kGap);
+    const float y = wide ? kTopY : kTopY + 116 + kGap + static_cast<float>(row) * (kRow + kRowGap);
     ButtonAt(s, name, &menuButtons, kTopLeft, {x, y},
              {wide ? 2 * kColumn + kGap : kColumn, wide ? 116 : kRow}, caption, [&snd, f] {
                snd.MainmenuPlay();
