@@ -1,10 +1,10 @@
 #include "menu/LeaderboardUI.h"
 
-#include <cstdio>
 #include <string>
 
 #include "data/Keys.h"
 #include "engine/game.h"
+#include "engine/format.h"
 #include "engine/game_object.h"
 #include "engine/online_boards.h"
 #include "engine/settings_store.h"
@@ -12,11 +12,7 @@
 #include "engine/ui.h"
 
 namespace {
-std::string Seconds(double et) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3f s", et);
-  return b;
-}
+std::string Seconds(double et) { return engine::FormatF3(et) + " s"; }
 }  // namespace
 
 bool LeaderboardUI::isOpen() const { return Panel && Panel->activeSelf(); }

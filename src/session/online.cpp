@@ -1,17 +1,18 @@
 #include "session/online.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "data/Keys.h"
+#include "engine/file_read.h"
+#include "engine/file_write.h"
+#include "engine/format.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/replay.h"
-#include "scenes/GhostRun.h"
-#include "session/prefs.h"  // ReplaceFile
+#include "session/ghost_run.h"
 #include "session/race_bests.h"
 
 namespace session {
@@ -90,11 +91,11 @@ class JsonReader {
     while (i_ < s_.size() && std::string_view("+-0123456789.eE").find(s_[i_]) != std::string_view::npos)
       ++i_;
     if (i_ == from || i_ - from > 40) return false;
-    const std::string text(s_.substr(from, i_ - from));
-    char* end = nullptr;
-    v.number = std::strtod(text.c_str(), &end);
+    // JSON's exponent may be upper-case; the game's one number reader takes it lower-case.
+    std::string text(s_.substr(from, i_ - from));
+    std::replace(text.begin(), text.end(), 'E', 'e');
     v.type = Json::Type::Number;
-    return end == text.c_str() + text.size() && std::isfinite(v.number);
+    return engine::ParseReal(text, -DBL_MAX, DBL_MAX, v.number);
   }
   static void Utf8(std::string& out, unsigned cp) {
     if (cp < 0x80) {
@@ -229,16 +230,43 @@ bool Hex64(const std::string& s) {
          });
 }
 
-std::optional<std::string> ReadWhole(const std::string& path, std::size_t most) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string data;
-  char buf[4096];
-  while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-    data.append(buf, static_cast<std::size_t>(f.gcount()));
-    if (data.size() > most) return std::nullopt;
+// The words of one line: what comes before the first space, and the rest.
+std::pair<std::string_view, std::string_view> SplitWord(std::string_view line) {
+  const std::size_t space = line.find(' ');
+  if (space == std::string_view::npos) return {line, {}};
+  return {line.substr(0, space), line.substr(space + 1)};
+}
+
+// Calls `fn` with each line of `text`, without its line end.
+template <typename Fn>
+void EachLine(std::string_view text, Fn fn) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    fn(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
   }
-  return data;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The device from its lines ("device ID", "secret HEX", "name NAME"); id 0 when
+// they do not make one.
+OnlineDevice DeviceOf(std::string_view text) {
+  OnlineDevice d;
+  EachLine(text, [&d](std::string_view line) {
+    const auto [word, rest] = SplitWord(line);
+    if (word == "device" && !engine::ParseWhole(rest, 1, LLONG_MAX, d.id)) d.id = 0;
+    else if (word == "secret") d.secret = std::string(rest);
+    else if (word == "name") d.name = std::string(rest);
+  });
+  return d;
 }
 
 // Board names are made by BoardName alone; anything else in the file is not ours.
@@ -276,28 +304,34 @@ void Online::SetEnabled(bool on, double now) {
 
 std::string Online::PathOf(const std::string& name) const { return folder_ + "/" + name; }
 
+bool Online::ReadFolderFile(const std::string& name, std::size_t most, const char* what,
+                            std::string& out) {
+  engine::ReadFailure failure;
+  if (engine::ReadPlainFile(PathOf(name), {most, what}, out, failure)) return true;
+  // Missing is the usual case (never online yet); anything else the player is told.
+  if (failure.why != engine::ReadFailure::Why::Missing) status_ = failure.message;
+  return false;
+}
+
 void Online::LoadFiles() {
   if (folder_.empty()) return;
-  if (auto text = ReadWhole(PathOf(kDeviceFile), 4096)) {
-    std::istringstream in(*text);
-    std::string word;
-    OnlineDevice d;
-    while (in >> word) {
-      if (word == "device") in >> d.id;
-      else if (word == "secret") in >> d.secret;
-      else if (word == "name") std::getline(in >> std::ws, d.name);
-    }
+  std::string text;
+  if (ReadFolderFile(kDeviceFile, 4096, "the boards' device file", text)) {
+    const OnlineDevice d = DeviceOf(text);
     if (d.id > 0 && Hex64(d.secret)) device_ = d;
   }
-  if (auto text = ReadWhole(PathOf(kQueueFile), 64 * 1024)) {
-    std::istringstream in(*text);
-    std::string board;
-    double et = 0;
-    while (in >> board >> et) {
-      if (!BoardNameShape(board) || !(et > 0) || !std::isfinite(et)) continue;
-      auto rec = ReadWhole(PathOf("online-" + board + ".rec"), kMostRecording);
-      if (rec && !rec->empty()) queue_[board] = {et, std::move(*rec)};
-    }
+  if (ReadFolderFile(kQueueFile, 64 * 1024, "the boards' queue", text)) {
+    EachLine(text, [this](std::string_view line) {
+      const auto [board, etText] = SplitWord(line);
+      double et = 0;
+      if (!BoardNameShape(std::string(board)) || !engine::ParseReal(etText, 0, 1e6, et) || et <= 0)
+        return;
+      std::string rec;
+      const std::string name(board);
+      if (ReadFolderFile("online-" + name + ".rec", kMostRecording, "a recording", rec) &&
+          !rec.empty())
+        queue_[name] = {et, std::move(rec)};
+    });
   }
 }
 
@@ -305,7 +339,14 @@ void Online::SaveDevice() {
   if (folder_.empty()) return;
   const std::string text = "device " + std::to_string(device_.id) + "\nsecret " + device_.secret +
                            "\nname " + device_.name + "\n";
-  if (ReplaceFile(PathOf(kDeviceFile), text) == 0 && onSaved_) onSaved_();
+  if (WriteFolderFile(kDeviceFile, text) && onSaved_) onSaved_();
+}
+
+bool Online::WriteFolderFile(const std::string& name, std::string_view bytes) {
+  std::string why;
+  if (engine::WriteFileWhole(PathOf(name), bytes, why)) return true;
+  status_ = "Not saved: " + why;
+  return false;
 }
 
 void Online::SaveQueue() {
@@ -314,12 +355,10 @@ void Online::SaveQueue() {
   bool ok = true;
   for (const auto& [board, q] : queue_) {
     // The recording first: an index line never names a file not yet written.
-    ok = ReplaceFile(PathOf("online-" + board + ".rec"), q.recording) == 0 && ok;
-    char line[96];
-    std::snprintf(line, sizeof line, "%s %.17g\n", board.c_str(), q.et);
-    index += line;
+    ok = WriteFolderFile("online-" + board + ".rec", q.recording) && ok;
+    index += board + " " + engine::NumberText(q.et) + "\n";
   }
-  ok = ReplaceFile(PathOf(kQueueFile), index) == 0 && ok;
+  ok = WriteFolderFile(kQueueFile, index) && ok;
   if (ok && onSaved_) onSaved_();
 }
 
@@ -468,16 +507,13 @@ void Online::RunAnswered(const std::string& board, const HttpAnswer& a, double n
       backoff_ = 0;
       const auto rank = json ? j.Num("rank") : std::nullopt;
       const auto et = json ? j.Num("et_s") : std::nullopt;
-      char line[160];
+      const std::string sent = "Sent: " + engine::FormatF3(et.value_or(0)) + " s";
       if (a.status == 202)
-        std::snprintf(line, sizeof line, "Run on %s is held for review", board.c_str());
+        status_ = "Run on " + board + " is held for review";
       else if (rank)
-        std::snprintf(line, sizeof line, "Sent: %.3f s, place %d on %s", et.value_or(0),
-                      static_cast<int>(*rank), board.c_str());
+        status_ = sent + ", place " + std::to_string(static_cast<int>(*rank)) + " on " + board;
       else
-        std::snprintf(line, sizeof line, "Sent: %.3f s on %s (a quicker run of yours is there)",
-                      et.value_or(0), board.c_str());
-      status_ = line;
+        status_ = sent + " on " + board + " (a quicker run of yours is there)";
       boards_.erase(board);  // the board has changed
       return;
     }
@@ -576,21 +612,24 @@ std::string Online::BackupLines() const {
 
 void Online::RestoreFromBackup(std::string_view backup) {
   OnlineDevice d;
-  std::istringstream in{std::string(backup.substr(0, 64 * 1024))};
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream f(line);
-    std::string hash, kind, value;
-    if (!(f >> hash >> kind) || hash != "#") continue;
+  EachLine(backup, [&d](std::string_view line) {
+    const auto [hash, rest] = SplitWord(line);
+    if (hash != "#") return;
+    const auto [kind, value] = SplitWord(rest);
     if (kind == "online-device") {
-      f >> d.id >> d.secret;
-    } else if (kind == "online-name" && (f >> value) && value.size() % 2 == 0) {
-      d.name.clear();
-      for (std::size_t i = 0; i + 1 < value.size(); i += 2)
-        d.name += static_cast<char>(std::strtol(value.substr(i, 2).c_str(), nullptr, 16));
+      const auto [id, secret] = SplitWord(value);
+      if (!engine::ParseWhole(id, 1, LLONG_MAX, d.id)) d.id = 0;
+      d.secret = std::string(secret);
+    } else if (kind == "online-name" && value.size() % 2 == 0) {
+      std::string name;
+      for (std::size_t i = 0; i + 1 < value.size(); i += 2) {
+        const int hi = HexDigit(value[i]), lo = HexDigit(value[i + 1]);
+        if (hi < 0 || lo < 0) return;  // not the name's hex: the generated one stays
+        name += static_cast<char>(hi * 16 + lo);
+      }
+      d.name = std::move(name);
     }
-  }
+  });
   RestoreDevice(d);
 }
 

@@ -132,6 +132,10 @@ class Online : public engine::OnlineBoards {
   void RunAnswered(const std::string& board, const HttpAnswer& answer, double now);
   void Wait(const HttpAnswer& answer, double now, double fallback);
   std::string PathOf(const std::string& name) const;
+  // The folder's files, through the game's bounded reader and whole-file writer;
+  // a failure other than a missing file is said on the status line.
+  bool ReadFolderFile(const std::string& name, std::size_t most, const char* what, std::string& out);
+  bool WriteFolderFile(const std::string& name, std::string_view bytes);
 
   std::string folder_;
   HttpTransport* transport_;

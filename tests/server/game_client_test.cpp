@@ -12,8 +12,8 @@
 
 #include "engine/replay.h"
 #include "platform/curl/curl_transport.h"
-#include "scenes/GhostRun.h"
 #include "server/server_fixture.h"
+#include "session/ghost_run.h"
 #include "session/online.h"
 
 namespace {

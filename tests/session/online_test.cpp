@@ -2,49 +2,27 @@
 // sent and when, the queue of unsent bests, what each answer of the API does.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/fake_http.h"
 #include "session/online.h"
 
 namespace {
 
 using session::BestKey;
-using session::HttpAnswer;
 using session::HttpRequest;
 using session::Online;
 
 const std::string kSecret(64, 'a');
 
-class FakeTransport : public session::HttpTransport {
- public:
-  bool Start(std::uint64_t id, const HttpRequest& r) override {
-    started.push_back({id, r});
-    return true;
-  }
-  void Poll(std::vector<std::pair<std::uint64_t, HttpAnswer>>& ended) override {
-    ended.swap(answers);
-    answers.clear();
-  }
-  // Answers the oldest request still open.
-  HttpRequest Answer(int status, std::string body, double retryAfter = -1) {
-    EXPECT_FALSE(started.empty());
-    if (started.empty()) return {};
-    auto [id, r] = started.front();
-    started.erase(started.begin());
-    answers.push_back({id, HttpAnswer{status, std::move(body), retryAfter}});
-    return r;
-  }
-  std::vector<std::pair<std::uint64_t, HttpRequest>> started;
-  std::vector<std::pair<std::uint64_t, HttpAnswer>> answers;
-};
+using FakeTransport = fake_http::Transport;
 
-std::string DeviceBody() {
-  return R"({"device": 17, "secret": ")" + kSecret + R"(", "name": "Rider-7Q4K"})";
-}
+std::string DeviceBody() { return fake_http::DeviceBody(kSecret); }
 
 class OnlineTest : public ::testing::Test {
  protected:
@@ -124,6 +102,43 @@ TEST_F(OnlineTest, KeepsOnlyTheQuickestUnsentRunOfEachBoardAcrossRestarts) {
   EXPECT_EQ(third.device().id, 17);
   EXPECT_EQ(third.device().secret, kSecret);
   EXPECT_EQ(third.waiting(), 0u);
+}
+
+TEST_F(OnlineTest, WhatIsNotItsOwnInTheFilesOrTheBackupIsPassedOver) {
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  write("online-device.txt", "device 0x11\nsecret " + kSecret + "\nname Rider-7Q4K\n");
+  write("online-queue.txt",
+        "0-19-near 4.5\n0-19-far 1E5\n../x-1-near 4\n2-8-near -3\n2-8-far 5.25\r\n");
+  for (const char* board : {"0-19-near", "0-19-far", "2-8-near", "2-8-far"})
+    write(std::string("online-") + board + ".rec", board);
+  Online online(dir.string(), nullptr);
+  EXPECT_EQ(online.device().id, 0) << "a hex id is no id";
+  EXPECT_EQ(online.waiting(), 2u) << "only the lines written as the game writes them";
+
+  struct Case {
+    const char* lines;
+    long long id;  // 0: the device stays as it was
+    const char* name;
+  };
+  const Case cases[] = {
+      {"# online-device 42 SECRET\n# online-name 5269646572\n", 42, "Rider"},
+      {"# online-device 42 SECRET\r\n# online-name 5Z\r\n", 42, ""},  // not the name's hex
+      {"# online-device -42 SECRET\n", 0, ""},
+      {"# online-device 42\n", 0, ""},  // no secret
+      {"#online-device 42 SECRET\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Online fresh("", nullptr);
+    std::string lines = c.lines;
+    if (const std::size_t at = lines.find("SECRET"); at != std::string::npos)
+      lines.replace(at, 6, kSecret);
+    fresh.RestoreFromBackup("HePlayer=1\n" + lines);
+    EXPECT_EQ(fresh.device().id, c.id);
+    EXPECT_EQ(fresh.device().name, c.name);
+  }
 }
 
 TEST_F(OnlineTest, EachAnswerToARunKeepsItOrDropsIt) {

@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 
 #include <cctype>
-#include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/number_text.h"
 
 namespace curlnet {
 
@@ -48,10 +50,14 @@ struct CurlTransport::Exchange {
       bool match = true;
       for (std::size_t i = 0; i + 1 < sizeof kName && match; ++i)
         match = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
-      if (match) {
-        char* end = nullptr;
-        const double s = std::strtod(line.c_str() + sizeof kName - 1, &end);
-        if (end != line.c_str() + sizeof kName - 1 && s >= 0) x->retryAfter = s;
+      if (match) {  // seconds; an HTTP date is not waited for
+        std::string_view value(line);
+        value.remove_prefix(sizeof kName - 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+          value.remove_suffix(1);
+        double s = 0;
+        if (engine::ParseReal(value, 0, 1e9, s)) x->retryAfter = s;
       }
     }
     return size * n;

@@ -1,4 +1,6 @@
-// The windowed game: window, fixed-tick loop, input, sound, store path.
+// The windowed game: a shell round the session (session/session.h) that
+// opens the window, its renderer, sound and store, and turns SDL's events
+// into control events. The browser build runs the same shell.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,6 @@ class Game;
 
 namespace session {
 class HttpTransport;
-class Online;
 }  // namespace session
 
 namespace sdlfront {
@@ -36,14 +37,14 @@ struct PlayOptions {
   session::HttpTransport* transport = nullptr;
 };
 
-// One session of the game in three steps, so that whoever owns the loop (a
+// The game in a window in three steps, so that whoever owns the loop (a
 // blocking loop on the desktop, the browser's frame callback) calls Frame.
-class Session {
+class Window {
  public:
-  explicit Session(PlayOptions options);
-  ~Session();  // stops if still running
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  explicit Window(PlayOptions options);
+  ~Window();  // stops if still running
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
 
   // Opens the window, sound and store and loads the start-up scene. 0, or
   // the exit status after a message on stderr (everything opened is closed).
@@ -57,6 +58,9 @@ class Session {
   void FocusLost();
   // The running game (null before Start and after Stop), for the page's checks.
   engine::Game* game();
+  // How far the present lies between the last two ticks (0..1), for a frame
+  // drawn between them.
+  double alpha() const;
   // The network is back (the browser's online event): the boards' queue goes out.
   void OnlineAgain();
 

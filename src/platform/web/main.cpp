@@ -32,7 +32,7 @@ EM_JS(void, PagePickBackup, (), { Module.dragbikePickBackup(); });
 
 namespace {
 
-sdlfront::Session* window = nullptr;
+sdlfront::Window* window = nullptr;
 bool drawn = false;
 const std::string kBackupPath = std::string("/store/") + session::kBackupFileName;
 
@@ -160,7 +160,7 @@ int main() {
   o.onFolderWritten = [] { PageSyncStore(); };
   static webfront::FetchTransport fetch;  // the boards' API on the page's own origin
   o.transport = &fetch;
-  static sdlfront::Session s(o);
+  static sdlfront::Window s(o);
   window = &s;
   if (int status = s.Start()) {
     PageFailed(status);
