@@ -4,13 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
+#include <vector>
 
+#include "app/best_play.h"
 #include "app/commands.h"
 #include "app/numbers.h"
 #include "app/options.h"
@@ -43,6 +51,7 @@ void PrintAdminUsage(std::FILE* out) {
       "usage: dragbike admin [--db FILE | --db postgresql://...] COMMAND\n"
       "  review                      the runs and devices that look made by a program\n"
       "  hide-run RUN                takes a run off its board (the device's next best shows)\n"
+      "  approve RUN                 ranks a run held for review after all\n"
       "  hide-name DEVICE            puts the device's generated name back\n"
       "  reverify CLASS BIKE near|far [--from-sim N]\n"
       "                              races the board's runs again under the current rules\n"
@@ -75,6 +84,35 @@ std::string SelfBinary() {
 double WallNow() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
+
+// The ET of the board's best possible run for a run's bike, line, tools and
+// countdown. A search takes some 80 ms, so each is made once; the tools are
+// sliders, so past a size the table starts again rather than grow.
+class BestPossibleBounds {
+ public:
+  std::optional<double> Of(const server::Verdict& v) {
+    Key key{v.playerClass, v.bike, v.far, v.countdown, {}};
+    for (std::size_t i = 0; i < v.tools.size(); ++i)
+      std::get<4>(key)[i] = std::bit_cast<std::uint32_t>(v.tools[i]);
+    {
+      std::lock_guard lock(m_);
+      if (auto it = known_.find(key); it != known_.end()) return it->second;
+    }
+    const std::optional<double> et = BestPossibleEt(
+        v.playerClass, v.bike, v.far ? 1 : 0, std::vector<float>(v.tools.begin(), v.tools.end()),
+        v.countdown);
+    std::lock_guard lock(m_);
+    if (known_.size() >= kMost) known_.clear();
+    known_.emplace(key, et);
+    return et;
+  }
+
+ private:
+  static constexpr std::size_t kMost = 1 << 16;
+  using Key = std::tuple<int, int, bool, int, std::array<std::uint32_t, 6>>;
+  std::mutex m_;
+  std::map<Key, std::optional<double>> known_;
+};
 
 int Bad(const char* cmd, const std::string& why) {
   std::fprintf(stderr, "dragbike %s: %s (see dragbike %s --help)\n", cmd, engine::Printable(why).c_str(), cmd);
@@ -142,6 +180,8 @@ int RunServeCommand(int argc, char** argv) {
   ao.sim = server::kSimVersion;
   ao.limits = limits;
   ao.verify = [&pool](std::string_view bytes) { return pool.Verify(bytes); };
+  BestPossibleBounds bounds;
+  ao.bestPossible = [&bounds](const server::Verdict& v) { return bounds.Of(v); };
   ao.now = WallNow;
   const server::Api api(std::move(ao));
   server::HttpOptions ho;
@@ -211,6 +251,15 @@ int RunAdminCommand(int argc, char** argv) {
       std::printf("%s %lld hidden\n", cmd == "hide-run" ? "run" : "the name of device", id);
       return 0;
     }
+    if (cmd == "approve" && args.size() == 2) {
+      if (!options::ParseInt(args[1], id)) return Bad("admin", "approve wants a number");
+      if (!boards.ApproveRun(id)) {
+        std::fprintf(stderr, "dragbike admin: no run %lld held for review\n", id);
+        return 1;
+      }
+      std::printf("run %lld ranked\n", id);
+      return 0;
+    }
     if (cmd == "reverify" && args.size() == 4) {
       long long cls = 0, bike = 0;
       if (!options::ParseInt(args[1], cls) || !options::ParseInt(args[2], bike) ||
@@ -230,12 +279,20 @@ int RunAdminCommand(int argc, char** argv) {
   }
 }
 
-int RunVerifyWorkerCommand(int, char**) { return server::RunVerifyWorker(); }
+int RunVerifyWorkerCommand(int argc, char** argv) {
+  if (argc > 1) {
+    const bool help = std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h";
+    std::fputs("dragbike verify-worker: one of serve's verifier processes, started by serve itself; "
+               "it takes no options\n",
+               help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+  return server::RunVerifyWorker();
+}
 
 }  // namespace
 
 static CommandRegistration serveCommand("serve", "the online boards' server", &RunServeCommand);
 static CommandRegistration adminCommand("admin", "review and hide runs on the boards' database",
                                         &RunAdminCommand);
-static CommandRegistration workerCommand("verify-worker", "one of serve's verifier processes",
-                                         &RunVerifyWorkerCommand);
+static CommandRegistration workerCommand("verify-worker", nullptr, &RunVerifyWorkerCommand);

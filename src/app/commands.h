@@ -7,6 +7,7 @@
 using CommandFn = int (*)(int argc, char** argv);  // argv[0] is the command name
 
 struct CommandRegistration {
+  // `summary` nullptr: a command the game runs itself, left out of the help.
   CommandRegistration(const char* name, const char* summary, CommandFn fn);
 };
 

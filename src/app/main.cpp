@@ -28,7 +28,8 @@ int& DefaultPriority() {
 
 int Usage(FILE* out) {
   std::fprintf(out, "usage: dragbike [command] [options]\n\ncommands:\n");
-  for (auto& c : Commands()) std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
+  for (auto& c : Commands())
+    if (c.summary) std::fprintf(out, "  %-8s %s\n", c.name, c.summary);
   std::fprintf(out, "\nwith no command: %s\n", DefaultName());
   return out == stderr ? 2 : 0;
 }

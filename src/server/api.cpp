@@ -15,6 +15,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kMaxJsonBody = 1024;
+constexpr double kBestPossibleSlack = 0.0005;  // s
 
 // What the rate limits allow, per minute and per hour.
 constexpr double kDeviceBurst = 20, kDevicePerSecond = 10.0 / 60;
@@ -179,9 +180,12 @@ class Call {
       if (v.falseStart) boards_.NoteFalseStart(d.id);
       return Error(v.status, v.error);
     }
+    // Compared at the thousandth the slip shows: the same run let go a tick
+    // apart measures ETs 1e-15 s apart, and an input the search does not try
+    // (a shift tapped within one tick) gains a fraction of a thousandth.
     bool held = false;
     if (o_.bestPossible)
-      if (const auto floor = o_.bestPossible(v)) held = v.et < *floor;
+      if (const auto floor = o_.bestPossible(v)) held = v.et < *floor - kBestPossibleSlack;
     const Submitted s = boards_.Submit(d.id, o_.sim, v, held, o_.now());
     json j = RunJson(s.run);
     switch (s.outcome) {
@@ -256,17 +260,24 @@ class Call {
 }  // namespace
 
 Response Api::Handle(const Request& request, Sql& sql) const {
-  try {
-    return Call(o_, request, sql).Route();
-  } catch (const VerifierBusy&) {
-    return Error(503, "the verifier is busy: try again shortly", 1);
-  } catch (const DbError& e) {
-    sql.Rollback();
-    if (e.away) return Error(503, "the boards are away for a moment: try again shortly", 1);
-    return Error(500, "a fault on the server");
-  } catch (const std::exception&) {
-    sql.Rollback();
-    return Error(500, "a fault on the server");
+  // A connection the database dropped (it restarted) is found out only by
+  // the next query on it: once more on a fresh one before the client is told
+  // to wait. A submission whose commit went through is found the second time
+  // by its hash, so nothing is stored twice.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return Call(o_, request, sql).Route();
+    } catch (const VerifierBusy&) {
+      return Error(503, "the verifier is busy: try again shortly", 1);
+    } catch (const DbError& e) {
+      sql.Rollback();
+      if (e.away && attempt == 0) continue;
+      if (e.away) return Error(503, "the boards are away for a moment: try again shortly", 1);
+      return Error(500, "a fault on the server");
+    } catch (const std::exception&) {
+      sql.Rollback();
+      return Error(500, "a fault on the server");
+    }
   }
 }
 

@@ -40,7 +40,8 @@ struct ApiOptions {
   // Races a recording again (in the verifier pool); may throw VerifierBusy.
   std::function<Verdict(std::string_view)> verify;
   // The board's best possible elapsed time for this run (its bike, distance,
-  // tools and countdown), when known: a run quicker than it is held for review.
+  // tools and countdown), when known: a run quicker than it by half a
+  // thousandth or more is held for review.
   std::function<std::optional<double>(const Verdict&)> bestPossible;
   std::function<double()> now;  // wall seconds, for the rate limits and receipts
 };

@@ -397,6 +397,16 @@ bool Boards::HideRun(std::int64_t run) {
   });
 }
 
+bool Boards::ApproveRun(std::int64_t run) {
+  return Transaction(sql_, [&] {
+    auto info = Run(run);
+    if (!info || info->status != kHeld) return false;
+    sql_.Query("UPDATE runs SET status = ? WHERE id = ?", {static_cast<std::int64_t>(kRanked), run});
+    Rebest(info->board, info->device);
+    return true;
+  });
+}
+
 bool Boards::HideName(std::int64_t device) {
   return Transaction(sql_, [&] {
     auto rows = sql_.Query("SELECT default_name FROM devices WHERE id = ?", {device});

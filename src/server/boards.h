@@ -90,6 +90,8 @@ class Boards {
   // --- the admin's ---------------------------------------------------------
   std::vector<ReviewItem> Review(double now);
   bool HideRun(std::int64_t run);
+  // A run held for review ranked after all (the device's best if it is).
+  bool ApproveRun(std::int64_t run);
   bool HideName(std::int64_t device);
   // Every stored recording of a board, raced again under the current rules
   // (`sim`): runs that still finish are ranked on the current board with the

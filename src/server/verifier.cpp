@@ -1,5 +1,6 @@
 #include "server/verifier.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -8,7 +9,6 @@
 
 #include "data/Keys.h"
 #include "data/Pelnox.h"
-#include "engine/adverts.h"
 #include "engine/game.h"
 #include "engine/log.h"
 #include "engine/replay.h"
@@ -45,11 +45,12 @@ const engine::StoredValue* Find(const engine::Replay& r, std::string_view key) {
   return nullptr;
 }
 
-// As the game reads a key: one never written, or written as the other kind,
-// is 0 (a fresh game races class 0, bike 0, the near line, untouched tools).
+// A key never written reads 0 in the race, as on a fresh installation that
+// never opened the garage; one of the other kind no game writes.
 bool IntOf(const engine::Replay& r, const char* key, int& out) {
   const engine::StoredValue* e = Find(r, key);
-  out = e && e->kind == engine::StoredValue::Kind::Int ? e->i : 0;
+  if (e && e->kind != engine::StoredValue::Kind::Int) return false;
+  out = e ? e->i : 0;
   return true;
 }
 
@@ -115,6 +116,7 @@ struct Raced {
   SlipCard slip;
   bool far = false;
   bool finished = false;
+  int countdown = 0;       // steps drawn when the clutch went down
   std::int64_t ticks = 0;  // ran, to the line and the tail after it
 };
 
@@ -123,15 +125,17 @@ struct Raced {
 bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
   QuietLog log;
   engine::MemorySettingsStore store;
-  engine::NoAdverts adverts;
+  // An advert met on the way out keeps the scene, and so the ghost's tail, as it was.
+  engine::PlaybackAdverts adverts;
   engine::Game game(store, log, adverts, replay.seed);
   RegisterGameScenes(game);
-  engine::ReplayPlayer player(replay);
+  engine::ReplayPlayer player(replay, &adverts);
   engine::ReplayPlayer::Restore(replay, game);
   game.LoadScene(replay.scene);
   const int loads = game.sceneLoads();
   const TimeSlip* slip = game.scene() ? game.scene()->FindComponent<TimeSlip>() : nullptr;
-  if (!slip) {
+  const GameConTroller* race = game.scene() ? game.scene()->FindComponent<GameConTroller>() : nullptr;
+  if (!slip || !race) {
     game.Shutdown();
     error = "not a race recording";
     return false;
@@ -146,6 +150,8 @@ bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
     game.Tick();
     if (game.sceneLoads() != loads) break;  // left or restarted: the first race is the run
     out.ticks = i + 1;
+    // Drawn in the tick the clutch goes down, counted down from the next.
+    if (!out.countdown && race->BatDauDemNguoc) out.countdown = race->ThoiGianDemNguoc;
     out.slip = slip->player();
     out.far = slip->far();
     if (finishedAt < 0 && RaceEt(out.slip, out.far)) finishedAt = i + 1;
@@ -194,15 +200,11 @@ Verdict Verify(std::string_view bytes) {
     return Refuse(422, "no bike the game has in class " + std::to_string(cls));
   if (!IntOf(up, Keys::DuongChay, distance) || (distance != 0 && distance != 1))
     return Refuse(422, "no distance the game has");
-  std::vector<float> tools(6, 0.5f);
+  std::vector<float> tools(6, 0.0f);
   for (int g = 1; g <= 6; ++g) {
     const engine::StoredValue* e = Find(up, Keys::DragToolOf(g));
-    // Never stored (a bike raced before the garage stored its tools): the game reads 0.
-    if (!e || e->kind != engine::StoredValue::Kind::Float) {
-      tools[static_cast<std::size_t>(g - 1)] = 0.0f;
-      continue;
-    }
-    if (!(e->f >= 0.0f && e->f <= 1.0f))
+    if (!e) continue;  // never set by the garage: the race reads 0
+    if (e->kind != engine::StoredValue::Kind::Float || !(e->f >= 0.0f && e->f <= 1.0f))
       return Refuse(422, std::string("a gear tool out of its range (") + Keys::DragToolOf(g) + ")");
     tools[static_cast<std::size_t>(g - 1)] = e->f;
   }
@@ -264,6 +266,8 @@ Verdict Verify(std::string_view bytes) {
   v.far = raced.far;
   v.et = *RaceEt(raced.slip, raced.far);
   v.reaction = raced.slip.reaction_s.value_or(0);
+  std::copy(tools.begin(), tools.end(), v.tools.begin());
+  v.countdown = raced.countdown;
   v.sha256 = Sha256Hex(v.canonical);
   v.shape = EventShape(canon.events);
   return v;

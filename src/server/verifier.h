@@ -5,6 +5,7 @@
 // game's tick, a clock at 0, a solo race), and the result is the server's own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ struct Verdict {
   bool far = false;
   double et = 0;        // the server's elapsed time, start line to the distance's line
   double reaction = 0;  // go lamp to clutch release, s
+  std::array<float, 6> tools{};  // the gear tools raced with
+  int countdown = 0;    // countdown steps the run drew (0: none)
   std::string canonical;  // the recording as rebuilt and raced
   std::string sha256;     // of `canonical`, hex
   std::string shape;      // the control events taken relative to the launch, hashed (hex)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -79,7 +80,10 @@ std::string Encode(const Verdict& v) {
   nlohmann::json j = {{"status", v.status},   {"error", v.error},       {"class", v.playerClass},
                       {"bike", v.bike},       {"far", v.far},           {"et", v.et},
                       {"reaction", v.reaction}, {"canonical", v.canonical}, {"sha256", v.sha256},
-                      {"shape", v.shape},     {"false_start", v.falseStart}};
+                      {"shape", v.shape},     {"false_start", v.falseStart},
+                      {"countdown", v.countdown}};
+  // As bit patterns: the bound is searched for exactly the tools raced.
+  for (float t : v.tools) j["tools"].push_back(std::bit_cast<std::uint32_t>(t));
   return j.dump();
 }
 
@@ -98,6 +102,11 @@ bool Decode(const std::string& s, Verdict& v) {
     v.sha256 = j.at("sha256").get<std::string>();
     v.shape = j.at("shape").get<std::string>();
     v.falseStart = j.at("false_start").get<bool>();
+    v.countdown = j.at("countdown").get<int>();
+    const auto& tools = j.at("tools");
+    if (tools.size() != v.tools.size()) return false;
+    for (std::size_t i = 0; i < v.tools.size(); ++i)
+      v.tools[i] = std::bit_cast<float>(tools.at(i).get<std::uint32_t>());
   } catch (const nlohmann::json::exception&) {
     return false;
   }

@@ -39,6 +39,17 @@ expect_error "cannot read" "$bin" run --inputs "$tmp/missing.txt"
 expect_error "unknown argument '--bogus'" "$bin" bikes --bogus
 expect_error "'junk' is not a command" "$bin" help junk
 expect_error "one command at a time" "$bin" help run replay
+expect_error "takes no options" "$bin" verify-worker --bogus
+
+# The help lists the player's commands, each summary starting in one column;
+# serve's own worker process is not one of them.
+help_cols="$("$bin" help | awk '/^  [a-z]/ { print index(substr($0, 3 + length($1)), $2) + 2 + length($1) }' | sort -u)"
+if [ "$(printf '%s\n' "$help_cols" | wc -l)" != 1 ]; then
+  echo "FAIL: the help's summaries start in columns ${help_cols//$'\n'/ }" >&2; failures=$((failures + 1))
+fi
+if "$bin" help | grep -q verify-worker; then
+  echo "FAIL: the help lists verify-worker" >&2; failures=$((failures + 1))
+fi
 
 printf '0.2 press clutch\n\n# fine so far\n1.0 prss throttle\n' > "$tmp/verb.txt"
 expect_error "line 4: unknown verb 'prss'" "$bin" run --inputs "$tmp/verb.txt"

@@ -248,6 +248,44 @@ TEST_P(Api, HostileUploadsAreRefusedEachWithItsStatus) {
   EXPECT_EQ(b["runs"][0]["name"], owner.name);
 }
 
+// A run quicker than the board's best possible run is kept for review, not
+// ranked. Best play's own run is the quickest the search finds and ranks;
+// a launch the search does not try comes in under it and is held.
+TEST_P(Api, ARunQuickerThanTheBoardsBestPossibleIsHeldAndListedForReview) {
+  const std::string race = "--player 2:8 --distance near --mode solo --seed 2 --tuning 0.5 --inputs " +
+                           std::string(DRAGBIKE_SOURCE_DIR) + "/tests/server/";
+  const TestDevice a = NewDevice(port()), b = NewDevice(port());
+  const HttpResult best = Submit(a, Race(race + "best_play_2_8_near.txt"));
+  ASSERT_EQ(best.status, 201) << best.body;
+  EXPECT_EQ(Body(best)["rank"], 1);
+  const std::string quicker = Race(race + "two_press_launch.txt");
+  const HttpResult held = Submit(b, quicker);
+  ASSERT_EQ(held.status, 202) << "best play now finds this run, or the bound is not this run's: "
+                              << held.body;
+  const json h = Body(held);
+  EXPECT_EQ(h["held"], "review");
+  EXPECT_TRUE(h["rank"].is_null());
+  EXPECT_LT(h["et_s"].get<double>(), Body(best)["et_s"].get<double>() - 0.0005);
+  EXPECT_EQ(Submit(b, quicker).status, 202) << "sent again, it is still held";
+
+  const std::string id = std::to_string(h["run"].get<long long>());
+  const json board = Body(Http(port(), "GET", "/v1/boards/2/8/near", {}, b.secret));
+  ASSERT_EQ(board["runs"].size(), 1u);
+  EXPECT_EQ(board["runs"][0]["name"], a.name);
+  EXPECT_TRUE(board["me"].is_null());
+  EXPECT_EQ(Http(port(), "GET", "/v1/runs/" + id).status, 404);
+  EXPECT_EQ(Http(port(), "GET", "/v1/runs/" + id + "/ghost").status, 404);
+  const std::string review = Dragbike("admin --db " + db_ + " review");
+  EXPECT_NE(review.find(b.name + " run " + id + ": quicker than the board's best possible run"),
+            std::string::npos)
+      << review;
+  // Found honest on review, it is ranked after all.
+  EXPECT_EQ(Dragbike("admin --db " + db_ + " approve " + id), "run " + id + " ranked\n");
+  const json after = Body(Http(port(), "GET", "/v1/boards/2/8/near"));
+  ASSERT_EQ(after["runs"].size(), 2u);
+  EXPECT_EQ(after["runs"][0]["run"], h["run"]);
+}
+
 TEST_P(Api, ADeviceRenamesOnlyItselfToANameNoOneElseSeemsToHold) {
   const TestDevice a = NewDevice(port()), b = NewDevice(port());
   auto rename = [&](const TestDevice& d, const std::string& name) {

@@ -112,6 +112,34 @@ TEST_F(Admin, ReviewListsCopiedEventsMachineReactionsAndHeldRuns) {
   EXPECT_TRUE(machine);
 }
 
+// A run held for review that the admin finds honest takes its place; only a
+// held run can be approved.
+TEST_F(Admin, AnApprovedHeldRunTakesItsPlaceOnTheBoard) {
+  const BoardKey key{kSimVersion, 0, 7, false};
+  std::vector<Verdict> runs;  // quickest first
+  for (int seed = 1; seed <= 3; ++seed) runs.push_back(Verify(servertest::BotRun(0, 7, false, seed, 0.3 * seed)));
+  for (const Verdict& v : runs) ASSERT_TRUE(v.ok()) << v.error;
+  std::sort(runs.begin(), runs.end(), [](const Verdict& x, const Verdict& y) { return x.et < y.et; });
+  ASSERT_LT(runs[0].et, runs[1].et);
+  ASSERT_LT(runs[1].et, runs[2].et);
+  const std::int64_t a = Device(), b = Device();
+  const Submitted other = boards_->Submit(a, kSimVersion, runs[1], false, 1000);
+  const Submitted slower = boards_->Submit(b, kSimVersion, runs[2], false, 1000);
+  const Submitted held = boards_->Submit(b, kSimVersion, runs[0], true, 1000);
+  ASSERT_EQ(held.outcome, Submitted::Outcome::Held);
+  ASSERT_EQ(boards_->Me(key, b)->run, slower.run.run);
+
+  ASSERT_TRUE(boards_->ApproveRun(held.run.run));
+  const auto top = boards_->Top(key, 10);
+  ASSERT_EQ(top.size(), 2u);
+  EXPECT_EQ(top[0].run, held.run.run);
+  EXPECT_EQ(boards_->Me(key, b)->rank, 1);
+  EXPECT_EQ(boards_->Me(key, a)->rank, 2);
+  EXPECT_TRUE(boards_->Ghost(held.run.run));
+  for (const std::int64_t run : {held.run.run, other.run.run, std::int64_t{99999}})
+    EXPECT_FALSE(boards_->ApproveRun(run)) << run;
+}
+
 TEST_F(Admin, ABoardRacedAgainKeepsRunsThatStillFinishAndMovesOldRulesRuns) {
   const std::int64_t a = Device(), b = Device();
   const Submitted one = Submit(a, servertest::BotRun(1, 7, true, 8));

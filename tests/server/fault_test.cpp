@@ -82,6 +82,7 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
   std::atomic<bool> done{false}, abandon{false};
   std::mutex m;
   std::map<long long, int> acked;  // run id -> index
+  std::atomic<int> ackedCount{0};
   int sent = 0, unacked = 0;
   std::thread client([&] {
     for (int i = 0; !done && !abandon; ++i) {
@@ -100,6 +101,7 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
           const json j = json::parse(r.body, nullptr, false);
           std::lock_guard lock(m);
           acked[j["run"].get<long long>()] = i;
+          ++ackedCount;
           ok = true;
         } else {
           EXPECT_TRUE(r.status == 0 || r.status == 503) << r.status << " " << r.body;
@@ -113,6 +115,21 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
   std::mt19937 rng(25);
   int serverKills = 0, databaseKills = 0;
   for (int k = 0; k < kills; ++k) {
+    // Every tenth kill waits until a run got through the server as it is:
+    // where starting a server and its workers is slow (the sanitizers, a
+    // loaded machine) kills every few milliseconds would leave none up long
+    // enough to race a run, and the client would give up, not the server.
+    if (k % 10 == 0) {
+      const int seen = ackedCount;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (ackedCount == seen && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (ackedCount == seen) {
+        ADD_FAILURE() << "no run acknowledged in a minute with the server up";
+        abandon = true;
+        break;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + rng() % 25));
     if (k % 2 == 0) {
       server->Kill(SIGKILL);
@@ -169,6 +186,40 @@ TEST(Faults, EveryAcknowledgedRunIsOnTheBoardAfterKillsOfServerAndDatabase) {
   }
   sql.reset();
   server.reset();
+}
+
+// The database ends every connection (a restart, an operator's terminate):
+// each server worker finds out at its next query, which must cost the
+// client nothing while the database is there again.
+TEST(Faults, ConnectionsTheDatabaseEndedCostTheClientsNothing) {
+  PgCluster& pg = PgCluster::Get();
+  if (pg.Uri().empty()) GTEST_SKIP() << "PostgreSQL is not installed";
+  const std::string db = pg.NewDatabase();
+  Server s(db, {"--verifiers", "2", "--rate-limits", "off"});
+  const std::string run = BotRun(0, 19, false, 8);
+  auto useEveryWorker = [&] {
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 16; ++t)
+      readers.emplace_back([&] { Http(s.port(), "GET", "/v1/boards/0/19/near"); });
+    for (auto& t : readers) t.join();
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    useEveryWorker();
+    const TestDevice d = NewDevice(s.port());
+    ASSERT_EQ(Http(s.port(), "POST", "/v1/runs", Reseeded(run, 50 + round), d.secret).status, 201);
+    auto sql = server::OpenSql(db);
+    const auto ended = sql->Query(
+        "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+        "WHERE datname = current_database() AND pid <> pg_backend_pid()", {});
+    ASSERT_GE(server::AsInt(ended.at(0).at(0)), 2) << "the server's connections were ended";
+    for (int i = 0; i < 16; ++i) {
+      const HttpResult r = Http(s.port(), "GET", "/v1/boards/0/19/near");
+      EXPECT_EQ(r.status, 200) << i << ": " << r.body;
+    }
+    const HttpResult again = Http(s.port(), "POST", "/v1/runs", Reseeded(run, 90 + round), d.secret);
+    EXPECT_TRUE(Acknowledged(again.status)) << again.status << " " << again.body;
+  }
 }
 
 TEST(Faults, TwoServersOnOneDatabaseServeTheSameBoardsWhileBothTakeRuns) {

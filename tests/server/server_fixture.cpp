@@ -61,6 +61,10 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::string Dragbike(const std::string& args) {
+  return Shell(std::string(DRAGBIKE_BINARY) + " " + args + " 2>/dev/null");
+}
+
 std::string Race(const std::string& args) {
   TempDir dir;
   const std::string file = dir.path() + "/run.replay";

@@ -23,6 +23,8 @@ class TempDir {
   std::string path_;
 };
 
+// What `dragbike ARGS` prints on its standard output.
+std::string Dragbike(const std::string& args);
 // `dragbike run ARGS --record FILE`'s recording (a solo run unless ARGS say otherwise).
 std::string Race(const std::string& args);
 // A solo run by the bot: class, bike, far line or near, seed, skill.
