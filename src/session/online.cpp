@@ -164,27 +164,31 @@ class JsonReader {
     }
     return false;
   }
-  bool Array(Json& v, int depth) {
-    v.type = Json::Type::Array;
+  // A bracketed list: `item` reads one element, ',' between them, `close` after.
+  template <typename Fn>
+  bool List(char close, Fn item) {
     ++i_;
     Space();
-    if (i_ < s_.size() && s_[i_] == ']') return ++i_, true;
+    if (i_ < s_.size() && s_[i_] == close) return ++i_, true;
     for (;;) {
-      if (v.items.size() > 1000) return false;
-      v.items.emplace_back();
-      if (!Value(v.items.back(), depth + 1)) return false;
+      if (!item()) return false;
       Space();
       if (i_ >= s_.size()) return false;
-      if (s_[i_] == ']') return ++i_, true;
+      if (s_[i_] == close) return ++i_, true;
       if (s_[i_++] != ',') return false;
     }
   }
+  bool Array(Json& v, int depth) {
+    v.type = Json::Type::Array;
+    return List(']', [&] {
+      if (v.items.size() > 1000) return false;
+      v.items.emplace_back();
+      return Value(v.items.back(), depth + 1);
+    });
+  }
   bool Object(Json& v, int depth) {
     v.type = Json::Type::Object;
-    ++i_;
-    Space();
-    if (i_ < s_.size() && s_[i_] == '}') return ++i_, true;
-    for (;;) {
+    return List('}', [&] {
       Space();
       if (i_ >= s_.size() || s_[i_] != '"' || v.keys.size() > 100) return false;
       std::string key;
@@ -195,11 +199,8 @@ class JsonReader {
       if (!Value(value, depth + 1)) return false;
       v.keys.push_back(std::move(key));
       v.values.push_back(std::move(value));
-      Space();
-      if (i_ >= s_.size()) return false;
-      if (s_[i_] == '}') return ++i_, true;
-      if (s_[i_++] != ',') return false;
-    }
+      return true;
+    });
   }
 
   std::string_view s_;
