@@ -221,7 +221,8 @@ int Window::Start() {
   s.steps->AddObserver(s.noteTick);
   s.input = std::make_unique<InputMapper>(*s.game);
   // A touch screen (a phone's browser) is played by touch until a key says otherwise.
-  if (SDL_GetNumTouchDevices() > 0) s.looseControls = engine::Controls::Touch;
+  if (s.options.touchScreen || SDL_GetNumTouchDevices() > 0)
+    s.looseControls = engine::Controls::Touch;
   s.game->input().SetControls(s.looseControls);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);

@@ -27,6 +27,9 @@ struct PlayOptions {
   bool seedGiven = false;
   long long frames = -1;          // stop after this many frames (smoke tests); < 0: until closed
   bool overlay = false;           // start with the overlay shown
+  // A touch screen the platform knows of before SDL sees its first touch (a
+  // phone's browser), so the first screens already speak of touch.
+  bool touchScreen = false;
   // The browser: the store's folder lives in memory and is copied to
   // IndexedDB whole, so the store journals in memory and this is called after
   // every write of the store or the preferences file.

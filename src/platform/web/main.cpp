@@ -29,6 +29,10 @@ EM_JS(void, PageFirstFrame, (), { if (Module.dragbikeFirstFrame) Module.dragbike
 EM_JS(void, PageOfferBackup, (const char* path, const char* name),
       { Module.dragbikeOfferBackup(UTF8ToString(path), UTF8ToString(name)); });
 EM_JS(void, PagePickBackup, (), { Module.dragbikePickBackup(); });
+// SDL's browser port learns of a touch screen only at its first touch.
+EM_JS(int, PageHasTouch, (), {
+  return (navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+});
 
 namespace {
 
@@ -157,6 +161,7 @@ int main() {
   sdlfront::PlayOptions o;
   o.storePath = "/store/settings.db";
   o.journalInMemory = true;
+  o.touchScreen = PageHasTouch() != 0;
   o.onFolderWritten = [] { PageSyncStore(); };
   static webfront::FetchTransport fetch;  // the boards' API on the page's own origin
   o.transport = &fetch;
