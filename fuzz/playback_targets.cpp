@@ -17,7 +17,7 @@
 #include "engine/text_safety.h"
 #include "fuzz_support.h"
 #include "fuzz_targets.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 #include "session/bests.h"
 #include "session/prefs.h"
 

@@ -12,6 +12,7 @@
 #include "race/PlayerController.h"
 #include "race/SpeedStep.h"
 #include "race/TimeSlip.h"
+#include "session/session.h"
 
 namespace best_play {
 
@@ -31,8 +32,8 @@ bool ReadSetup(const BestPlayQuery& q, Setup& s) {
   race.mode = 1;
   race.seed = s.seed;
   race.tuning = q.tuning;
-  SimScene session(race);
-  engine::Game& game = session.game();
+  SimScene sim(race);
+  engine::Game& game = sim.game();
   engine::Scene& scene = *game.scene();
   auto* pc = scene.FindComponent<PlayerController>();
   auto* gct = scene.FindComponent<GameConTroller>();
@@ -66,13 +67,21 @@ bool ReadSetup(const BestPlayQuery& q, Setup& s) {
   s.slipStart = startLine->transform().position().z;
   s.finishMark = slip->far() ? slip->farDistance() : slip->nearDistance();
   s.clock.push_back(game.time().time());
-  for (long long tick = 1; tick < 40000 && !GameConTroller::BatDauDem; ++tick) {
-    if (tick == kClutchTick) game.PressControl(*clutch);
-    game.Tick();
-    s.clock.push_back(game.time().time());
-    s.dt = game.time().deltaTime();
-    if (GameConTroller::BatDauDem) s.goTick = tick;
-  }
+  // Ticks count from 1; the clutch goes down before tick kClutchTick.
+  session::Session steps(game);
+  session::InputFunction press([&](engine::Game& g) {
+    if (steps.ticks() + 1 == kClutchTick) g.PressControl(*clutch);
+    return true;
+  });
+  session::ObserverFunction timing([&](engine::Game& g) {
+    s.clock.push_back(g.time().time());
+    s.dt = g.time().deltaTime();
+    if (GameConTroller::BatDauDem) s.goTick = steps.ticks();
+  });
+  steps.AddInput(press);
+  steps.AddObserver(timing);
+  steps.RunWhile(
+      [&](engine::Game&) { return steps.ticks() + 1 < 40000 && !GameConTroller::BatDauDem; });
   if (!s.goTick) return false;
   // The clock runs on as the game's does, a tick at a time.
   const double tick = game.time().tick();

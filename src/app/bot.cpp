@@ -39,9 +39,9 @@ void Bot::Resolve(engine::Scene& scene) {
   shiftButton_ = shift_ ? shift_->GetComponent<engine::Button>() : nullptr;
 }
 
-void Bot::Before(engine::Game& game) {
+bool Bot::Before(engine::Game& game) {
   engine::Scene* scene = game.scene();
-  if (!scene) return;
+  if (!scene) return true;
   if (game.sceneLoads() != sceneLoad_) {
     sceneLoad_ = game.sceneLoads();
     phase_ = Phase::Wait;
@@ -57,7 +57,7 @@ void Bot::Before(engine::Game& game) {
     pendingRelease_ = nullptr;
   }
   PlayerController* pc = pc_;
-  if (!pc) return;
+  if (!pc) return true;
   const double now = game.time().time();
   auto press = [&](engine::GameObject* o) {
     if (o) game.PressControl(*o);
@@ -73,7 +73,7 @@ void Bot::Before(engine::Game& game) {
         press(clutch_);
         phase_ = Phase::Holding;
       }
-      return;
+      return true;
     case Phase::Holding: {
       if (lights_) {
         // Only what a rider can see: the lamp that is lit.
@@ -109,22 +109,22 @@ void Bot::Before(engine::Game& game) {
         release(clutch_);
         phase_ = Phase::Launched;
       }
-      return;
+      return true;
     }
     case Phase::Launched: {
-      if (!GameConTroller::BatDauChay || GameConTroller::DaCoKetQua) return;
+      if (!GameConTroller::BatDauChay || GameConTroller::DaCoKetQua) return true;
       const int gear = pc->CapSoHienTai;
-      if (gear >= pc->TopGear()) return;
-      if (!shift_ || !shift_->activeInHierarchy() || !shiftButton_) return;
+      if (gear >= pc->TopGear()) return true;
+      if (!shift_ || !shift_->activeInHierarchy() || !shiftButton_) return true;
       // Keep a finger on the shift control; letting go is the shift.
       if (!shiftButton_->pressed()) {
         if (shiftedFrom_ != gear) press(shift_);
-        return;
+        return true;
       }
       const auto g = static_cast<size_t>(gear);
       const float span = pc->XeHienTai.TocDoCaoNhatTaiCapSo[g] - pc->TocDoDaSo;
       // Until a speed step has run in this gear the bar still shows the last gear.
-      if (pc->KhoangCachTDCN != span) return;
+      if (pc->KhoangCachTDCN != span) return true;
       const float p = pc->PhanTramTocDoHienTai;
       const float next = span > 0 ? p + pc->XeHienTai.GiaTocTaiCapSo[g] * 100 / span : p;
       // A skilled rider sees the bar would overshoot and takes "early" over "late".
@@ -134,7 +134,8 @@ void Bot::Before(engine::Game& game) {
         shiftedFrom_ = gear;
         shiftTarget_ = NextShiftTarget();
       }
-      return;
+      return true;
     }
   }
+  return true;
 }

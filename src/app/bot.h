@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/random.h"
+#include "session/session.h"
 
 namespace engine {
 class Button;
@@ -20,11 +21,11 @@ class DenTinhHieu;
 // progress. Better skill: lower launch revs, quicker reaction, tighter and
 // later shifts. Its own generator, seeded from the run's seed, keeps the
 // game's draws the same as in a scripted run.
-class Bot {
+class Bot final : public session::InputSource {
  public:
   Bot(double skill, std::uint64_t seed);
   // Call right before each tick; queues control events on the current scene.
-  void Before(engine::Game& game);
+  bool Before(engine::Game& game) override;
 
   double skill() const { return skill_; }
   double reaction() const { return reaction_; }

@@ -85,7 +85,7 @@ bool Parse(int argc, char** argv, LayoutOptions& o, std::string& err) {
       o.store = v;
     } else if (a == "--at") {
       if (!value()) return false;
-      if (!cli::ParseReal(v, 0, 3600, o.at)) {
+      if (!engine::ParseReal(v, 0, 3600, o.at)) {
         err = "--at: '" + std::string(v) + "' is not a time in seconds (0 .. 3600)";
         return false;
       }
@@ -97,14 +97,14 @@ bool Parse(int argc, char** argv, LayoutOptions& o, std::string& err) {
       }
     } else if (a == "--dpr") {
       if (!value()) return false;
-      if (!cli::ParseReal(v, 0.25, 8, o.dpr)) {
+      if (!engine::ParseReal(v, 0.25, 8, o.dpr)) {
         err = "--dpr: '" + std::string(v) + "' is not a pixel ratio (0.25 .. 8)";
         return false;
       }
     } else if (a == "--seed") {
       if (!value()) return false;
       std::uint64_t seed = 0;
-      if (!cli::ParseSeed(v, seed)) {
+      if (!engine::ParseUnsigned(v, seed)) {
         err = "--seed: '" + std::string(v) + "' is not a whole number >= 0";
         return false;
       }

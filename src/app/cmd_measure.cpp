@@ -51,10 +51,10 @@ bool Field(const std::string& line, const char* key, double lo, double hi, doubl
   const std::string k = std::string("\"") + key + "\":";
   const size_t at = line.find(k);
   if (at == std::string::npos) return false;
-  const char* p = line.c_str() + at + k.size();
-  char* end = nullptr;
-  out = std::strtod(p, &end);
-  return end != p && out >= lo && out <= hi;
+  const std::size_t from = at + k.size();
+  const std::size_t to = line.find_first_of(",}", from);
+  if (to == std::string::npos) return false;
+  return engine::ParseReal(std::string_view(line).substr(from, to - from), lo, hi, out);
 }
 
 struct Window {
@@ -109,7 +109,7 @@ int RunMeasureCommand(int argc, char** argv) {
       return 0;
     } else if (a == "--step") {
       const char* v = value("a number of seconds");
-      if (!cli::ParseReal(v, 0.01, 10, step)) {
+      if (!engine::ParseReal(v, 0.01, 10, step)) {
         std::fprintf(stderr, "dragbike measure: --step: '%s' is not 0.01..10 seconds\n",
                      engine::Printable(v).c_str());
         return 2;
@@ -117,7 +117,7 @@ int RunMeasureCommand(int argc, char** argv) {
     } else if (a == "--from" || a == "--to") {
       const char* v = value("a number of seconds");
       double& out = a == "--from" ? from : to;
-      if (!cli::ParseReal(v, 0, kLastTime, out)) {
+      if (!engine::ParseReal(v, 0, kLastTime, out)) {
         std::fprintf(stderr, "dragbike measure: %s: '%s' is not 0..%.0f seconds\n", argv[i - 1],
                      engine::Printable(v).c_str(), kLastTime);
         return 2;

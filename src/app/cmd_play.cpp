@@ -55,8 +55,8 @@ int RunPlayCommand(int argc, char** argv) {
       const char* v = argv[++i];
       std::uint64_t seed = 0;
       long long n = 0;
-      if (a == "--seed" ? !cli::ParseSeed(v, seed)
-                        : !cli::ParseWhole(v, 0, 1'000'000'000'000LL, n)) {
+      if (a == "--seed" ? !engine::ParseUnsigned(v, seed)
+                        : !engine::ParseWhole(v, 0, 1'000'000'000'000LL, n)) {
         std::fprintf(stderr, "dragbike play: %s: '%s' is not a whole number >= 0\n", a.c_str(),
                      engine::Printable(v).c_str());
         return 2;

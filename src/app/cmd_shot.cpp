@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "app/scene_moment.h"
 #include "app/input_script.h"
+#include "app/run_loop.h"
 #include "app/numbers.h"
 #include "app/player_flags.h"
 #include "data/Pelnox.h"
@@ -34,8 +35,8 @@
 #include "presentation/Character.h"
 #include "presentation/TimeSlipPanel.h"
 #include "scenes/BikeLooks.h"
-#include "scenes/GhostRun.h"
 #include "scenes/scenes.h"
+#include "session/ghost_run.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
       o.store = v;
     } else if (a == "--at") {
       if (!value(v)) return false;
-      if (!cli::ParseReal(v, 0, 3600, o.at)) {
+      if (!engine::ParseReal(v, 0, 3600, o.at)) {
         err = "--at: '" + std::string(v) + "' is not a time in seconds (0 .. 3600)";
         return false;
       }
@@ -138,7 +139,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
     } else if (a == "--seed") {
       if (!value(v)) return false;
       std::uint64_t seed = 0;
-      if (!cli::ParseSeed(v, seed)) {
+      if (!engine::ParseUnsigned(v, seed)) {
         err = "--seed: '" + std::string(v) + "' is not a whole number >= 0";
         return false;
       }
@@ -155,9 +156,9 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
       }
       long long cls = -1, bike = -1, rider = -1;
       const bool ok =
-          parts.size() >= 2 && parts.size() <= 4 && cli::ParseWhole(parts[0], 0, 2, cls) &&
-          cli::ParseWhole(parts[1], 0, Pelnox::BikeCount(static_cast<int>(cls)) - 1, bike) &&
-          (parts.size() < 3 || cli::ParseWhole(parts[2], 0, 5, rider));
+          parts.size() >= 2 && parts.size() <= 4 && engine::ParseWhole(parts[0], 0, 2, cls) &&
+          engine::ParseWhole(parts[1], 0, Pelnox::BikeCount(static_cast<int>(cls)) - 1, bike) &&
+          (parts.size() < 3 || engine::ParseWhole(parts[2], 0, 5, rider));
       if (!ok) {
         err = "--closeup: '" + std::string(v) +
               "' is not CLASS:BIKE[:RIDER[:POSE]] (class 0..2, a bike of that class, rider 0..5)";
@@ -183,7 +184,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
     } else if (a == "--angle") {
       if (!value(v)) return false;
       double d = 0;
-      if (!cli::ParseReal(v, -360, 360, d)) {
+      if (!engine::ParseReal(v, -360, 360, d)) {
         err = "--angle: '" + std::string(v) + "' is not an angle in degrees (-360 .. 360)";
         return false;
       }
@@ -191,7 +192,7 @@ bool Parse(int argc, char** argv, ShotOptions& o, std::string& err) {
     } else if (a == "--bench") {
       if (!value(v)) return false;
       long long n = 0;
-      if (!cli::ParseWhole(v, 1, 100000, n)) {
+      if (!engine::ParseWhole(v, 1, 100000, n)) {
         err = "--bench: '" + std::string(v) + "' is not a frame count (1 .. 100000)";
         return false;
       }
@@ -330,15 +331,17 @@ int RunShotCommand(int argc, char** argv) {
   scene_moment::WarnOfMissingControls(player, game, "shot");
   // Smoke is simulated by the renderer, so it is stepped as a 60 Hz display would.
   double nextEffects = 0;
-  auto tick = [&] {
-    player.Before(game);
-    game.Tick();
-    if (game.time().unscaledTime() >= nextEffects) {
-      screen.renderer().StepEffects(game);
+  session::Session steps(game);
+  headless::ScriptInput scripted(player);
+  session::ObserverFunction effects([&](engine::Game& g) {
+    if (g.time().unscaledTime() >= nextEffects) {
+      screen.renderer().StepEffects(g);
       nextEffects += 1.0 / 60;
     }
-  };
-  while (game.time().unscaledTime() + 1e-9 < o.at) tick();
+  });
+  steps.AddInput(scripted);
+  steps.AddObserver(effects);
+  steps.RunWhile([&](engine::Game& g) { return g.time().unscaledTime() + 1e-9 < o.at; });
 
   render::FrameOptions fo;
   fo.overlay = o.overlay;
@@ -356,8 +359,8 @@ int RunShotCommand(int argc, char** argv) {
     double total = 0, worst = 0, handed = 0;
     long long tris = 0;
     for (int i = 0; i < o.bench; ++i) {
-      tick();
-      tick();  // two 1/120 s ticks per 60 Hz frame
+      steps.Step();
+      steps.Step();  // two 1/120 s ticks per 60 Hz frame
       auto t0 = Clock::now();
       screen.Render(game, fo);
       auto t1 = Clock::now();

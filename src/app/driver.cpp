@@ -14,12 +14,13 @@
 #include "engine/replay.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 #include "sound/offline.h"
 
 using headless::DriverSink;
 using headless::JsonLine;
 using headless::LoopOutcome;
+using headless::ScriptInput;
 using headless::StoreJson;
 
 int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, std::FILE* err) {
@@ -121,19 +122,16 @@ int RunHeadless(const RunOptions& o, const std::string& script, std::FILE* out, 
     std::fprintf(err,
                  "dragbike run: --ghost: not ridden (scene '%s' is no race, or the ghost is off)\n",
                  engine::Printable(o.scene).c_str());
-  LoopOutcome loop = RunLoop(
-      game, sink, {o.frames, o.tail, o.limit}, [&] { return inputs.Done(); },
-      [&](engine::Game& g) {
-        inputs.Before(g);
-        if (bot) bot->Before(g);
-        return true;
-      },
-      out, err,
-      [&](engine::Game& g) {
-        if (!sound) return;
-        const int frames = sound->AfterTick(g);
-        wav.Write(sound->chunk(), frames);
-      });
+  session::Session steps(game);
+  ScriptInput scripted(inputs);
+  steps.AddInput(scripted);
+  if (bot) steps.AddInput(*bot);
+  session::ObserverFunction heard([&](engine::Game& g) {
+    const int frames = sound->AfterTick(g);
+    wav.Write(sound->chunk(), frames);
+  });
+  if (sound) steps.AddObserver(heard);
+  LoopOutcome loop = RunLoop(steps, sink, {o.frames, o.tail, o.limit}, out, err);
 
   recorder.Finish(game);
   game.SetRecorder(nullptr);

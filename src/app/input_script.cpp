@@ -98,7 +98,7 @@ ParseResult Parse(std::string_view text) {
 
     Event e;
     e.line = lineNo;
-    if (!cli::ParseReal(tok[0], 0, kLastTime, e.time))
+    if (!engine::ParseReal(tok[0], 0, kLastTime, e.time))
       return Fail(lineNo, Quoted("", tok[0], " is not a time in seconds (0 .. 86400)"));
     if (tok.size() < 2) return Fail(lineNo, "missing verb (press, release, tap or set)");
     if (!ParseVerb(tok[1], e.verb))
@@ -109,7 +109,7 @@ ParseResult Parse(std::string_view text) {
     if (e.verb == Verb::Set) {
       double v = 0;
       if (tok.size() < 4) return Fail(lineNo, "'set' needs a value");
-      if (!cli::ParseReal(tok[3], 0, 1, v))
+      if (!engine::ParseReal(tok[3], 0, 1, v))
         return Fail(lineNo, Quoted("", tok[3], " is not a slider value (0 .. 1)"));
       e.value = static_cast<float>(v);
       if (tok.size() > 4) return Fail(lineNo, Quoted("unexpected ", tok[4], ""));

@@ -14,14 +14,14 @@
 namespace options {
 
 // The whole token as a number, in any locale; nothing before or after it
-// (app/numbers.h: finite, plain decimal; callers check their ranges).
+// (engine/number_text.h: finite, plain decimal; callers check their ranges).
 inline bool ParseInt(std::string_view s, long long& v) {
-  return cli::ParseWhole(s, std::numeric_limits<long long>::min(),
-                         std::numeric_limits<long long>::max(), v);
+  return engine::ParseWhole(s, std::numeric_limits<long long>::min(),
+                            std::numeric_limits<long long>::max(), v);
 }
 inline bool ParseDouble(std::string_view s, double& v) {
-  return cli::ParseReal(s, -std::numeric_limits<double>::max(),
-                        std::numeric_limits<double>::max(), v);
+  return engine::ParseReal(s, -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::max(), v);
 }
 
 // "--name=value": leaves "--name" in `arg` and the value in `value`. False

@@ -7,6 +7,8 @@
 #include "engine/log.h"
 #include "engine/replay.h"
 #include "engine/settings_store.h"
+#include "session/recording_input.h"
+#include "session/session.h"
 
 using headless::DriverSink;
 using headless::LoopOutcome;
@@ -29,19 +31,18 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
                  engine::Printable(o.path).c_str(), engine::Printable(replay.scene).c_str());
     return 2;
   }
-  engine::ReplayPlayer player(replay, &adverts);
+  session::RecordingInput recording(replay, &adverts);
   engine::ReplayPlayer::Restore(replay, game);
 
   DriverSink sink(out, o.trace, o.traceAll);
   game.SetTrace(&sink);
   game.LoadScene(replay.scene);
-  bool matched = true;
-  LoopOutcome loop = RunLoop(
-      game, sink, {replay.ticks, 0, 0}, [&] { return player.Done(); },
-      [&](engine::Game& g) { return matched = player.Before(g, error); }, out, err);
-  if (!matched) {
+  session::Session steps(game);
+  steps.AddInput(recording);
+  LoopOutcome loop = RunLoop(steps, sink, {replay.ticks, 0, 0}, out, err);
+  if (steps.stopped()) {
     std::fprintf(err, "dragbike replay: %s: %s\n", engine::Printable(o.path).c_str(),
-                 engine::Printable(error).c_str());
+                 engine::Printable(recording.error()).c_str());
     game.Shutdown();
     return 1;
   }

@@ -8,10 +8,9 @@
 
 namespace headless {
 
-LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limits,
-                    const std::function<bool()>& inputsDone,
-                    const std::function<bool(engine::Game&)>& before, std::FILE* out,
-                    std::FILE* err, const std::function<void(engine::Game&)>& after) {
+LoopOutcome RunLoop(session::Session& session, DriverSink& sink, const LoopLimits& limits,
+                    std::FILE* out, std::FILE* err) {
+  engine::Game& game = session.game();
   LoopOutcome r;
   // Wall time only guards against a run that would never end; it is looked at
   // now and then and never reaches the game.
@@ -46,7 +45,8 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
     }
     if (limits.frames >= 0) {
       if (r.ticks >= limits.frames) break;
-    } else if (lastDecisionAt >= 0 && now - lastDecisionAt >= limits.tail - 1e-9 && inputsDone()) {
+    } else if (lastDecisionAt >= 0 && now - lastDecisionAt >= limits.tail - 1e-9 &&
+               session.inputsDone()) {
       break;
     }
     if (limits.limit > 0 && now >= limits.limit) {
@@ -60,10 +60,8 @@ LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limi
         break;
       }
     }
-    if (!before(game)) break;
-    game.Tick();
+    if (!session.Step()) break;
     ++r.ticks;
-    if (after) after(game);
   }
   if (engine::Scene* scene = game.scene()) {
     ResultSnapshot snap = Snapshot(scene->FindComponent<GameConTroller>(), sink);

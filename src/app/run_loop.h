@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "app/input_script.h"
 #include "app/result_json.h"
+#include "session/session.h"
 
 namespace engine {
 class Game;
@@ -25,11 +27,24 @@ struct LoopOutcome {
   long long ticks = 0;
 };
 
-// `before` queues the tick's input (false stops the loop); `after` sees each
-// tick done. The loop watches for results and stops by `limits`.
-LoopOutcome RunLoop(engine::Game& game, DriverSink& sink, const LoopLimits& limits,
-                    const std::function<bool()>& inputsDone,
-                    const std::function<bool(engine::Game&)>& before, std::FILE* out,
-                    std::FILE* err, const std::function<void(engine::Game&)>& after = {});
+// Steps `session` (its sources feed the ticks, its observers watch them)
+// while watching for results, and stops by `limits`, when a source stops it
+// or the scene is gone.
+LoopOutcome RunLoop(session::Session& session, DriverSink& sink, const LoopLimits& limits,
+                    std::FILE* out, std::FILE* err);
+
+// An input script as a session's source.
+class ScriptInput final : public session::InputSource {
+ public:
+  explicit ScriptInput(input_script::Player& player) : player_(&player) {}
+  bool Before(engine::Game& game) override {
+    player_->Before(game);
+    return true;
+  }
+  bool Done() const override { return player_->Done(); }
+
+ private:
+  input_script::Player* player_;
+};
 
 }  // namespace headless

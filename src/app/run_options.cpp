@@ -123,7 +123,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     } else if (arg == "--seed") {
       if (!need()) return false;
       std::uint64_t s = 0;
-      if (!cli::ParseSeed(value, s)) return bad("a seed (a whole number >= 0)");
+      if (!engine::ParseUnsigned(value, s)) return bad("a seed (a whole number >= 0)");
       o.seed = s;
     } else if (arg == "--tick") {
       if (!need()) return false;

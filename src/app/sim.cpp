@@ -20,14 +20,9 @@
 #include "race/GameConTroller.h"
 #include "race/PlayerController.h"
 #include "race/TimeSlip.h"
+#include "session/session.h"
 
 namespace {
-
-// The catalogue's own "Option Sended" lines and the like: a sweep has no use for them.
-class QuietLog : public engine::Log {
- public:
-  void Line(std::string_view) override {}
-};
 
 std::atomic<long long> gRaceMillis{0};  // simulated game time, ms, for the rate shown
 
@@ -38,7 +33,7 @@ bool Shown(engine::GameObject* o) { return o && o->activeSelf(); }
 struct SimScene::Parts {
   explicit Parts(std::uint64_t seed) : game(store, log, adverts, seed) {}
   engine::MemorySettingsStore store;
-  QuietLog log;
+  engine::NullLog log;  // "Option Sended" and the like: a sweep has no use for them
   engine::NoAdverts adverts;
   engine::Game game;
 };
@@ -68,8 +63,8 @@ engine::Game& SimScene::game() { return parts_->game; }
 
 SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limitSeconds,
                          engine::TraceSink* trace) {
-  SimScene session(race, trace);
-  engine::Game& game = session.game();
+  SimScene sim(race, trace);
+  engine::Game& game = sim.game();
   SimRaceResult r;
   engine::Scene* scene = game.scene();
   auto* gct = scene ? scene->FindComponent<GameConTroller>() : nullptr;
@@ -80,34 +75,39 @@ SimRaceResult RunSimRace(const SimRace& race, const SimRider& rider, double limi
   const double limit = std::min(limitSeconds, 86400.0);
   bool playerIn = false, aiIn = false;
   int ticksIn = 0;  // ticks since the player's finish
-  while (game.scene() == scene && game.time().unscaledTime() < limit) {
+  session::Session steps(game);
+  session::InputFunction riding([&](engine::Game& g) {
     // After the result the slow motion would freeze the second bike short of
     // the line; the race itself is decided by then.
-    if (GameConTroller::DaCoKetQua) game.time().setTimeScale(1);
-    rider(game);
-    game.Tick();
-    ++r.ticks;
+    if (GameConTroller::DaCoKetQua) g.time().setTimeScale(1);
+    rider(g);
+    return true;
+  });
+  session::ObserverFunction timing([&](engine::Game&) {
     if (r.countdown == 0 && gct->BatDauDemNguoc) r.countdown = gct->ThoiGianDemNguoc;
     // The same sums the driver makes from the contact times.
     if (!playerIn && pc->CanDich) {
       playerIn = true;
-      if (GameConTroller::BatDauDem)
-        r.playerTime = static_cast<float>(gct->RaceClock());
+      if (GameConTroller::BatDauDem) r.playerTime = static_cast<float>(gct->RaceClock());
       r.playerTrap = pc->TocDoHienTai + pc->TocDoAo;
     }
     if (!aiIn && ai->CanDich) {
       aiIn = true;
-      if (GameConTroller::BatDauDem)
-        r.aiTime = static_cast<float>(gct->RaceClock());
+      if (GameConTroller::BatDauDem) r.aiTime = static_cast<float>(gct->RaceClock());
       r.aiTrap = ai->TocDoHienTai;
     }
     // The slip's mark can lie a tick past the line's box.
     if (TimeSlip* slip = gct->timeSlip; slip && playerIn && std::isnan(r.playerEt))
       if (const std::optional<double> et = RaceEt(slip->player(), slip->far())) r.playerEt = *et;
     if (playerIn) ++ticksIn;
+  });
+  steps.AddInput(riding);
+  steps.AddObserver(timing);
+  r.ticks = steps.RunWhile([&](engine::Game& g) {
     const bool etDone = !gct->timeSlip || !std::isnan(r.playerEt) || ticksIn > 120;
-    if (playerIn && etDone && (aiIn || race.mode == 1)) break;
-  }
+    return g.scene() == scene && g.time().unscaledTime() < limit &&
+           !(playerIn && etDone && (aiIn || race.mode == 1));
+  });
   r.decided = GameConTroller::DaCoKetQua;
   r.falseStart = gct->DeBaLoi;
   r.playerWon = r.decided && Shown(gct->WIN_UI);
@@ -120,15 +120,20 @@ int CountdownOfSeed(std::uint64_t seed, int mode) {
   SimRace race;
   race.seed = seed;
   race.mode = mode;
-  SimScene session(race);
-  engine::Game& game = session.game();
+  SimScene sim(race);
+  engine::Game& game = sim.game();
   auto* gct = game.scene()->FindComponent<GameConTroller>();
   engine::GameObject* clutch = game.scene()->Find("clutch");
   // The bot's and the plans' clutch: pressed in the scene's second tick.
-  for (int ticks = 0; gct && clutch && !gct->BatDauDemNguoc && ticks < 4; ++ticks) {
-    if (ticks == 1) game.PressControl(*clutch);
-    game.Tick();
-  }
+  session::Session steps(game);
+  session::InputFunction press([&](engine::Game& g) {
+    if (steps.ticks() == 1) g.PressControl(*clutch);
+    return true;
+  });
+  steps.AddInput(press);
+  steps.RunWhile([&](engine::Game&) {
+    return gct && clutch && !gct->BatDauDemNguoc && steps.ticks() < 4;
+  });
   return gct && gct->BatDauDemNguoc ? gct->ThoiGianDemNguoc : 0;
 }
 

@@ -7,16 +7,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
-bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error,
+                    int* code) {
+  auto fail = [&](int err, std::string what) {
+    error = std::move(what);
+    if (code) *code = err;
+    return false;
+  };
+  struct stat at {};
+  if (::lstat(path.c_str(), &at) == 0 && !S_ISREG(at.st_mode) && !S_ISLNK(at.st_mode))
+    return fail(EINVAL, "cannot write '" + path + "': it is not a plain file");
   const std::string temp = path + ".part";
   // O_TRUNC: a .part left by a crash is ours to overwrite; 0600 whatever the umask.
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    error = "cannot write '" + temp + "': " + std::strerror(errno);
-    return false;
+    const int err = errno;
+    return fail(err, "cannot write '" + temp + "': " + std::strerror(err));
   }
   ::fchmod(fd, 0600);  // an old .part may have had another mode
   std::size_t done = 0;
@@ -33,14 +43,14 @@ bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (err) {
-    error = "cannot write '" + temp + "': " + std::strerror(err);
     ::unlink(temp.c_str());
-    return false;
+    return fail(err, "cannot write '" + temp + "': " + std::strerror(err));
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot rename '" + temp + "' to '" + path + "': " + std::strerror(errno);
+    const int renameErr = errno;
     ::unlink(temp.c_str());
-    return false;
+    return fail(renameErr,
+                "cannot rename '" + temp + "' to '" + path + "': " + std::strerror(renameErr));
   }
   return true;
 }

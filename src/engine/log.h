@@ -18,6 +18,13 @@ class StderrLog : public Log {
   void Line(std::string_view text) override;
 };
 
+// Says nothing: what a game played out of sight (a ghost's playback, a
+// simulated race, a check of a backup) would say is nobody's business.
+class NullLog : public Log {
+ public:
+  void Line(std::string_view) override {}
+};
+
 // Keeps every line; tests read `lines`.
 class CaptureLog : public Log {
  public:

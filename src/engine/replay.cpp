@@ -4,10 +4,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+
 #include "engine/file_read.h"
 #include "engine/file_write.h"
 #include "engine/game.h"
 #include "engine/game_object.h"
+#include "engine/number_text.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -118,15 +121,27 @@ class Reader {
   int lineNo_ = 0;
 };
 
+// Decimal counts and ticks through the one number reader.
 template <class T>
-bool ParseUnsigned(std::string_view w, T& v, int base = 10) {
-  if (w.empty() || w.size() > 20 || w[0] == '+' || w[0] == '-') return false;
-  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v, base);
-  return ec == std::errc() && p == w.data() + w.size();
+bool ParseUnsigned(std::string_view w, T& v) {
+  std::uint64_t u = 0;
+  if (!engine::ParseUnsigned(w, u) || u > std::numeric_limits<T>::max()) return false;
+  v = static_cast<T>(u);
+  return true;
 }
 bool ParseSigned(std::string_view w, std::int64_t& v) {
-  if (w.empty() || w.size() > 20 || w[0] == '+') return false;
-  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  long long n = 0;
+  if (!engine::ParseWhole(w, std::numeric_limits<std::int64_t>::min(),
+                          std::numeric_limits<std::int64_t>::max(), n))
+    return false;
+  v = n;
+  return true;
+}
+// Bits in hex, as the writer spells them.
+template <class T>
+bool ParseHexBits(std::string_view w, T& v) {
+  if (w.empty() || w.size() > 16) return false;
+  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v, 16);
   return ec == std::errc() && p == w.data() + w.size();
 }
 // Lower-case digits only: the writer's spelling, so no two spellings of one file.
@@ -136,10 +151,10 @@ bool LowerHex(std::string_view w) {
   return true;
 }
 bool ParseHex64(std::string_view w, std::uint64_t& v) {
-  return w.size() == 16 && LowerHex(w) && ParseUnsigned(w, v, 16);
+  return w.size() == 16 && LowerHex(w) && ParseHexBits(w, v);
 }
 bool ParseHex32(std::string_view w, std::uint32_t& v) {
-  return w.size() == 8 && LowerHex(w) && ParseUnsigned(w, v, 16);
+  return w.size() == 8 && LowerHex(w) && ParseHexBits(w, v);
 }
 
 class Decoder {
@@ -173,7 +188,7 @@ class Decoder {
         !(r.clock.scale >= 0 && r.clock.scale <= 100))
       return Bad("a clock of 0 .. 1e8 s, at most 1e11 frames, scale 0 .. 100");
     if (!Line("decimal") || !in_.Word(w) || w.size() != 2 || !LowerHex(w) ||
-        !ParseUnsigned(w, f, 16) ||
+        !ParseHexBits(w, f) ||
         f < 0x20 || f > 0x7e || !End())
       return Bad("decimal <2 hex digits of a printable character>");
     r.decimalSeparator = static_cast<char>(f);

@@ -15,6 +15,7 @@
 
 #include "engine/file_read.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/std_compat.h"
 #include "engine/text_safety.h"
 
@@ -23,38 +24,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kMagic = "dragbike save";
-
-class QuietLog : public Log {
- public:
-  void Line(std::string_view) override {}
-};
-
-// Streams in the classic locale: the same text whatever locale the process runs in.
-bool ParseFloatText(std::string_view text, float& out) {
-  std::istringstream in{std::string(text)};
-  in.imbue(std::locale::classic());
-  float f = 0;
-  in >> f;
-  if (in.fail() || in.peek() != std::char_traits<char>::eof()) return false;
-  out = f;
-  return true;
-}
-
-std::string FloatText(float f) {
-  // The shortest of 1..9 significant digits that reads back to the same bits
-  // (9 always does for a float).
-  std::string text;
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::ostringstream o;
-    o.imbue(std::locale::classic());
-    o << std::setprecision(digits) << f;
-    text = o.str();
-    float back = 0;
-    if (ParseFloatText(text, back) && BitCast<std::uint32_t>(back) == BitCast<std::uint32_t>(f))
-      break;
-  }
-  return text;
-}
 
 std::string RangeText(const KeyRule& r) {
   std::ostringstream o;
@@ -65,18 +34,13 @@ std::string RangeText(const KeyRule& r) {
 
 const char* KindName(StoredValue::Kind k) { return k == StoredValue::Kind::Int ? "int" : "float"; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "-"? digits
+// "-"? digits, at most twelve of them.
 bool WholeNumber(std::string_view t, std::int64_t& out) {
-  std::size_t i = t.starts_with('-') ? 1 : 0;
-  if (i == t.size() || t.size() - i > 12) return false;
-  std::int64_t v = 0;
-  for (; i < t.size(); ++i) {
-    if (!IsDigit(t[i])) return false;
-    v = v * 10 + (t[i] - '0');
-  }
-  out = t.starts_with('-') ? -v : v;
+  long long v = 0;
+  if (t.size() - (t.starts_with('-') ? 1 : 0) > 12 ||
+      !ParseWhole(t, -999'999'999'999, 999'999'999'999, v))
+    return false;
+  out = v;
   return true;
 }
 
@@ -85,28 +49,6 @@ bool WholeNumber(std::string_view t, std::int64_t& out) {
 bool FrameNumber(std::string_view t, std::int64_t& out) {
   return !t.empty() && (t[0] != '0' || t.size() == 1) && !t.starts_with('-') &&
          WholeNumber(t, out);
-}
-
-// "-"? digits ("." digits)? (e [+-]? digits)? : no hex, inf, nan, spaces or an
-// upper-case exponent.
-bool PlainDecimal(std::string_view t) {
-  std::size_t i = t.starts_with('-') ? 1 : 0;
-  auto digits = [&] {
-    const std::size_t start = i;
-    while (i < t.size() && IsDigit(t[i])) ++i;
-    return i > start;
-  };
-  if (!digits()) return false;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    if (!digits()) return false;
-  }
-  if (i < t.size() && t[i] == 'e') {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    if (!digits()) return false;
-  }
-  return i == t.size();
 }
 
 bool NotANumberWord(std::string_view t) {
@@ -260,14 +202,17 @@ class Reader {
       v.i = static_cast<std::int32_t>(n);
     } else {
       if (NotANumberWord(t)) return Fail(line, key + ": " + Quoted(t) + " is not a number");
-      if (!PlainDecimal(t))
+      if (!IsPlainDecimal(t))
         return Fail(line, key + ": " + Quoted(t) + " is not a plain decimal number");
       float x = 0;
-      if (!ParseFloatText(t, x))  // too large for a float
+      if (!ParseFloat(t, x)) {
+        // Refused at either end: a double still holds the small ones.
+        double near = 0;
+        if (ParseReal(t, -1, 1, near))
+          return Fail(line,
+                      key + " " + std::string(t) + " is too small for a float: it would read as 0");
         return Fail(line, key + " " + std::string(t) + " is outside its range " + RangeText(r));
-      const std::string_view mantissa = t.substr(0, t.find('e'));
-      if (x == 0 && mantissa.find_first_of("123456789") != std::string_view::npos)
-        return Fail(line, key + " " + std::string(t) + " is too small for a float: it would read as 0");
+      }
       const double d = static_cast<double>(x);
       if (!(d >= r.lo && d <= r.hi))
         return Fail(line, key + " " + std::string(t) + " is outside its range " + RangeText(r));
@@ -288,7 +233,7 @@ SaveBackup WriteSaveBackup(const std::vector<StoredValue>& values,
                            std::span<const KeyRule> rules) {
   MemorySettingsStore held;
   for (const StoredValue& v : values) held.Load(v);
-  QuietLog quiet;
+  NullLog quiet;
   const RangedSettingsStore game(held, rules, quiet);
   SaveBackup out;
   out.text = std::string(kMagic) + " " + std::to_string(kSaveBackupVersion) + "\n";
@@ -314,7 +259,7 @@ SaveBackup WriteSaveBackup(const std::vector<StoredValue>& values,
       const float legal = game.GetFloat(v.key);
       if (BitCast<std::uint32_t>(legal) != BitCast<std::uint32_t>(v.f))
         out.adjusted.push_back(v.key);
-      value = FloatText(legal);
+      value = NumberText(legal);
     }
     out.text += std::string(KindName(v.kind)) + " " + v.key + " " + value + "\n";
     ++out.values;

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "engine/file_read.h"
+#include "engine/file_write.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/replay.h"
 #include "engine/settings_store.h"
 #include "session/prefs.h"
@@ -37,39 +40,17 @@ constexpr Figure kFigures[] = {&SlipCard::reaction_s,      &SlipCard::t60ft_s,
 constexpr std::size_t kFigureCount = sizeof kFigures / sizeof kFigures[0];
 constexpr std::size_t kFields = 6 + kFigureCount + 1;  // ... and the false-start flag
 
-// Shortest text that reads back as the same double.
-std::string Number(double v) {
-  char buf[40];
-  for (int digits = 15; digits < 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::strtod(buf, nullptr) == v) return buf;
-  }
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
+std::string Number(double v) { return engine::NumberText(v); }
 
 bool ParseNumber(std::string_view s, double& out) {
-  if (s.empty() || s.size() > 39) return false;
-  char buf[40];
-  s.copy(buf, s.size());
-  buf[s.size()] = '\0';
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(buf, &end);
-  if (errno || *end || !std::isfinite(v)) return false;
-  out = v;
-  return true;
+  return engine::ParseReal(s, -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::max(), out);
 }
 
 bool ParseWhole(std::string_view s, int lo, int hi, int& out) {
-  if (s.empty() || s.size() > 4) return false;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < lo || v > hi) return false;
-  out = v;
+  long long v = 0;
+  if (s.starts_with('-') || !engine::ParseWhole(s, lo, hi, v)) return false;
+  out = static_cast<int>(v);
   return true;
 }
 
@@ -145,9 +126,7 @@ std::string NextReplayName(const BestKey& key, const std::string& current) {
   long long n = 0;
   if (current.starts_with(stem) && current.ends_with(".replay")) {
     const std::string digits = current.substr(stem.size(), current.size() - stem.size() - 7);
-    char* end = nullptr;
-    n = std::strtoll(digits.c_str(), &end, 10);
-    if (!end || *end || n < 0 || n > 1000000000) n = 0;
+    if (!engine::ParseWhole(digits, 0, 1000000000, n)) n = 0;
   }
   return stem + std::to_string(n + 1) + ".replay";
 }
@@ -232,7 +211,9 @@ bool Bests::Save() {
   for (const auto& line : foreign_) data += line + "\n";
   engine::MakeOwnerOnlyFolders(folder_);  // its recordings hold the store's values
   const std::string path = PathOf(kFileName);
-  if (const int err = ReplaceFile(path, data)) {
+  std::string why;
+  int err = 0;
+  if (!engine::WriteFileWhole(path, data, why, &err)) {
     if (!reportedWriteFailure_)
       Report("bests: cannot write " + path + " (" + std::strerror(err) +
              "); new bests are kept for this session only");

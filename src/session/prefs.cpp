@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/file_write.h"
 #include "engine/file_read.h"
 #include "engine/log.h"
+#include "engine/number_text.h"
 
 namespace session {
 namespace {
@@ -29,50 +31,13 @@ bool ValidKey(std::string_view k) {
 }
 
 bool ParseInt(const std::string& s, int& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno || *end || v < INT_MIN || v > INT_MAX) return false;
+  long long v = 0;
+  if (!engine::ParseWhole(s, INT_MIN, INT_MAX, v)) return false;
   out = static_cast<int>(v);
   return true;
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno || *end || !std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
-  out = static_cast<float>(v);
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
-
-int ReplaceFile(const std::string& path, const std::string& data) {
-  errno = 0;
-  const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return errno ? errno : EIO;
-  int err = 0;
-  if (!WriteAll(fd, data) || ::fsync(fd) != 0) err = errno ? errno : EIO;
-  if (::close(fd) != 0 && !err) err = errno ? errno : EIO;
-  if (!err && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno ? errno : EIO;
-  if (err) ::unlink(tmp.c_str());
-  return err;
-}
 
 Prefs::Prefs(std::string path, engine::Log* log) : path_(std::move(path)), log_(log) {
   if (!path_.empty()) Load();
@@ -127,7 +92,7 @@ int Prefs::GetInt(std::string_view key, int def) const {
 float Prefs::GetFloat(std::string_view key, float def) const {
   auto it = values_.find(key);
   float v;
-  return it != values_.end() && ParseFloat(it->second, v) ? v : def;
+  return it != values_.end() && engine::ParseFloat(it->second, v) ? v : def;
 }
 
 void Prefs::Set(std::string_view key, std::string value) {
@@ -147,9 +112,7 @@ void Prefs::SetInt(std::string_view key, int value) { Set(key, std::to_string(va
 
 void Prefs::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) return;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(value));
-  Set(key, buf);
+  Set(key, engine::NumberText(value));
 }
 
 bool Prefs::Save() {
@@ -161,8 +124,9 @@ bool Prefs::Save() {
   std::string data;
   for (auto& [k, v] : values_) data += k + "=" + v + "\n";
   for (auto& line : foreign_) data += line + "\n";
-  const int err = ReplaceFile(path_, data);
-  if (err != 0) {
+  std::string why;
+  int err = 0;
+  if (!engine::WriteFileWhole(path_, data, why, &err)) {
     if (!reportedFailure_)
       Report("prefs: cannot write " + path_ + " (" + std::strerror(err) +
              "); preferences kept for this session only");

@@ -15,11 +15,6 @@ class Log;
 
 namespace session {
 
-// Replaces the file at `path` with `data` through an owner-only temporary
-// file beside it, flushed and renamed over it, so a crash leaves the old
-// file or the new one. 0, or the errno of what failed.
-int ReplaceFile(const std::string& path, const std::string& data);
-
 class Prefs {
  public:
   // `path` empty: memory only. A missing file is a fresh start; lines that are

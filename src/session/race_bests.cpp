@@ -11,7 +11,7 @@
 #include "presentation/TimeSlipPanel.h"
 #include "race/GameConTroller.h"
 #include "race/TimeSlip.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 
 namespace session {
 

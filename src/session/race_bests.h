@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "session/bests.h"
+#include "session/session.h"
 #include "presentation/GhostRider.h"
 
 namespace engine {
@@ -18,13 +19,13 @@ class TimeSlip;
 
 namespace session {
 
-class RaceBests {
+class RaceBests final : public Observer {
  public:
   explicit RaceBests(Bests& bests) : bests_(&bests) {}
 
   // After every tick: a race scene that just loaded is handed its best; a run
   // whose finish was just measured is judged.
-  void AfterTick(engine::Game& game);
+  void AfterTick(engine::Game& game) override;
   // Every recording the game's recorder finishes: a new best's own race.
   void Recorded(const engine::Replay& replay);
 

@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
+#include "engine/number_text.h"
 #include "engine/settings_store.h"
 
 namespace session {
@@ -26,8 +28,7 @@ long long Number(const std::string& name) {
     return -1;
   const std::string_view digits = n.substr(prefix.size(), n.size() - prefix.size() - suffix.size());
   long long v = -1;
-  auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  return ec == std::errc() && p == digits.data() + digits.size() && v >= 0 ? v : -1;
+  return engine::ParseWhole(digits, 0, std::numeric_limits<long long>::max(), v) ? v : -1;
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ class TickClock {
   }
   void SetTick(double tick) { tick_ = tick > 0 ? tick : tick_; }
   double pending() const { return acc_; }
+  // The fraction of a tick that has passed since the last one ran (0..1):
+  // how far a frame drawn now lies between that tick and the next.
+  double alpha() const { return acc_ / tick_; }
 
  private:
   double tick_;

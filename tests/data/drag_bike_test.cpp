@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include "data/ChampionRace.h"
 #include "data/CharacterInf.h"
@@ -238,20 +242,42 @@ TEST(DragBikeStore, DownloadIntoARecordMatchesAFreshOne) {
   EXPECT_EQ(sharer.TocDoCaoNhatTaiCapSo[1], 0.0f) << "a record that shared is left alone";
 }
 
+// The records start from their defaults whatever memory they are made in: a
+// field left without its initializer would start from whatever was there
+// before, and a race on it would not be the same race twice.
+template <class T, class... Args>
+T MadeOver(unsigned char garbage, Args&&... args) {
+  alignas(T) unsigned char space[sizeof(T)];
+  std::memset(space, garbage, sizeof space);
+  T* made = nullptr;
+  if constexpr (sizeof...(Args) == 0)
+    made = new (space) T;  // default-initialised: no zeroing first, as a member or a local
+  else
+    made = new (space) T(std::forward<Args>(args)...);
+  T copy = *made;
+  made->~T();
+  return copy;
+}
+
 TEST(DragRecords, ConstructionValues) {
-  const DragControllInf inf;
-  EXPECT_EQ(inf.CapSoHienTai, 1);
-  EXPECT_EQ(inf.Xoc + inf.TocDoHienTai + inf.GiaTocHienTai + inf.DelayDebaHienTai + inf.TocDoDaSo +
-                inf.KhoangCachTDCN + inf.KhoangCachTDHT + inf.PhanTramTocDoHienTai +
-                inf.PhanTramTocDoThat,
-            0.0f);
-  const ChampionRace race;
-  EXPECT_EQ(race.HePlayer | race.XePlayer | race.HeAI | race.XeAI | race.LevelAI | race.Distance,
-            0);
-  const CharacterInf rider("Nam", 1.5f, 2.5f);
-  EXPECT_EQ(rider.TenChar, "Nam");
-  EXPECT_EQ(rider.DelayDeba, 1.5f);
-  EXPECT_EQ(rider.BocDau, 2.5f);
+  for (unsigned char garbage : {0x00, 0x5a, 0xff}) {
+    SCOPED_TRACE(static_cast<int>(garbage));
+    const DragControllInf inf = MadeOver<DragControllInf>(garbage);
+    EXPECT_EQ(inf.CapSoHienTai, 1) << "a rider starts in first gear";
+    for (float v : {inf.Xoc, inf.TocDoHienTai, inf.GiaTocHienTai, inf.DelayDebaHienTai,
+                    inf.TocDoDaSo, inf.KhoangCachTDCN, inf.KhoangCachTDHT,
+                    inf.PhanTramTocDoHienTai, inf.PhanTramTocDoThat})
+      EXPECT_EQ(v, 0.0f);
+    const ChampionRace race = MadeOver<ChampionRace>(garbage);
+    for (std::int32_t v :
+         {race.HePlayer, race.XePlayer, race.HeAI, race.XeAI, race.LevelAI, race.Distance})
+      EXPECT_EQ(v, 0);
+    // Two floats side by side: each lands where its name says.
+    const CharacterInf rider = MadeOver<CharacterInf>(garbage, "Nam", 1.5f, 2.5f);
+    EXPECT_EQ(rider.TenChar, "Nam");
+    EXPECT_EQ(rider.DelayDeba, 1.5f);
+    EXPECT_EQ(rider.BocDau, 2.5f);
+  }
 }
 
 }  // namespace

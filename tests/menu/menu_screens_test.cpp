@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "data/Keys.h"
 #include "data/Pelnox.h"
@@ -160,13 +162,53 @@ TEST_F(menuScreens, ResetAsksFirstAndKeepSavesEverything) {
   EXPECT_EQ(TextOf("menu_level"), "1");
 }
 
+// Browsed all the way round, the garage shows every bike of the catalogue
+// once, in order, and comes back to the first; the rider screen every rider.
+// A count that does not match the catalogue skips bikes or shows an empty slot.
 TEST_F(menuScreens, CountsMatchTheCatalogueAndShowModelsExist) {
   UIControllers& u = ui();
-  EXPECT_EQ(u.TongSoXeOpen, Pelnox::BikeCount(0));
-  EXPECT_EQ(u.TongSoXeOgirinal, Pelnox::BikeCount(1));
-  EXPECT_EQ(u.TongSoXeTwoStroke, Pelnox::BikeCount(2));
-  EXPECT_EQ(u.TongSoXeTwoValve, 0);
+  g.store.SetInt(Keys::PlayerLevel, 900);  // every bike unlocked: nothing else on screen
+  const struct {
+    int he;
+    const char* shown;  // the garage's name of the class
+    int bikes;          // in the catalogue
+  } classes[] = {{0, "Open", 20}, {1, "Original", 10}, {2, "Two-Stroke", 9}};
+  for (const auto& c : classes) {
+    SCOPED_TRACE(c.shown);
+    ASSERT_EQ(Pelnox::BikeCount(c.he), c.bikes);
+    g.store.SetInt(Keys::HePlayer, c.he);
+    g.store.SetInt(Keys::XeDangChonOf(c.he), 0);
+    Tap("btn_garage");
+    g.Ticks(1);
+    std::vector<std::string> seen;
+    for (int i = 0; i < c.bikes; ++i) {
+      Tap("garage_next");
+      g.Ticks(1);
+      seen.push_back(TextOf("garage_bike_name"));
+    }
+    std::vector<std::string> want;
+    for (int i = 1; i < c.bikes; ++i)
+      want.push_back(std::string(c.shown) + " " + std::to_string(i + 1));
+    want.push_back(std::string(c.shown) + " 1");
+    EXPECT_EQ(seen, want);
+    Tap("btn_back");
+  }
+  EXPECT_EQ(u.TongSoXeTwoValve, 0) << "the catalogue has no Two-Valve bikes to browse";
+  Tap("btn_rider");
+  g.Ticks(1);
+  const std::string first = TextOf("rider_name");
+  std::set<std::string> riderNames{first};
+  for (int i = 1; i < u.TongSoChar; ++i) {
+    Tap("rider_next");
+    g.Ticks(1);
+    riderNames.insert(TextOf("rider_name"));
+  }
+  EXPECT_EQ(static_cast<int>(riderNames.size()), u.TongSoChar) << "every rider once";
+  Tap("rider_next");
+  g.Ticks(1);
+  EXPECT_EQ(TextOf("rider_name"), first) << "and round to the first";
   EXPECT_GE(u.TongSoChar, 5);
+  Tap("btn_back");
   for (const char* bike : {"Open 1", "Open 20", "Original 10", "Two-Stroke 9"}) {
     auto* v = Obj(bike).GetComponent<engine::Visual>();
     ASSERT_NE(v, nullptr) << bike;

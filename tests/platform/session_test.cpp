@@ -53,14 +53,14 @@ class platformSession : public ::testing::Test {
   // Frames run the ticks that are due in real time: runs them until `done`
   // (false after 5 s, or when a frame says stop).
   template <class Done>
-  static bool FramesUntil(sdlfront::Session& s, Done done) {
+  static bool FramesUntil(sdlfront::Window& s, Done done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done())
       if (std::chrono::steady_clock::now() > until || !s.Frame()) return false;
     return true;
   }
   // Taps the sound switch and runs frames until the game has switched it.
-  static bool SwitchSound(sdlfront::Session& s) {
+  static bool SwitchSound(sdlfront::Window& s) {
     engine::GameObject* on = s.game()->scene()->Find("sound_on");
     if (!on) return false;
     auto* toggle = on->GetComponent<engine::Toggle>();
@@ -79,7 +79,7 @@ class platformSession : public ::testing::Test {
 
 TEST_F(platformSession, FramesUntilTheLimitThenStopsAndKeepsTheStore) {
   options.frames = 4;
-  sdlfront::Session s(options);
+  sdlfront::Window s(options);
   ASSERT_EQ(s.Start(), 0);
   int frames = 0;
   while (s.Frame()) ASSERT_LT(++frames, 100) << "Frame never said stop";
@@ -95,7 +95,7 @@ TEST_F(platformSession, FramesUntilTheLimitThenStopsAndKeepsTheStore) {
 // later start keeps what the store holds.
 TEST_F(platformSession, AFirstStartRidesAnUnlockedBikeALaterOneKeepsTheStore) {
   {
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::SettingsStore& store = s.game()->store();
     const int he = store.GetInt(Keys::HePlayer);
@@ -105,7 +105,7 @@ TEST_F(platformSession, AFirstStartRidesAnUnlockedBikeALaterOneKeepsTheStore) {
     store.SetInt(Keys::HePlayer, 2);  // the player's own choice since
     EXPECT_EQ(s.Stop(), 0);
   }
-  sdlfront::Session again(options);
+  sdlfront::Window again(options);
   ASSERT_EQ(again.Start(), 0);
   EXPECT_EQ(again.game()->store().GetInt(Keys::HePlayer), 2);
   EXPECT_EQ(again.Stop(), 0);
@@ -113,12 +113,12 @@ TEST_F(platformSession, AFirstStartRidesAnUnlockedBikeALaterOneKeepsTheStore) {
 
 TEST_F(platformSession, StopsWithoutFramesAndBeforeStart) {
   {
-    sdlfront::Session never(options);
+    sdlfront::Window never(options);
     EXPECT_FALSE(never.Frame());
     never.FocusLost();
     EXPECT_EQ(never.Stop(), 0);
   }
-  sdlfront::Session s(options);
+  sdlfront::Window s(options);
   ASSERT_EQ(s.Start(), 0);
   EXPECT_TRUE(s.Frame());
   // The destructor stops a session left running; a second one starts after it.
@@ -127,7 +127,7 @@ TEST_F(platformSession, StopsWithoutFramesAndBeforeStart) {
 TEST_F(platformSession, ASecondSessionStartsAfterTheFirstStopped) {
   options.frames = 2;
   for (int round = 0; round < 2; ++round) {
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0) << "round " << round;
     int frames = 0;
     while (s.Frame()) ++frames;
@@ -142,7 +142,7 @@ TEST_F(platformSession, SoundSettingIsKeptInThePreferences) {
   PastTheGuide();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round ? "second session" : "first session");
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::Game& game = *s.game();
     game.LoadScene("MenuGame");
@@ -168,7 +168,7 @@ TEST_F(platformSession, PlayerSettingsAreKeptInThePreferences) {
   const engine::PlayerOptions changed{true, false, true, false};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round ? "second session" : "first session");
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::Game& game = *s.game();
     EXPECT_EQ(game.playerOptions(), round ? changed : engine::PlayerOptions{});
@@ -207,7 +207,7 @@ TEST_F(platformSession, PlayerSettingsAreKeptInThePreferences) {
 // the frame that sees it (only a moving volume slider waits to rest).
 TEST_F(platformSession, ASoundSwitchIsWrittenInTheFrameThatSeesIt) {
   PastTheGuide();
-  sdlfront::Session s(options);
+  sdlfront::Window s(options);
   ASSERT_EQ(s.Start(), 0);
   s.game()->LoadScene("MenuGame");
   ASSERT_TRUE(s.Frame());
@@ -224,7 +224,7 @@ TEST_F(platformSession, LosingTheFocusWritesAVolumeStillSettlingAtOnce) {
   for (const bool byEvent : {false, true}) {
     SCOPED_TRACE(byEvent ? "the window's focus-lost event" : "the page's call");
     PastTheGuide();
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     engine::Game& game = *s.game();
     game.LoadScene("MenuGame");
@@ -261,7 +261,7 @@ TEST_F(platformSession, DeviceCallbackPlaysTheGame) {
   setenv("SDL_DISKAUDIOFILE", out.string().c_str(), 1);
   options.mute = false;
   {
-    sdlfront::Session s(options);
+    sdlfront::Window s(options);
     ASSERT_EQ(s.Start(), 0);
     s.game()->LoadScene("MenuGame");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);

@@ -10,7 +10,7 @@
 #include "engine/gui.h"
 #include "presentation/GhostRider.h"
 #include "race/race_rig.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 
 using race_rig::RaceSetup;
 using race_rig::Rig;

@@ -57,7 +57,7 @@ TEST(sessionPrefs, ValuesSurviveARestartInAnOwnerOnlyFile) {
   struct stat st {};
   ASSERT_EQ(::stat(t.File().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_FALSE(fs::exists(t.File() + ".tmp"));
+  EXPECT_FALSE(fs::exists(t.File() + ".part"));
   Prefs again(t.File());
   EXPECT_EQ(again.GetInt("sound", 1), 0);
   EXPECT_FLOAT_EQ(again.GetFloat("volume", 1.f), 0.25f);
@@ -89,7 +89,7 @@ TEST(sessionPrefs, AFolderThatCannotBeWrittenKeepsTheValuesInMemory) {
   TempDir t;
   engine::CaptureLog log;
   Prefs p(t.File(), &log);
-  fs::create_directory(t.File() + ".tmp");  // blocks the write even for root
+  fs::create_directory(t.File() + ".part");  // blocks the write even for root
   p.SetInt("sound", 0);
   EXPECT_FALSE(p.Save());
   EXPECT_FALSE(p.Save());
@@ -106,7 +106,7 @@ TEST(sessionPrefs, AFailedWriteIsRetriedOnTheNextChangeNotEveryFrame) {
   engine::CaptureLog log;
   Prefs p(t.File(), &log);
   EXPECT_FALSE(p.saveDue()) << "nothing changed";
-  const std::string block = t.File() + ".tmp";
+  const std::string block = t.File() + ".part";
   fs::create_directory(block);
   p.SetInt("sound", 0);
   EXPECT_TRUE(p.saveDue());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,21 +56,79 @@ struct TempFile {
   }
 };
 
+// `bytes` as a file, read back by sound::ReadWav.
+struct Read {
+  bool ok = false;
+  std::vector<float> mono;
+  int rate = 0;
+  std::string error, path;
+};
+Read ReadBack(const std::string& bytes) {
+  TempFile t;
+  t.Write(bytes);
+  Read r;
+  r.path = t.path.string();
+  r.ok = sound::ReadWav(r.path, r.mono, r.rate, r.error);
+  return r;
+}
+
 }  // namespace
 
-TEST(soundWav, WhatTheWriterWritesReadsBackAsMono) {
+// The writer's bytes against the format's own layout (built here, not by the
+// reader): a 32-bit float stereo file, samples little-endian in frame order,
+// sizes filled in at the close; more frames than the writer buffers at once.
+TEST(soundWav, TheWriterWritesAFloatStereoFileByteForByte) {
   TempFile t;
   sound::WavWriter w;
   std::string error;
   ASSERT_TRUE(w.Open(t.path.string(), 44100, error)) << error;
-  const float stereo[] = {0.5f, -0.5f, 1.0f, 0.0f, -0.25f, -0.75f};
-  w.Write(stereo, 3);
+  std::vector<float> stereo;
+  for (int i = 0; i < 1500 * 2; ++i) stereo.push_back(static_cast<float>(i % 97) / 48.0f - 1.0f);
+  w.Write(stereo.data(), 1000);
+  w.Write(stereo.data() + 2000, 500);
   ASSERT_TRUE(w.Close(error)) << error;
-  std::vector<float> mono;
-  int rate = 0;
-  ASSERT_TRUE(sound::ReadWav(t.path.string(), mono, rate, error)) << error;
-  EXPECT_EQ(rate, 44100);
-  EXPECT_EQ(mono, (std::vector<float>{0.0f, 0.5f, -0.5f}));
+  std::string samples;
+  for (float f : stereo) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    Le(samples, bits, 4);
+  }
+  std::FILE* f = std::fopen(t.path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string bytes;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  EXPECT_EQ(bytes, Wav(44100, 3, 2, 32, samples));
+}
+
+// And the reader against files the format describes: float stereo averaged
+// to mono, 16-bit PCM scaled to -1 .. 1.
+TEST(soundWav, TheReaderReadsWhatTheFormatSays) {
+  std::string floats;
+  for (float v : {0.5f, -0.5f, 1.0f, 0.0f, -0.25f, -0.75f}) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    Le(floats, bits, 4);
+  }
+  std::string pcm;
+  for (int v : {16384, -32768, 0, 8192}) Le(pcm, static_cast<std::uint16_t>(v), 2);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int rate;
+    std::vector<float> mono;
+  } cases[] = {
+      {"float stereo", Wav(44100, 3, 2, 32, floats), 44100, {0.0f, 0.5f, -0.5f}},
+      {"16-bit mono", Wav(22050, 1, 1, 16, pcm), 22050, {0.5f, -1.0f, 0.0f, 0.25f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read r = ReadBack(c.bytes);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.rate, c.rate);
+    EXPECT_EQ(r.mono, c.mono);
+  }
 }
 
 TEST(soundWav, FilesItCannotMeasureAreRefusedWithAMessage) {
@@ -92,18 +151,14 @@ TEST(soundWav, FilesItCannotMeasureAreRefusedWithAMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFile t;
-    t.Write(c.bytes);
-    std::vector<float> mono;
-    int rate = 0;
-    std::string error;
-    EXPECT_EQ(sound::ReadWav(t.path.string(), mono, rate, error), c.reads) << error;
+    const Read r = ReadBack(c.bytes);
+    EXPECT_EQ(r.ok, c.reads) << r.error;
     if (c.reads) {
-      EXPECT_EQ(rate, 48000);
-      EXPECT_EQ(mono.size(), pcm16.size() / 2);
+      EXPECT_EQ(r.rate, 48000);
+      EXPECT_EQ(r.mono.size(), pcm16.size() / 2);
     } else {
-      EXPECT_NE(error.find(t.path.string()), std::string::npos)
-          << "the message names the file: " << error;
+      EXPECT_NE(r.error.find(r.path), std::string::npos)
+          << "the message names the file: " << r.error;
     }
   }
 }

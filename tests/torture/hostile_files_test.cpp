@@ -29,7 +29,7 @@
 #include "engine/save_backup.h"
 #include "engine/sqlite_settings_store.h"
 #include "monkey.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 #include "session/bests.h"
 #include "session/prefs.h"
 #include "sound/offline.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,30 +18,18 @@
 #include "engine/settings_store.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/canvas_size.h"
-#include "session/bests.h"
-#include "session/first_start.h"
 #include "platform/sdl/input_mapper.h"
-#include "session/player_prefs.h"
-#include "session/prefs.h"
-#include "session/race_bests.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "session/replay_keeper.h"
-#include "session/save_backup_action.h"
-#include "session/save_notice.h"
 #include "platform/sdl/text.h"
-#include "session/tick_clock.h"
 #include "scenes/scenes.h"
+#include "session/player_session.h"
+#include "session/save_notice.h"
+#include "session/session.h"
 #include "session/store_paths.h"
 #include "sound/bridge.h"
-#include "sound/setting.h"
 
 namespace sdlfront {
 namespace {
-
-constexpr int kMaxTicksPerFrame = 8;  // a longer stall slows the game instead of racing it
-// The sound setting in the front end's preferences.
-constexpr const char* kPrefSound = "sound";  // 1 on, 0 off
-constexpr const char* kPrefVolume = "volume";  // 0..1
 
 // Pixels per CSS px: in a page the canvas's backing pixels per CSS px (the
 // window is CSS px there); on a desktop the drawable's pixels per window unit
@@ -63,76 +50,56 @@ float ScreenDensity(SDL_Window* window, int pixelW, int windowW) {
 
 }  // namespace
 
-struct Session::State {
+struct Window::State {
   explicit State(PlayOptions o) : options(std::move(o)) {}
 
   void HandleEvent(const SDL_Event& e);
-  void KeepSound() {
-    prefs->SetInt(kPrefSound, sound.on() ? 1 : 0);
-    prefs->SetFloat(kPrefVolume, sound.volume());
-    soundChangedAt = -1;
-  }
-  // The settings screen changed the player's choices: into the preferences
-  // (written at the end of the frame, like a sound switch).
-  void KeepOptions() {
-    if (!prefs || !game || game->playerOptions() == keptOptions) return;
-    keptOptions = game->playerOptions();
-    session::WritePlayerOptions(*prefs, keptOptions);
-  }
-  // No frame may follow (a hidden tab, a page going away): a sound change
-  // still settling and the preferences go to their file now.
-  void WriteBack() {
-    if (!prefs) return;
-    if (soundChangedAt >= 0) KeepSound();
-    KeepOptions();
-    prefs->Save();
-  }
   void UpdateScreen() {
-    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
     int ww = 1, wh = 1, pw = 1, ph = 1;
+    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     input->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
                      static_cast<float>(ph) / static_cast<float>(std::max(1, wh)));
     game->SetScreenDensity(ScreenDensity(window, pw, ww));
   }
+  void WriteBack() {
+    if (player) player->WriteBack();
+  }
 
   PlayOptions options;
   bool sdlUp = false;  // SDL_Init succeeded: Stop owes an SDL_Quit
   engine::StderrLog log;
   std::unique_ptr<engine::SettingsStore> store;
-  std::unique_ptr<session::Prefs> prefs;
+  std::unique_ptr<session::PlayerSession> player;  // outlives the game
   std::unique_ptr<session::SaveNotice> saveNotice;  // "progress won't be saved", on screen
-  std::unique_ptr<session::FirstStartGuide> guide;
   std::unique_ptr<TextCache> text;
   SDL_Window* window = nullptr;
   SDL_Renderer* sdl = nullptr;
   std::unique_ptr<AudioDevice> audio;
   engine::LocalAdverts adverts;
-  std::unique_ptr<session::ReplayKeeper> replays;  // records every race; outlives the game
-  std::unique_ptr<session::Bests> bests;            // personal bests and their ghosts; outlive the game
-  std::unique_ptr<session::RaceBests> raceBests;
   std::unique_ptr<engine::Game> game;
+  std::unique_ptr<session::Session> steps;
+  // Each tick's places, for frames drawn between the last two ticks.
+  session::ObserverFunction noteTick{[this](engine::Game& g) {
+    if (renderer) renderer->renderer().NoteTick(g);
+  }};
   std::unique_ptr<InputMapper> input;
   std::unique_ptr<SdlRenderer> renderer;
-  double lastReal = 0;  // the last frame's length, real seconds
   sound::AudioBridge bridge;
-  sound::SoundSetting sound;
-  engine::PlayerOptions keptOptions;  // as the preferences have them
-  double soundChangedAt = -1;  // real seconds; the preferences get it once it settles
-  double realTime = 0;
   std::vector<SDL_GameController*> pads;
   engine::Controls looseControls = engine::Controls::Keys;  // without a pad
-  std::unique_ptr<session::TickClock> clock;
   double freq = 1;
   Uint64 last = 0;
   double frameTime = 1.0 / 60;
+  double lastReal = 0;  // the last frame's length, real seconds
+  double realTime = 0;
   long long frames = 0;
   bool overlay = false;
   bool running = true;
 };
 
-void Session::State::HandleEvent(const SDL_Event& e) {
+void Window::State::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_IsGameController(e.cdevice.which))
@@ -166,11 +133,11 @@ void Session::State::HandleEvent(const SDL_Event& e) {
   }
 }
 
-Session::Session(PlayOptions options) : s_(std::make_unique<State>(std::move(options))) {}
+Window::Window(PlayOptions options) : s_(std::make_unique<State>(std::move(options))) {}
 
-Session::~Session() { Stop(); }
+Window::~Window() { Stop(); }
 
-int Session::Start() {
+int Window::Start() {
   State& s = *s_;
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
@@ -198,18 +165,10 @@ int Session::Start() {
   s.store = storePath.empty()
                 ? std::unique_ptr<engine::SettingsStore>(new engine::MemorySettingsStore())
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
+  // What the player keeps outside the store lives beside it, not in it.
   Pelnox::StartNewPlayer(*s.store);  // a first start rides a bike the garage allows
+  s.player = std::make_unique<session::PlayerSession>(storePath, s.log, s.options.onFolderWritten);
   s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
-  // The front end's own settings live beside the store, not in it.
-  std::string prefsPath;
-  if (!storePath.empty()) {
-    std::filesystem::path p(storePath);
-    prefsPath = (p.parent_path() / "frontend.cfg").string();
-  }
-  s.prefs = std::make_unique<session::Prefs>(prefsPath, &s.log);
-  if (s.options.onFolderWritten) s.prefs->SetOnSaved(s.options.onFolderWritten);
-  s.sound = sound::SoundSetting(s.prefs->GetInt(kPrefSound, 1) != 0,
-                                s.prefs->GetFloat(kPrefVolume, 1.0f));
 
   s.text = std::make_unique<TextCache>();
   std::string err;
@@ -252,31 +211,13 @@ int Session::Start() {
   }
 
   std::uint64_t seed = s.options.seedGiven ? s.options.seed : SDL_GetPerformanceCounter();
-  s.replays = std::make_unique<session::ReplayKeeper>(session::ReplayKeeper::FolderBeside(storePath));
-  s.bests = std::make_unique<session::Bests>(session::Bests::FolderBeside(storePath), &s.log);
-  if (s.options.onFolderWritten) s.bests->SetOnSaved(s.options.onFolderWritten);
-  s.raceBests = std::make_unique<session::RaceBests>(*s.bests);
-  if (s.replays->active()) {
-    // A new best keeps its own copy of its race's recording.
-    engine::Recorder& recorder = s.replays->recorder();
-    recorder.onFinished = [keep = recorder.onFinished, best = s.raceBests.get()](
-                              const engine::Replay& r) {
-      keep(r);
-      best->Recorded(r);
-    };
-  }
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
 #endif
-  s.keptOptions = session::ReadPlayerOptions(*s.prefs);
-  s.game->playerOptions() = s.keptOptions;
-  if (!storePath.empty())
-    s.game->SetSaveBackup(session::MakeSaveBackupAction(
-        *s.game, (std::filesystem::path(storePath).parent_path() / session::kBackupFileName).string(),
-        s.options.onFolderWritten));
-  s.guide = std::make_unique<session::FirstStartGuide>(*s.prefs);
-  if (s.replays->active()) s.game->SetRecorder(&s.replays->recorder());
+  s.steps = std::make_unique<session::Session>(*s.game);
+  s.player->Attach(*s.game, *s.steps);
+  s.steps->AddObserver(s.noteTick);
   s.input = std::make_unique<InputMapper>(*s.game);
   // A touch screen (a phone's browser) is played by touch until a key says otherwise.
   if (SDL_GetNumTouchDevices() > 0) s.looseControls = engine::Controls::Touch;
@@ -288,11 +229,10 @@ int Session::Start() {
 
   s.freq = static_cast<double>(SDL_GetPerformanceFrequency());
   s.last = SDL_GetPerformanceCounter();
-  s.clock = std::make_unique<session::TickClock>(s.game->time().tick(), kMaxTicksPerFrame);
   return 0;
 }
 
-bool Session::Frame() {
+bool Window::Frame() {
   State& s = *s_;
   if (!s.game || !s.running) return false;
   engine::Game& game = *s.game;
@@ -307,29 +247,14 @@ bool Session::Frame() {
   s.lastReal = real;
   s.frameTime += (real - s.frameTime) * 0.1;
   game.time().setRealFrameTime(real);
-  s.clock->SetTick(game.time().tick());
-  for (int n = s.clock->Advance(real); n > 0; --n) {
-    game.Tick();
-    s.raceBests->AfterTick(game);
-    s.renderer->renderer().NoteTick(game);
-  }
+  s.steps->Advance(real);
   if (!game.scene() || game.quitRequested()) return s.running = false;
-  s.guide->Frame(game);
+  s.player->Frame(game, real);
+  s.realTime += real;
 
   s.renderer->renderer().StepEffects(game);
-  s.realTime += real;
-  if (s.sound.Sync(game)) {
-    // A switch is written at once (the page may go any moment); a slider
-    // being dragged changes every frame: write it down once it rests.
-    if (s.sound.on() != (s.prefs->GetInt(kPrefSound, 1) != 0))
-      s.KeepSound();
-    else
-      s.soundChangedAt = s.realTime;
-  }
-  if (s.soundChangedAt >= 0 && s.realTime - s.soundChangedAt > 0.5) s.KeepSound();
-  s.KeepOptions();
   if (s.audio) {
-    s.audio->SetVolume(s.sound.gain());
+    s.audio->SetVolume(s.player->sound().gain());
     s.bridge.Collect(game, s.audio->NextBlock());
     s.audio->Publish();
   }
@@ -337,32 +262,33 @@ bool Session::Frame() {
   fo.overlay = s.overlay;
   fo.realFrameSeconds = s.frameTime;
   // Drawn between the last two ticks, so motion is even at any refresh rate.
-  fo.tickFraction = s.clock->pending() / game.time().tick();
+  fo.tickFraction = s.steps->alpha();
   fo.notice = s.saveNotice->Frame(s.realTime);
   s.renderer->Draw(game, fo);
   SDL_RenderPresent(s.sdl);
-  if (s.prefs->saveDue()) s.prefs->Save();
+  s.player->SaveIfDue();
   if (s.options.frames >= 0 && ++s.frames >= s.options.frames) s.running = false;
   return s.running;
 }
 
-void Session::FocusLost() {
+void Window::FocusLost() {
   if (s_->input) s_->input->FocusLost();
   s_->WriteBack();
 }
 
-engine::Game* Session::game() { return s_->game.get(); }
+engine::Game* Window::game() { return s_->game.get(); }
 
-int Session::Stop() {
+double Window::alpha() const { return s_->steps ? s_->steps->alpha() : 0; }
+
+int Window::Stop() {
   State& s = *s_;
   s.running = false;
   s.audio.reset();
   if (s.game) s.game->Shutdown();
-  if (s.prefs && s.soundChangedAt >= 0) s.KeepSound();
-  s.KeepOptions();
-  if (s.prefs && s.game) s.prefs->Save();
+  if (s.player && s.game) s.player->WriteBack();
   s.renderer.reset();
   s.input.reset();
+  s.steps.reset();
   s.game.reset();
   for (auto* p : s.pads) SDL_GameControllerClose(p);
   s.pads.clear();
@@ -372,7 +298,7 @@ int Session::Stop() {
   s.sdl = nullptr;
   s.window = nullptr;
   s.text.reset();
-  s.prefs.reset();
+  s.player.reset();
   s.store.reset();
   if (s.sdlUp) SDL_Quit();
   s.sdlUp = false;
@@ -380,10 +306,10 @@ int Session::Stop() {
 }
 
 int RunWindowed(const PlayOptions& options) {
-  Session s(options);
-  if (int status = s.Start()) return status;
-  while (s.Frame()) {
+  Window w(options);
+  if (int status = w.Start()) return status;
+  while (w.Frame()) {
   }
-  return s.Stop();
+  return w.Stop();
 }
 }  // namespace sdlfront

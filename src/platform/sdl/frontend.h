@@ -1,4 +1,6 @@
-// The windowed game: window, fixed-tick loop, input, sound, store path.
+// The windowed game: a shell round the session (session/session.h) that
+// opens the window, its renderer, sound and store, and turns SDL's events
+// into control events. The browser build runs the same shell.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +30,14 @@ struct PlayOptions {
   std::function<void()> onFolderWritten;
 };
 
-// One session of the game in three steps, so that whoever owns the loop (a
+// The game in a window in three steps, so that whoever owns the loop (a
 // blocking loop on the desktop, the browser's frame callback) calls Frame.
-class Session {
+class Window {
  public:
-  explicit Session(PlayOptions options);
-  ~Session();  // stops if still running
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  explicit Window(PlayOptions options);
+  ~Window();  // stops if still running
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
 
   // Opens the window, sound and store and loads the start-up scene. 0, or
   // the exit status after a message on stderr (everything opened is closed).
@@ -49,6 +51,9 @@ class Session {
   void FocusLost();
   // The running game (null before Start and after Stop), for the page's checks.
   engine::Game* game();
+  // How far the present lies between the last two ticks (0..1), for a frame
+  // drawn between them.
+  double alpha() const;
 
  private:
   struct State;

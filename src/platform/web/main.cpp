@@ -31,7 +31,7 @@ EM_JS(void, PagePickBackup, (), { Module.dragbikePickBackup(); });
 
 namespace {
 
-sdlfront::Session* window = nullptr;
+sdlfront::Window* window = nullptr;
 bool drawn = false;
 const std::string kBackupPath = std::string("/store/") + session::kBackupFileName;
 
@@ -157,7 +157,7 @@ int main() {
   o.storePath = "/store/settings.db";
   o.journalInMemory = true;
   o.onFolderWritten = [] { PageSyncStore(); };
-  static sdlfront::Session s(o);
+  static sdlfront::Window s(o);
   window = &s;
   if (int status = s.Start()) {
     PageFailed(status);

@@ -12,7 +12,7 @@
 #include "presentation/GhostRider.h"
 #include "presentation/TimeSlipPanel.h"
 #include "race/race_rig.h"
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 
 using race_rig::RaceSetup;
 using race_rig::RecordRace;

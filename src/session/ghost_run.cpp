@@ -1,4 +1,4 @@
-#include "scenes/GhostRun.h"
+#include "session/ghost_run.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,6 +12,12 @@
 #include "race/GameConTroller.h"
 #include "race/TimeSlip.h"
 #include "scenes/scenes.h"
+#include "session/recording_input.h"
+#include "session/session.h"
+
+using session::ObserverFunction;
+using session::RecordingInput;
+using session::Session;
 
 namespace {
 
@@ -27,12 +33,6 @@ struct RaceFlagsKept {
   }
 };
 
-// What the played-back game would say is nobody's business but its own.
-class QuietLog : public engine::Log {
- public:
-  void Line(std::string_view) override {}
-};
-
 constexpr double kRunOut = 1.5;  // s of race clock kept past the finish
 // No race takes this long from its load to the line, waiting at the lights
 // included (a pause does not count); a recording whose rider is still not
@@ -45,7 +45,7 @@ constexpr std::size_t kTrackRoom = 120 * 60;
 
 bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error) {
   RaceFlagsKept keep;
-  QuietLog log;
+  engine::NullLog log;
   engine::MemorySettingsStore store;
   engine::PlaybackAdverts adverts;
   engine::Game game(store, log, adverts, replay.seed);
@@ -54,7 +54,7 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
     error = "this build has no scene named '" + replay.scene + "'";
     return false;
   }
-  engine::ReplayPlayer player(replay, &adverts);
+  RecordingInput recording(replay, &adverts);
   engine::ReplayPlayer::Restore(replay, game);
   game.LoadScene(replay.scene);
   const int loads = game.sceneLoads();
@@ -73,21 +73,27 @@ bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error
   const double finishD = rider->raceDistance();
   const double loaded = game.time().time();
   const std::int64_t ticks = std::min(replay.ticks, engine::Replay::kMaxTicks);
-  for (std::int64_t i = 0; i < ticks && game.sceneLoads() == loads; ++i) {
-    if (!player.Before(game, error)) {
-      game.Shutdown();
-      return false;
-    }
-    game.Tick();
-    if (game.sceneLoads() != loads) break;  // restarted: the slip is this run's
+  Session steps(game);
+  steps.AddInput(recording);
+  ObserverFunction measure([&](engine::Game& g) {
+    if (g.sceneLoads() != loads) return;  // restarted: the slip is this run's
     if (slip) {
       run.slip = slip->player();
       run.far = slip->far();
     }
     if (finish < 0 && !run.track.empty() && run.track.d.back() >= finishD)
       finish = *run.track.TimeAt(finishD);
-    if (finish >= 0 && run.track.t.back() >= finish + kRunOut) break;
-    if (finish < 0 && game.time().time() - loaded > kLongestRace) break;
+  });
+  steps.AddObserver(measure);
+  steps.RunWhile([&](engine::Game& g) {
+    return steps.ticks() < ticks && g.sceneLoads() == loads &&
+           !(finish >= 0 && run.track.t.back() >= finish + kRunOut) &&
+           !(finish < 0 && g.time().time() - loaded > kLongestRace);
+  });
+  if (steps.stopped()) {
+    error = recording.error();
+    game.Shutdown();
+    return false;
   }
   game.Shutdown();
   if (finish < 0) {
