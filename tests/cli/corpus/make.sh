@@ -107,7 +107,7 @@ done
 "$bin" sim --classes 2 --difficulty 1,3 --distance both --seeds 2 --jobs 2 --ladder no \
   --csv sim.csv --races sim-races.csv 2>&1 | grep -v '/s' > sim.out || true
 "$bin" sim --classes 1 --difficulty 2 --distance near --seeds 1 --jobs 2 --rider best \
-  --plans plans 2>&1 | grep -v '/s' > sim-best.out || true
+  --plans plans 2>&1 | grep -v '/s' | sed -E 's/ in [0-9.]+ s;/ in (time);/' > sim-best.out || true
 
 # Pictures of every screen, when the build has a window front end.
 if "$bin" --help | grep -q '^  shot '; then
