@@ -13,7 +13,9 @@ packages=(build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-tt
           fonttools
           # the boards' server (dragbike serve): HTTP, JSON, names, hashes, both
           # databases, and the load benchmark's client
-          libboost-dev nlohmann-json3-dev libicu-dev libssl-dev libpq-dev postgresql wrk)
+          libboost-dev nlohmann-json3-dev libicu-dev libssl-dev libpq-dev postgresql wrk
+          # the game's side of the boards on the desktop: HTTP through libcurl
+          libcurl4-openssl-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

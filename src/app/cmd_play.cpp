@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/numbers.h"
+#include "platform/curl/curl_transport.h"
 #include "platform/sdl/frontend.h"
 
 namespace {
@@ -25,6 +26,10 @@ void Usage(std::FILE* f) {
 
 int RunPlayCommand(int argc, char** argv) {
   sdlfront::PlayOptions o;
+  // The boards' server: DRAGBIKE_SERVER, or `dragbike serve` on this machine.
+  const char* server = std::getenv("DRAGBIKE_SERVER");
+  static curlnet::CurlTransport transport(server && *server ? server : "http://127.0.0.1:8787");
+  o.transport = &transport;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;

@@ -27,6 +27,7 @@ class Log;
 class TraceSink;
 class Gui;
 class Recorder;
+class OnlineBoards;
 
 class Game {
  public:
@@ -56,6 +57,9 @@ class Game {
   // Set by a front end that keeps files; the settings screen calls it.
   void SetSaveBackup(SaveBackupAction action) { saveBackup_ = std::move(action); }
   const SaveBackupAction& saveBackup() const { return saveBackup_; }
+  // The online boards, where the front end reaches a server; null otherwise.
+  void SetOnlineBoards(OnlineBoards* boards) { onlineBoards_ = boards; }
+  OnlineBoards* onlineBoards() const { return onlineBoards_; }
   // One-shots started lately, for the synthesiser (see engine/audio.h).
   PlayedSounds& playedSounds() { return playedSounds_; }
   void SetTrace(TraceSink* sink) { trace_ = sink; }
@@ -133,6 +137,7 @@ class Game {
   PlayerOptions playerOptions_;
   float screenDensity_ = 1;
   SaveBackupAction saveBackup_;
+  OnlineBoards* onlineBoards_ = nullptr;
   std::vector<std::pair<std::string, SceneBuilder>> builders_;
   std::unique_ptr<Scene> scene_;
   std::string pendingLoad_;

@@ -1,5 +1,5 @@
 // How the player likes the game shown and laid out: units, handedness, the
-// ghost. The front end keeps these in its own preferences, outside the game's
+// ghost, and whether the game goes online. The front end keeps these in its own preferences, outside the game's
 // keys (erasing progress keeps them); components read them when they format a
 // value or lay out the race controls. Headless runs use the defaults.
 #pragma once
@@ -14,6 +14,7 @@ struct PlayerOptions {
   bool feet = false;      // distances in feet instead of metres
   bool mirrored = false;  // race controls swapped left for right (left-handed play)
   bool ghost = true;      // the best run on this bike and distance rides along
+  bool online = false;    // new bests go to the online boards, which the game may show
 
   bool operator==(const PlayerOptions&) const = default;
 };

@@ -30,6 +30,7 @@ bool PlayerSettingsUI::IsSecond(const engine::PlayerOptions& o, Choice c) {
     case kDistance: return o.feet;
     case kHand: return o.mirrored;
     case kGhost: return !o.ghost;
+    case kOnline: return !o.online;
     default: return false;
   }
 }
@@ -40,6 +41,7 @@ void PlayerSettingsUI::SetSecond(engine::PlayerOptions& o, Choice c, bool second
     case kDistance: o.feet = second; break;
     case kHand: o.mirrored = second; break;
     case kGhost: o.ghost = !second; break;
+    case kOnline: o.online = !second; break;
     default: break;
   }
 }
@@ -64,6 +66,7 @@ void PlayerSettingsUI::Pick(Choice choice, bool second) {
   if (choice < 0 || choice >= kChoices) return;
   SetSecond(game().playerOptions(), choice, second);
   Refresh();
+  if (choice == kOnline) ShowAnswer(second ? kOnlineOff : kOnlineOn);
 }
 
 void PlayerSettingsUI::Backup(bool importing) {

@@ -20,9 +20,9 @@ class Toggle;
 
 class PlayerSettingsUI : public engine::Component {
  public:
-  enum Choice { kSpeed, kDistance, kHand, kGhost, kChoices };
+  enum Choice { kSpeed, kDistance, kHand, kGhost, kOnline, kChoices };
   // Per choice: the toggle of the first way (km/h, metres, right-handed,
-  // ghost on) and of the other.
+  // ghost on, online on) and of the other.
   std::array<engine::Toggle*, kChoices> First{}, Second{};
   // The backup's answer: one line, carried on to a second when it is long.
   engine::Text* Status = nullptr;
@@ -34,6 +34,11 @@ class PlayerSettingsUI : public engine::Component {
   std::vector<engine::GameObject*> Covers;
 
   static constexpr const char* kNoBackups = "Backups are not available here.";
+  // What ONLINE sends, said when it is turned on, and what OFF means.
+  static constexpr const char* kOnlineOn =
+      "ONLINE sends each new solo best (bike, tuning and your control inputs) and a made-up rider "
+      "name to the boards' server.";
+  static constexpr const char* kOnlineOff = "OFFLINE: nothing is sent; bests wait until ONLINE.";
 
   void Open();
   void Close();

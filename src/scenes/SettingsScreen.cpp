@@ -105,6 +105,7 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
       {"distance", "DISTANCE", "METRES", "FEET", "settings_metres", "settings_feet"},
       {"hand", "RACE CONTROLS", "RIGHT-HANDED", "LEFT-HANDED", "settings_right", "settings_left"},
       {"ghost", "GHOST", "ON", "OFF", "settings_ghost_on", "settings_ghost_off"},
+      {"online", "ONLINE", "ON", "OFF", "settings_online_on", "settings_online_off"},
   };
   for (int i = 0; i < PlayerSettingsUI::kChoices; ++i) {
     const Row& r = rows[i];

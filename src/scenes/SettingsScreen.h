@@ -1,7 +1,8 @@
 // The player's settings screen, on the main menu and on the pause screen.
 // Control names: "settings_back", "settings_kmh" / "settings_mph",
 // "settings_metres" / "settings_feet", "settings_right" / "settings_left",
-// "settings_ghost_on" / "settings_ghost_off", "settings_export",
+// "settings_ghost_on" / "settings_ghost_off", "settings_online_on" /
+// "settings_online_off", "settings_export",
 // "settings_import"; the backup's answer goes on "settings_status" (and on
 // "settings_status_more" when it is long).
 #pragma once

@@ -12,7 +12,8 @@ struct Field {
 constexpr Field kFields[] = {{"mph", &engine::PlayerOptions::mph},
                              {"feet", &engine::PlayerOptions::feet},
                              {"mirrored", &engine::PlayerOptions::mirrored},
-                             {"ghost", &engine::PlayerOptions::ghost}};
+                             {"ghost", &engine::PlayerOptions::ghost},
+                             {"online", &engine::PlayerOptions::online}};
 
 }  // namespace
 

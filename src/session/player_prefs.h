@@ -9,8 +9,8 @@ namespace session {
 
 class Prefs;
 
-// Keys "mph", "feet", "mirrored" and "ghost", each 1 or 0; anything else (or
-// nothing) reads as the default.
+// Keys "mph", "feet", "mirrored", "ghost" and "online", each 1 or 0; anything
+// else (or nothing) reads as the default.
 engine::PlayerOptions ReadPlayerOptions(const Prefs& prefs);
 void WritePlayerOptions(Prefs& prefs, const engine::PlayerOptions& options);
 

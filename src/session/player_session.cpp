@@ -25,14 +25,18 @@ std::string PlayerSession::PrefsPathBeside(const std::string& storePath) {
 }
 
 PlayerSession::PlayerSession(const std::string& storePath, engine::Log& log,
-                             std::function<void()> onFolderWritten)
+                             std::function<void()> onFolderWritten, HttpTransport* transport)
     : storePath_(storePath),
+      log_(log),
       onFolderWritten_(std::move(onFolderWritten)),
       prefs_(PrefsPathBeside(storePath), &log),
       guide_(prefs_),
       replays_(ReplayKeeper::FolderBeside(storePath)),
       bests_(Bests::FolderBeside(storePath), &log),
-      raceBests_(bests_) {
+      raceBests_(bests_),
+      online_(storePath.empty() ? std::string()
+                                : std::filesystem::path(storePath).parent_path().string(),
+              transport) {
   if (onFolderWritten_) prefs_.SetOnSaved(onFolderWritten_);
   sound_ = sound::SoundSetting(prefs_.GetInt(kPrefSound, 1) != 0,
                                prefs_.GetFloat(kPrefVolume, 1.0f));
@@ -46,6 +50,14 @@ PlayerSession::PlayerSession(const std::string& storePath, engine::Log& log,
       best->Recorded(r);
     };
   }
+  // The device and the unsent bests live in the per-user folder too.
+  if (onFolderWritten_) online_.SetOnSaved(onFolderWritten_);
+  raceBests_.SetOnNewBest([this](const BestKey& key, double et, const engine::Replay& r) {
+    OfferSoloBest(online_, key, et, r, realTime_);
+  });
+  online_.SetOnGhost([this](long long, const std::string& bytes) {
+    RideRecordNext(raceBests_, bytes, log_);
+  });
 }
 
 void PlayerSession::Attach(engine::Game& game, Session& steps) {
@@ -58,6 +70,8 @@ void PlayerSession::Attach(engine::Game& game, Session& steps) {
         onFolderWritten_));
   if (replays_.active()) game.SetRecorder(&replays_.recorder());
   steps.AddObserver(raceBests_);
+  game.SetOnlineBoards(&online_);
+  online_.SetEnabled(keptOptions_.online, realTime_);  // sends what waits from before
 }
 
 void PlayerSession::Frame(engine::Game& game, double realSeconds) {
@@ -73,6 +87,11 @@ void PlayerSession::Frame(engine::Game& game, double realSeconds) {
   }
   if (soundChangedAt_ >= 0 && realTime_ - soundChangedAt_ > 0.5) KeepSound();
   KeepOptions();
+  if (game.sceneLoads() != seenLoads_) {
+    seenLoads_ = game.sceneLoads();
+    online_.Flush(realTime_);
+  }
+  online_.Frame(realTime_);
 }
 
 void PlayerSession::KeepSound() {
@@ -87,6 +106,7 @@ void PlayerSession::KeepOptions() {
   if (!game_ || game_->playerOptions() == keptOptions_) return;
   keptOptions_ = game_->playerOptions();
   WritePlayerOptions(prefs_, keptOptions_);
+  online_.SetEnabled(keptOptions_.online, realTime_);
 }
 
 void PlayerSession::WriteBack() {
@@ -98,5 +118,7 @@ void PlayerSession::WriteBack() {
 void PlayerSession::SaveIfDue() {
   if (prefs_.saveDue()) prefs_.Save();
 }
+
+void PlayerSession::BackOnline() { online_.BackOnline(realTime_); }
 
 }  // namespace session

@@ -63,8 +63,12 @@ void RaceBests::AfterTick(engine::Game& game) {
     const Best* best = bests_->Find(key_);
     if (auto* panel = scene->FindComponent<TimeSlipPanel>())
       panel->SetBest(best ? std::optional<SlipCard>(best->slip) : std::nullopt);
-    if (best && game.playerOptions().ghost)
+    if (next_ && next_->first == key_) {
+      RideGhost(*scene, std::move(next_->second));
+      next_.reset();
+    } else if (best && game.playerOptions().ghost) {
       if (const GhostTrack* track = TrackOf(key_)) RideGhost(*scene, *track);
+    }
   }
   if (!slip_ || judged_) return;
   const SlipCard& run = slip_->player();
@@ -81,7 +85,11 @@ void RaceBests::AfterTick(engine::Game& game) {
 void RaceBests::Recorded(const engine::Replay& replay) {
   if (!waiting_ || replay.scene != "2k") return;
   bests_->AttachReplay(*waiting_, replay);
+  if (const Best* best = bests_->Find(*waiting_); best && onNewBest_)
+    onNewBest_(*waiting_, best->et, replay);
   waiting_.reset();
 }
+
+void RaceBests::RideNext(const BestKey& key, GhostTrack track) { next_.emplace(key, std::move(track)); }
 
 }  // namespace session

@@ -3,8 +3,10 @@
 // beats it becomes the new best, its recording kept once the race is left.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "session/bests.h"
 #include "session/session.h"
@@ -32,6 +34,14 @@ class RaceBests final : public Observer {
   // The best being raced for, by the store's bike and distance.
   static BestKey KeyOf(const engine::SettingsStore& store);
 
+  // Told of each new best once its recording is in (the online boards' queue).
+  void SetOnNewBest(std::function<void(const BestKey&, double et, const engine::Replay&)> fn) {
+    onNewBest_ = std::move(fn);
+  }
+  // The next race of `key` rides `track` (the record's ghost) instead of the
+  // personal best's, as the personal best's rides.
+  void RideNext(const BestKey& key, GhostTrack track);
+
  private:
   // The ghost of `key`'s best, played back once and kept; null when it has
   // none (a recording that no longer plays back is dropped on the way).
@@ -44,6 +54,8 @@ class RaceBests final : public Observer {
   bool judged_ = false;
   std::optional<BestKey> waiting_;  // a new best waiting for its recording
   std::map<BestKey, GhostTrack> tracks_;
+  std::optional<std::pair<BestKey, GhostTrack>> next_;
+  std::function<void(const BestKey&, double, const engine::Replay&)> onNewBest_;
 };
 
 }  // namespace session

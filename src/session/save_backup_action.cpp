@@ -7,6 +7,7 @@
 #include "data/Keys.h"
 #include "engine/file_write.h"
 #include "engine/game.h"
+#include "engine/online_boards.h"
 #include "engine/save_backup.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
@@ -25,8 +26,10 @@ std::string FileName(const std::string& path) {
 BackupAnswer ExportSaveBackup(engine::Game& game, const std::string& path) {
   BackupAnswer a;
   const engine::SaveBackup b = engine::WriteSaveBackup(game.store().Entries(), Keys::All());
+  // The boards' device rides along as comment lines after the values.
+  const std::string text = b.text + (game.onlineBoards() ? game.onlineBoards()->BackupLines() : "");
   std::string why;
-  if (!engine::WriteFileWhole(path, b.text, why)) {
+  if (!engine::WriteFileWhole(path, text, why)) {
     a.text = "Backup not saved: " + why;
     return a;
   }
@@ -54,6 +57,7 @@ BackupAnswer ImportSaveBackup(engine::Game& game, const std::string& path,
     a.text = "Backup not restored, nothing changed: " + why;
     return a;
   }
+  if (engine::OnlineBoards* boards = game.onlineBoards()) boards->RestoreFromBackup(bytes);
   game.LoadScene("MenuGame");  // every screen starts again from the restored store
   a.ok = true;
   a.values = static_cast<int>(values.size());

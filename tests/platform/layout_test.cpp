@@ -14,6 +14,7 @@
 #include "common/race_finish.h"
 #include "data/Keys.h"
 #include "data/Pelnox.h"
+#include "engine/online_boards.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "presentation/StartusBar.h"
@@ -337,6 +338,32 @@ TEST_F(platformLayout, MenuScreensFitEveryAspect) {
   CheckScreen(h.scene(), "settings, the longest refusal");
   for (const char* line : {"settings_status", "settings_status_more"})
     EXPECT_LE(Squeeze(h.scene(), line), 1.25f) << line << " is squeezed too small to read";
+  Tap("settings_back");
+
+  // A full board: ten runs under the longest names the server takes (16
+  // characters), slow times, and the player's own place far down.
+  struct FullBoard : engine::OnlineBoards {
+    engine::OnlineBoard board;
+    void LoadBoard(int, int, bool) override {}
+    const engine::OnlineBoard& Board(int, int, bool) const override { return board; }
+    void FetchGhost(long long) override {}
+    Ghost GhostState(long long) const override { return Ghost::None; }
+    std::string Status() const override { return ""; }
+  } full;
+  full.board.state = engine::OnlineBoard::State::Loaded;
+  for (int i = 1; i <= 10; ++i)
+    full.board.runs.push_back({i, std::string(16, i % 2 ? 'W' : 'M'), 10.358 + i, i});
+  full.board.me = engine::OnlineRow{123456, "WWWWWWWWWWWWWWWW", 19.999, 99};
+  h.game.SetOnlineBoards(&full);
+  h.game.playerOptions().online = true;
+  h.game.LoadScene("MenuGame");
+  h.Ticks(2);
+  Tap("btn_leaderboard");
+  CheckScreen(h.scene(), "leaderboard, a full board");
+  for (const char* line : {"board_name1", "board_me", "board_et10"})
+    EXPECT_LE(Squeeze(h.scene(), line), 1.25f) << line << " is squeezed too small to read";
+  h.game.SetOnlineBoards(nullptr);
+  h.game.playerOptions().online = false;
 }
 
 #endif  // DRAGBIKE_HAVE_SDL

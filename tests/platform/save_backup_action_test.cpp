@@ -20,8 +20,10 @@
 #include "engine/adverts.h"
 #include "engine/game.h"
 #include "engine/log.h"
+#include "engine/save_backup.h"
 #include "engine/settings_store.h"
 #include "engine/sqlite_settings_store.h"
+#include "session/online.h"
 #include "session/store_paths.h"
 #include "scenes/scenes.h"
 
@@ -154,6 +156,41 @@ TEST(SaveBackupAction, TheHeadlessStorePathIsSdls) {
     ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
   else
     ::unsetenv("XDG_DATA_HOME");
+}
+
+
+// The boards' device goes into the backup (its secret too: the file is the
+// player's own) and comes back with it, into a game that had none; the
+// backup stays one any reader of the format takes.
+TEST(SaveBackupAction, TheOnlineDeviceTravelsInTheBackup) {
+  TempDir dir;
+  const std::string secret(64, 'c');
+  {
+    WindowGame w(dir.path());
+    session::Online online((dir.path() / "a").string(), nullptr);
+    online.RestoreDevice({42, secret, "Z\xc3\xbcri-Q"});
+    w.game.SetOnlineBoards(&online);
+    ASSERT_EQ(w.game.saveBackup()(false).rfind("Saved ", 0), 0u);
+    w.game.SetOnlineBoards(nullptr);
+  }
+  const std::string text = ReadBytes(dir.path() / session::kBackupFileName);
+  EXPECT_NE(text.find("# online-device 42 " + secret), std::string::npos);
+  std::vector<engine::StoredValue> values;
+  std::string why;
+  EXPECT_TRUE(engine::ReadSaveBackup(text, Keys::All(), values, why)) << why;
+
+  fs::create_directories(dir.path() / "b");
+  WindowGame fresh(dir.path());
+  session::Online online((dir.path() / "b").string(), nullptr);
+  fresh.game.SetOnlineBoards(&online);
+  EXPECT_EQ(online.device().id, 0);
+  ASSERT_EQ(fresh.game.saveBackup()(true).rfind("Restored ", 0), 0u);
+  EXPECT_EQ(online.device().id, 42);
+  EXPECT_EQ(online.device().secret, secret);
+  EXPECT_EQ(online.device().name, "Z\xc3\xbcri-Q");
+  // Kept in its folder too: the next start has it.
+  EXPECT_EQ(session::Online((dir.path() / "b").string(), nullptr).device().id, 42);
+  fresh.game.SetOnlineBoards(nullptr);
 }
 
 }  // namespace

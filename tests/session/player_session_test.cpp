@@ -1,13 +1,14 @@
 // What the player keeps beside the store, without a window: a volume being
 // dragged reaches the preferences once it has rested, a sound switch and a
 // changed setting in the frame that sees them, and the next session starts
-// from them.
+// from them; the online boards follow the ONLINE setting.
 #include "session/player_session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/fake_http.h"
 #include "common/store_files.h"
 #include "engine/adverts.h"
 #include "engine/game.h"
@@ -98,4 +99,53 @@ TEST(sessionPlayer, ASwitchAndASettingAreWrittenAtOnceAndComeBackNextTime) {
   EXPECT_FALSE(again.player.sound().on());
   EXPECT_FALSE(again.Obj("sound_on").GetComponent<engine::Toggle>()->isOn())
       << "the menu's switch shows the kept setting";
+}
+
+// The boards go with the player's session: ONLINE as the settings screen
+// leaves it, the answers polled once a frame, and the browser's "back online"
+// sending what waits without sitting out the offline wait.
+TEST(sessionPlayer, OnlineAsTheSettingsLeaveItAndWhatWaitsGoesOutWhenTheNetworkIsBack) {
+  TempDir d;
+  const std::string storePath = PastTheGuide(d);
+  store_files::WriteBytes(d.path() / session::Online::kQueueFile, "0-19-near 4.5\n");
+  store_files::WriteBytes(d.path() / "online-0-19-near.rec", "a recording");
+  fake_http::Transport net;
+  engine::MemorySettingsStore store;
+  engine::CaptureLog log;
+  engine::NoAdverts adverts;
+  engine::Game game{store, log, adverts, 1};
+  session::PlayerSession player(storePath, log, {}, &net);
+  session::Session steps(game);
+  player.Attach(game, steps);
+  RegisterGameScenes(game);
+  game.LoadScene("MenuGame");
+  auto frame = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      steps.Advance(kFrame);
+      player.Frame(game, kFrame);
+      player.SaveIfDue();
+    }
+  };
+  EXPECT_EQ(game.onlineBoards(), &player.online());  // the leaderboard screen reads these
+  frame(3);
+  EXPECT_TRUE(net.started.empty()) << "sent with ONLINE off";
+  EXPECT_EQ(player.online().waiting(), 1u);
+
+  game.playerOptions().online = true;  // as the settings screen sets it
+  frame(1);
+  EXPECT_EQ(net.Answer(201, fake_http::DeviceBody(std::string(64, 'b'))).path, "/v1/devices");
+  frame(1);
+  const session::HttpRequest run = net.Answer(0, "");  // no network
+  EXPECT_EQ(run.path, "/v1/runs");
+  EXPECT_EQ(run.body, "a recording");
+  frame(60);  // a second: the offline wait is longer
+  EXPECT_TRUE(net.started.empty());
+  player.BackOnline();
+  ASSERT_EQ(net.started.size(), 1u);
+  EXPECT_EQ(net.started[0].second.path, "/v1/runs");
+  net.Answer(201, R"({"run": 5, "et_s": 4.5, "rank": 1})");
+  frame(1);
+  EXPECT_EQ(player.online().waiting(), 0u);
+  EXPECT_NE(ReadBytes(session::PlayerSession::PrefsPathBeside(storePath)).find("online=1"),
+            std::string::npos);
 }

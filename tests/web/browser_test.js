@@ -294,6 +294,10 @@ async function main() {
     // The first start opens the how-to-play guide over the menu.
     const guided = await waitShown('guide_skip', 5000).then(() => true, () => false);
     check(guided, 'the first start opens the how-to-play guide');
+    // A phone is played by touch from its first screen, before any touch.
+    const ways = guided && await inspect('guide_controls');
+    check(ways && /^Touch: /.test(ways.text), 'the guide on a touch screen names the touch controls before a touch',
+      ways ? ways.text : 'no guide');
     await sleep(300);
     // Every device pixel for the checks below (the quality's Auto may give way on a busy machine).
     await page.eval(`Module.ccall('dragbike_render_quality', 'number', ['number'], [1])`);

@@ -167,7 +167,8 @@ int Window::Start() {
                 : engine::OpenSqliteSettingsStore(storePath, s.log, storeOptions);
   // What the player keeps outside the store lives beside it, not in it.
   Pelnox::StartNewPlayer(*s.store);  // a first start rides a bike the garage allows
-  s.player = std::make_unique<session::PlayerSession>(storePath, s.log, s.options.onFolderWritten);
+  s.player = std::make_unique<session::PlayerSession>(storePath, s.log, s.options.onFolderWritten,
+                                                      s.options.transport);
   s.saveNotice = std::make_unique<session::SaveNotice>(*s.store);
 
   s.text = std::make_unique<TextCache>();
@@ -220,7 +221,8 @@ int Window::Start() {
   s.steps->AddObserver(s.noteTick);
   s.input = std::make_unique<InputMapper>(*s.game);
   // A touch screen (a phone's browser) is played by touch until a key says otherwise.
-  if (SDL_GetNumTouchDevices() > 0) s.looseControls = engine::Controls::Touch;
+  if (s.options.touchScreen || SDL_GetNumTouchDevices() > 0)
+    s.looseControls = engine::Controls::Touch;
   s.game->input().SetControls(s.looseControls);
   RegisterGameScenes(*s.game);
   s.game->LoadScene(kStartupScene);
@@ -279,6 +281,10 @@ void Window::FocusLost() {
 engine::Game* Window::game() { return s_->game.get(); }
 
 double Window::alpha() const { return s_->steps ? s_->steps->alpha() : 0; }
+
+void Window::OnlineAgain() {
+  if (s_->player) s_->player->BackOnline();
+}
 
 int Window::Stop() {
   State& s = *s_;

@@ -12,6 +12,10 @@ namespace engine {
 class Game;
 }
 
+namespace session {
+class HttpTransport;
+}  // namespace session
+
 namespace sdlfront {
 
 struct PlayOptions {
@@ -23,11 +27,17 @@ struct PlayOptions {
   bool seedGiven = false;
   long long frames = -1;          // stop after this many frames (smoke tests); < 0: until closed
   bool overlay = false;           // start with the overlay shown
+  // A touch screen the platform knows of before SDL sees its first touch (a
+  // phone's browser), so the first screens already speak of touch.
+  bool touchScreen = false;
   // The browser: the store's folder lives in memory and is copied to
   // IndexedDB whole, so the store journals in memory and this is called after
   // every write of the store or the preferences file.
   bool journalInMemory = false;
   std::function<void()> onFolderWritten;
+  // The online boards' HTTP (libcurl on the desktop, fetch in the browser);
+  // null: the game never goes online. Must outlive the session.
+  session::HttpTransport* transport = nullptr;
 };
 
 // The game in a window in three steps, so that whoever owns the loop (a
@@ -54,6 +64,8 @@ class Window {
   // How far the present lies between the last two ticks (0..1), for a frame
   // drawn between them.
   double alpha() const;
+  // The network is back (the browser's online event): the boards' queue goes out.
+  void OnlineAgain();
 
  private:
   struct State;

@@ -16,6 +16,7 @@
 #include "engine/ui.h"
 #include "platform/sdl/canvas_size.h"
 #include "platform/sdl/frontend.h"
+#include "fetch_transport.h"  // beside this file
 #include "render/renderer.h"
 #include "session/save_backup_action.h"
 #include "session/store_paths.h"
@@ -28,6 +29,10 @@ EM_JS(void, PageFirstFrame, (), { if (Module.dragbikeFirstFrame) Module.dragbike
 EM_JS(void, PageOfferBackup, (const char* path, const char* name),
       { Module.dragbikeOfferBackup(UTF8ToString(path), UTF8ToString(name)); });
 EM_JS(void, PagePickBackup, (), { Module.dragbikePickBackup(); });
+// SDL's browser port learns of a touch screen only at its first touch.
+EM_JS(int, PageHasTouch, (), {
+  return (navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches) ? 1 : 0;
+});
 
 namespace {
 
@@ -156,7 +161,10 @@ int main() {
   sdlfront::PlayOptions o;
   o.storePath = "/store/settings.db";
   o.journalInMemory = true;
+  o.touchScreen = PageHasTouch() != 0;
   o.onFolderWritten = [] { PageSyncStore(); };
+  static webfront::FetchTransport fetch;  // the boards' API on the page's own origin
+  o.transport = &fetch;
   static sdlfront::Window s(o);
   window = &s;
   if (int status = s.Start()) {
@@ -170,6 +178,10 @@ int main() {
   engine::Game& game = *s.game();
   game.SetSaveBackup([&game](bool importing) { return PageBackup(game, importing); });
   // 0 frames a second: the browser's display rate.
+  // Back online: what waits goes out at once.
+  webfront::OnBackOnline([] {
+    if (window) window->OnlineAgain();
+  });
   emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
   return 0;
 }

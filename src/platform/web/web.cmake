@@ -41,7 +41,7 @@ set(SDL2TTF_FOUND ON)
 # The page's game: the window front end with the browser calling its frame.
 function(dragbike_web_target)
   set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
-  add_executable(dragbike_web ${web}/main.cpp ${web}/web_audio.cpp)
+  add_executable(dragbike_web ${web}/main.cpp ${web}/web_audio.cpp ${web}/fetch_transport.cpp)
   set_target_properties(dragbike_web PROPERTIES OUTPUT_NAME dragbike SUFFIX ".js")
   target_compile_options(dragbike_web PRIVATE ${DRAGBIKE_WARNINGS})
   target_link_libraries(dragbike_web PRIVATE dragsdl)

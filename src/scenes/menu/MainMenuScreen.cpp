@@ -14,6 +14,7 @@
 #include "race/LaunchCharge.h"
 #include "menu/ChonHe.h"
 #include "menu/LevelBoard.h"
+#include "menu/LeaderboardUI.h"
 #include "menu/PlayerSettingsUI.h"
 #include "menu/SoundOnClick.h"
 #include "menu/UIControllers.h"
@@ -191,15 +192,16 @@ void BuildMainMenuButtons(MenuContext& c, const MainMenuParts& menu, const MainM
   GameObject& guidePanel = menu.guidePanel;
   GameObject& show = menu.showBase;  // the parts themselves go when the builder returns
 
-  // On the left, clear of the turning show: RACE across the top, then two
-  // columns, each control a thumb's size on a phone (fits 800 units down).
-  constexpr float kLeftX = 40, kColumn = 340, kGap = 16, kRow = 100, kTopY = 150;
+  // On the left, clear of the turning show: RACE across the top, then four
+  // rows of two, each control a thumb's size on a phone (96 units: 44 CSS px
+  // on a phone 375 px high), between the title and RESET.
+  constexpr float kLeftX = 40, kColumn = 340, kGap = 16, kRow = 96, kRowGap = 8, kTopY = 150;
   auto place = [&](const char* name, const char* caption, int slot, std::function<void()> f) {
     // Slot 0 is RACE, two columns wide; then left, right, left, right...
     const bool wide = slot == 0;
     const int cell = slot - 1, column = cell % 2, row = cell / 2;
     const float x = wide ? kLeftX : kLeftX + static_cast<float>(column) * (kColumn + kGap);
-    const float y = wide ? kTopY : kTopY + 116 + kGap + static_cast<float>(row) * (kRow + kGap);
+    const float y = wide ? kTopY : kTopY + 116 + kGap + static_cast<float>(row) * (kRow + kRowGap);
     ButtonAt(s, name, &menuButtons, kTopLeft, {x, y},
              {wide ? 2 * kColumn + kGap : kColumn, wide ? 116 : kRow}, caption, [&snd, f] {
                snd.MainmenuPlay();
@@ -315,6 +317,10 @@ void BuildMainMenuButtons(MenuContext& c, const MainMenuParts& menu, const MainM
   settings.Covers = {&menuButtons, &menu.showBase};
   settings.ReopenAfterImport();
   place("btn_settings", "SETTINGS", 6, [&settings] { settings.Open(); });
+  // The online board of the chosen bike, and its record to race.
+  auto& board = BuildLeaderboardScreen(c, menu.root);
+  board.Covers = {&menuButtons, &menu.showBase};
+  place("btn_leaderboard", "LEADERBOARD", 7, [&board] { board.Open(); });
 
   // Desktop only: a window can close itself, a browser page cannot.
   if (s.game().canQuit()) {

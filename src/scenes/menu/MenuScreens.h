@@ -7,6 +7,8 @@
 
 #include "scenes/menu/MenuKit.h"
 
+class LeaderboardUI;
+
 namespace menu_kit {
 
 // The main menu without its buttons: the buttons open the other screens, so
@@ -56,6 +58,9 @@ struct TuningParts {
   std::function<void()> open;  // the screen on gear I, its gear toggles centred
 };
 TuningParts BuildTuningScreen(MenuContext& c, GameObject& screen);
+
+// The LEADERBOARD panel over `parent`, hidden until opened.
+LeaderboardUI& BuildLeaderboardScreen(MenuContext& c, GameObject& parent);
 
 // The main menu's buttons, its two questions, the guide and the settings.
 struct MainMenuOpeners {
