@@ -18,6 +18,8 @@
 #include "race/TimeSlip.h"
 #include "scenes/scenes.h"
 #include "server/crypto.h"
+#include "session/recording_input.h"
+#include "session/session.h"
 
 namespace server {
 namespace {
@@ -26,11 +28,6 @@ constexpr char kRaceScene[] = "2k";
 constexpr int kSolo = 1;                          // "SingleMode"
 constexpr std::int64_t kTailTicks = 180;          // 1.5 s kept past the line, for the ghost
 constexpr double kClockSlack = 1e-9;              // s of rounding a stepped clock may carry
-
-class QuietLog : public engine::Log {
- public:
-  void Line(std::string_view) override {}
-};
 
 Verdict Refuse(int status, std::string why) {
   Verdict v;
@@ -123,13 +120,13 @@ struct Raced {
 // Plays the canonical recording in a fresh game until the line and a tail
 // past it. False with why when its events do not fit the scene.
 bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
-  QuietLog log;
+  engine::NullLog log;
   engine::MemorySettingsStore store;
   // An advert met on the way out keeps the scene, and so the ghost's tail, as it was.
   engine::PlaybackAdverts adverts;
   engine::Game game(store, log, adverts, replay.seed);
   RegisterGameScenes(game);
-  engine::ReplayPlayer player(replay, &adverts);
+  session::RecordingInput recording(replay, &adverts);
   engine::ReplayPlayer::Restore(replay, game);
   game.LoadScene(replay.scene);
   const int loads = game.sceneLoads();
@@ -141,25 +138,30 @@ bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
     return false;
   }
   std::int64_t finishedAt = -1;
-  bool fits = true;
-  for (std::int64_t i = 0; i < replay.ticks; ++i) {
-    if (!player.Before(game, error)) {
-      fits = false;
-      break;
+  bool left = false;
+  session::Session steps(game);
+  steps.AddInput(recording);
+  session::ObserverFunction measure([&](engine::Game& g) {
+    if (g.sceneLoads() != loads) {  // left or restarted: the first race is the run
+      left = true;
+      return;
     }
-    game.Tick();
-    if (game.sceneLoads() != loads) break;  // left or restarted: the first race is the run
-    out.ticks = i + 1;
+    out.ticks = steps.ticks();
     // Drawn in the tick the clutch goes down, counted down from the next.
     if (!out.countdown && race->BatDauDemNguoc) out.countdown = race->ThoiGianDemNguoc;
     out.slip = slip->player();
     out.far = slip->far();
-    if (finishedAt < 0 && RaceEt(out.slip, out.far)) finishedAt = i + 1;
-    if (finishedAt >= 0 && i + 1 >= finishedAt + kTailTicks) break;
-  }
+    if (finishedAt < 0 && RaceEt(out.slip, out.far)) finishedAt = out.ticks;
+  });
+  steps.AddObserver(measure);
+  steps.RunWhile([&](engine::Game&) {
+    return steps.ticks() < replay.ticks && !left &&
+           !(finishedAt >= 0 && out.ticks >= finishedAt + kTailTicks);
+  });
   out.finished = finishedAt >= 0;
   game.Shutdown();
-  return fits;
+  if (steps.stopped()) error = recording.error();
+  return !steps.stopped();
 }
 
 }  // namespace
