@@ -85,7 +85,8 @@ constexpr const char* kRace =
     "0.2 press clutch\n0.4 press throttle\n4.9 release throttle\n5.0 release clutch\n"
     "6.2 tap shift\n7.4 tap shift\n8.8 tap shift\n10.4 tap shift\n12.2 tap shift\n";
 
-void DrawView(benchmark::State& state, const View& view) {
+// What a frame draws (false) or what the renderer notes after every tick (true).
+void DrawView(benchmark::State& state, const View& view, bool noteTicks = false) {
   engine::MemorySettingsStore store;
   Pelnox::SetOpenDragBike(store, 1, 0);
   Pelnox::SetOpenDragBike(store, 0, 0);
@@ -116,7 +117,10 @@ void DrawView(benchmark::State& state, const View& view) {
   for (auto _ : state) {
     // The moment stays put (a still frame): the same picture every iteration.
     const long long a = heap_counter::Allocations();
-    renderer.Draw(game, kW, kH, {});
+    if (noteTicks)
+      renderer.NoteTick(game);
+    else
+      renderer.Draw(game, kW, kH, {});
     allocs += heap_counter::Allocations() - a;
     tris += renderer.lastTriangles();
     ++frames;
@@ -132,7 +136,10 @@ void BM_DrawResult(benchmark::State& s) { DrawView(s, {"2k", kRace, 15}); }
 void BM_DrawStartup(benchmark::State& s) { DrawView(s, {"Startup", "", 1}); }
 void BM_DrawMenu(benchmark::State& s) { DrawView(s, {"MenuGame", "", 0.5}); }
 void BM_DrawGarage(benchmark::State& s) { DrawView(s, {"MenuGame", "0.2 tap btn_garage\n", 1}); }
+// Each tick (two a frame at 60 frames a second) notes where every drawn object is.
+void BM_NoteTickCountdown(benchmark::State& s) { DrawView(s, {"2k", kRace, 1.5}, true); }
 BENCHMARK(BM_DrawCountdown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoteTickCountdown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawMidRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawResult)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawStartup)->Unit(benchmark::kMicrosecond);

@@ -586,6 +586,8 @@ void Renderer::SyncScene(engine::Game& game) {
   bikeMotion_.clear();
   appear_.clear();
   tickPlaces_.clear();
+  followed_.clear();
+  followedFrom_.clear();
   if (scene_) tickPlaces_.reserve(scene_->objects().size() * 2);
   stills_.clear();
   stillStats_ = {};
@@ -608,14 +610,16 @@ void Renderer::SyncScene(engine::Game& game) {
 void Renderer::NoteTick(engine::Game& game) {
   SyncScene(game);
   if (!scene_) return;
-  for (const auto& o : scene_->objects()) {
-    if (!o->alive() || (!o->GetComponent<engine::Visual>() && !o->GetComponent<engine::Camera>()))
+  if (!FollowingStill()) Follow();
+  for (const Followed& f : followed_) {
+    if (!f.object->alive()) continue;
+    const Vec3 p = f.object->transform().position();
+    const Quat r = f.object->transform().rotation();
+    TickPlaces& t = *f.places;
+    if (!t.seen) {
+      t = {p, p, r, r, true};
       continue;
-    const Vec3 p = o->transform().position();
-    const Quat r = o->transform().rotation();
-    auto [it, fresh] = tickPlaces_.try_emplace(o.get(), TickPlaces{p, p, r, r});
-    if (fresh) continue;
-    TickPlaces& t = it->second;
+    }
     // A jump no tick's motion makes (a restart, a cut) is not blended across.
     const bool jumped = Vec3::Distance(p, t.p1) > 25;
     t.p0 = jumped ? p : t.p1;
@@ -625,12 +629,32 @@ void Renderer::NoteTick(engine::Game& game) {
   }
 }
 
+bool Renderer::FollowingStill() const {
+  const auto& objects = scene_->objects();
+  if (objects.size() != followedFrom_.size()) return false;
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (followedFrom_[i].first != objects[i].get() ||
+        followedFrom_[i].second != objects[i]->componentCount())
+      return false;
+  return true;
+}
+
+void Renderer::Follow() {
+  followed_.clear();
+  followedFrom_.clear();
+  for (const auto& o : scene_->objects()) {
+    followedFrom_.emplace_back(o.get(), o->componentCount());
+    if (!o->GetComponent<engine::Visual>() && !o->GetComponent<engine::Camera>()) continue;
+    followed_.push_back({o.get(), &tickPlaces_[o.get()]});
+  }
+}
+
 Renderer::Placement Renderer::DrawnPlacement(const engine::GameObject& o) const {
   Placement xf = model_kit::PlaceOf(o);
   if (tickFraction_ >= 1) return xf;
   auto it = tickPlaces_.find(&o);
   // Only what moved in ticks: a place changed since the last tick is drawn as it is.
-  if (it == tickPlaces_.end() || !(it->second.p1 == xf.p)) return xf;
+  if (it == tickPlaces_.end() || !it->second.seen || !(it->second.p1 == xf.p)) return xf;
   const TickPlaces& t = it->second;
   xf.p = Vec3::Lerp(t.p0, t.p1, tickFraction_);
   xf.r = Quat::Nlerp(t.r0, t.r1, tickFraction_);

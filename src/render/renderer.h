@@ -339,8 +339,20 @@ class Renderer {
   struct TickPlaces {
     engine::Vec3 p0, p1;
     engine::Quat r0, r1;
+    bool seen = false;  // noted at a tick yet
   };
   std::unordered_map<const engine::GameObject*, TickPlaces> tickPlaces_;
+  // The objects NoteTick follows (drawn ones and cameras) with their places,
+  // and what the scene held when the list was made (each object and its
+  // component count): a scene that changed makes it again.
+  struct Followed {
+    const engine::GameObject* object;
+    TickPlaces* places;
+  };
+  std::vector<Followed> followed_;
+  std::vector<std::pair<const engine::GameObject*, std::size_t>> followedFrom_;
+  bool FollowingStill() const;
+  void Follow();
   // Still models: a face as Face or FaceWithNormal would place it.
   struct StillFace {
     engine::Vec3 raw, normal, centroid;  // raw: Face's own (not unit) normal, for its early cull

@@ -105,4 +105,42 @@ TEST(platformEvenMotion, TheDrawnBikeAdvancesAnEvenStepEveryFrameAtCommonRefresh
     EXPECT_GT(Spread(Drive(hz, 120, false).steps), 0.5f);
   }
 }
+
+// What the scene gains while it runs is blended too: an object made mid-race
+// and one that is given its Visual late are followed from their next tick.
+TEST(platformEvenMotion, ObjectsMadeOrGivenAVisualLaterAreBlendedToo) {
+  testing_support::HeadlessGame h;
+  GameObject* plain = nullptr;
+  h.Load("ride", [&](engine::Scene& s) {
+    GameObject& cam = s.CreateObject("cam");
+    cam.transform().localPosition = {6, 2, 0};
+    cam.AddComponent<engine::Camera>();
+    plain = &s.CreateObject("plain");
+    plain->AddComponent<Ride>();
+  });
+  sdlfront::Offscreen screen;
+  std::string err;
+  ASSERT_TRUE(screen.Open(64, 36, err)) << err;
+  render::Renderer& r = screen.renderer();
+  auto tick = [&] {
+    h.game.Tick();
+    r.NoteTick(h.game);
+  };
+  const float step = 40.0f * static_cast<float>(h.game.time().tick());
+  auto halfWay = [&](GameObject& o) {
+    for (int i = 0; i < 3; ++i) tick();
+    render::FrameOptions half;
+    half.tickFraction = 0.5;
+    screen.Render(h.game, half);
+    EXPECT_NEAR(r.DrawnPlacement(o).p.z, o.transform().position().z - step / 2, step * 0.01f)
+        << o.name << " is drawn half way between its last two ticks";
+  };
+  for (int i = 0; i < 3; ++i) tick();
+  plain->AddComponent<engine::Visual>().kind = "box";
+  halfWay(*plain);
+  GameObject& late = h.scene().CreateObject("late");
+  late.AddComponent<engine::Visual>().kind = "box";
+  late.AddComponent<Ride>();
+  halfWay(late);
+}
 #endif
