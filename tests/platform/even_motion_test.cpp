@@ -33,20 +33,28 @@ struct Frames {
   float drawnPlace = 0;      // where the last frame drew it
 };
 
-// `frames` frames at `hz` through the front end's clock; blended or not.
-Frames Drive(double hz, int frames, bool blend) {
-  testing_support::HeadlessGame h;
-  GameObject* bike = nullptr;
+// A camera and an object riding along +z (with a box to draw when `drawn`).
+GameObject& RideScene(testing_support::HeadlessGame& h, bool drawn) {
+  GameObject* rider = nullptr;
   h.Load("ride", [&](engine::Scene& s) {
     GameObject& cam = s.CreateObject("cam");
     cam.transform().localPosition = {6, 2, 0};
     cam.AddComponent<engine::Camera>();
-    bike = &s.CreateObject("bike");
-    auto& v = bike->AddComponent<engine::Visual>();
-    v.kind = "box";
-    v.size = {0.8f, 1.2f, 2.0f};
-    bike->AddComponent<Ride>();
+    rider = &s.CreateObject("bike");
+    if (drawn) {
+      auto& v = rider->AddComponent<engine::Visual>();
+      v.kind = "box";
+      v.size = {0.8f, 1.2f, 2.0f};
+    }
+    rider->AddComponent<Ride>();
   });
+  return *rider;
+}
+
+// `frames` frames at `hz` through the front end's clock; blended or not.
+Frames Drive(double hz, int frames, bool blend) {
+  testing_support::HeadlessGame h;
+  GameObject* bike = &RideScene(h, true);
   sdlfront::Offscreen screen;
   std::string err;
   EXPECT_TRUE(screen.Open(64, 36, err)) << err;
@@ -110,14 +118,7 @@ TEST(platformEvenMotion, TheDrawnBikeAdvancesAnEvenStepEveryFrameAtCommonRefresh
 // and one that is given its Visual late are followed from their next tick.
 TEST(platformEvenMotion, ObjectsMadeOrGivenAVisualLaterAreBlendedToo) {
   testing_support::HeadlessGame h;
-  GameObject* plain = nullptr;
-  h.Load("ride", [&](engine::Scene& s) {
-    GameObject& cam = s.CreateObject("cam");
-    cam.transform().localPosition = {6, 2, 0};
-    cam.AddComponent<engine::Camera>();
-    plain = &s.CreateObject("plain");
-    plain->AddComponent<Ride>();
-  });
+  GameObject* plain = &RideScene(h, false);
   sdlfront::Offscreen screen;
   std::string err;
   ASSERT_TRUE(screen.Open(64, 36, err)) << err;
