@@ -22,6 +22,19 @@ class GameConTroller : public engine::Component {
   static inline thread_local bool BatDauChay = false;  // player's clutch released: bike launched
   static inline thread_local bool BatDauDem = false;   // countdown over: race clock runs
   static inline thread_local bool DaCoKetQua = false;  // first finish decided the result
+  // Holds this thread's flags while another race is played beside the one
+  // that owns them (a best's ghost, a server's check) and puts them back.
+  struct FlagsKept {
+    bool launched = BatDauChay, counting = BatDauDem, decided = DaCoKetQua;
+    FlagsKept() = default;
+    FlagsKept(const FlagsKept&) = delete;
+    FlagsKept& operator=(const FlagsKept&) = delete;
+    ~FlagsKept() {
+      BatDauChay = launched;
+      BatDauDem = counting;
+      DaCoKetQua = decided;
+    }
+  };
 
   // "SingleMode" beside the design's 0 (a race), 1 (solo) and 2 (championship):
   // the launch practice, the start of a solo run again and again, told how it

@@ -238,13 +238,8 @@ Verdict Verify(std::string_view bytes) {
 
   Raced raced;
   {
-    // The race flags are one per thread; leave them as they were found.
-    const bool a = GameConTroller::BatDauChay, b = GameConTroller::BatDauDem,
-               c = GameConTroller::DaCoKetQua;
+    const GameConTroller::FlagsKept keep;
     const bool fits = Race(canon, raced, error);
-    GameConTroller::BatDauChay = a;
-    GameConTroller::BatDauDem = b;
-    GameConTroller::DaCoKetQua = c;
     if (!fits) return Refuse(422, "the control events do not fit the race: " + error);
   }
   if (raced.slip.falseStart) {

@@ -21,18 +21,6 @@ using session::Session;
 
 namespace {
 
-// The race flags are one per thread: the race on screen owns them while its
-// best is played back beside it.
-struct RaceFlagsKept {
-  bool launched = GameConTroller::BatDauChay, counting = GameConTroller::BatDauDem,
-       decided = GameConTroller::DaCoKetQua;
-  ~RaceFlagsKept() {
-    GameConTroller::BatDauChay = launched;
-    GameConTroller::BatDauDem = counting;
-    GameConTroller::DaCoKetQua = decided;
-  }
-};
-
 constexpr double kRunOut = 1.5;  // s of race clock kept past the finish
 // No race takes this long from its load to the line, waiting at the lights
 // included (a pause does not count); a recording whose rider is still not
@@ -44,7 +32,7 @@ constexpr std::size_t kTrackRoom = 120 * 60;
 }  // namespace
 
 bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error) {
-  RaceFlagsKept keep;
+  const GameConTroller::FlagsKept keep;  // the race on screen owns them
   engine::NullLog log;
   engine::MemorySettingsStore store;
   engine::PlaybackAdverts adverts;

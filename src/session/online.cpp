@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/number_text.h"
 #include "engine/replay.h"
+#include "scenes/SceneKit.h"
 #include "session/ghost_run.h"
 #include "session/race_bests.h"
 
@@ -300,6 +301,17 @@ bool BoardNameShape(const std::string& s) {
                      [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
 }
 
+// A board as the player knows it ("Original 1, 201 m"), for what the screen says.
+std::string BoardShown(const std::string& board) {
+  const std::size_t a = board.find('-'), b = board.rfind('-');
+  long long cls = 0, bike = 0;
+  if (!BoardNameShape(board) || !engine::ParseWhole(std::string_view(board).substr(0, a), 0, 3, cls) ||
+      !engine::ParseWhole(std::string_view(board).substr(a + 1, b - a - 1), 0, 99, bike))
+    return board;
+  return scene_kit::BikeShowName(static_cast<int>(cls), static_cast<int>(bike)) +
+         (board.compare(b + 1, std::string::npos, "far") == 0 ? ", 402 m" : ", 201 m");
+}
+
 }  // namespace
 
 std::string BoardName(const BestKey& key) {
@@ -552,11 +564,11 @@ void Online::RunAnswered(const std::string& board, const HttpAnswer& a, double n
       const auto et = json ? j.Num("et_s") : std::nullopt;
       const std::string sent = "Sent: " + engine::FormatF3(et.value_or(0)) + " s";
       if (a.status == 202)
-        status_ = "Run on " + board + " is held for review";
+        status_ = "Your run on " + BoardShown(board) + " is held for review";
       else if (rank)
-        status_ = sent + ", place " + std::to_string(static_cast<int>(*rank)) + " on " + board;
+        status_ = sent + ", place " + std::to_string(static_cast<int>(*rank)) + " on " + BoardShown(board);
       else
-        status_ = sent + " on " + board + " (a quicker run of yours is there)";
+        status_ = sent + " on " + BoardShown(board) + " (a quicker run of yours is there)";
       boards_.erase(board);  // the board has changed
       return;
     }
@@ -574,7 +586,7 @@ void Online::RunAnswered(const std::string& board, const HttpAnswer& a, double n
     case 500:
     default:
       if (a.status >= 400 && a.status < 500) {  // refused for good: 400, 404, 409, 413, 422
-        status_ = "Run on " + board + " not taken: " + ErrorOf(a);
+        status_ = "Your run on " + BoardShown(board) + " not taken: " + ErrorOf(a);
         drop();
         return;
       }

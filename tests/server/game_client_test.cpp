@@ -62,7 +62,7 @@ TEST(GameClient, QueuesOfflineSendsOnceBackReadsTheBoardAndRacesTheRecord) {
   online.SetEnabled(true, now);  // sends what waits
   ASSERT_TRUE(FramesUntil(online, now, [&] { return online.waiting() == 0; })) << online.Status();
   EXPECT_GT(online.device().id, 0);
-  EXPECT_NE(online.Status().find("place 1 on 0-0-near"), std::string::npos) << online.Status();
+  EXPECT_NE(online.Status().find("place 1 on Open 1, 201 m"), std::string::npos) << online.Status();
 
   online.LoadBoard(0, 0, false);
   using State = engine::OnlineBoard::State;

@@ -71,7 +71,7 @@ TEST_F(OnlineTest, SendsNothingUntilTurnedOnThenRegistersAndSendsTheBest) {
   EXPECT_EQ(run.bearer, kSecret);
   online.Frame(3);
   EXPECT_EQ(online.waiting(), 0u);
-  EXPECT_EQ(online.Status(), "Sent: 4.663 s, place 3 on 0-19-near");
+  EXPECT_EQ(online.Status(), "Sent: 4.663 s, place 3 on Open 20, 201 m");
   EXPECT_TRUE(t.started.empty());
 }
 
