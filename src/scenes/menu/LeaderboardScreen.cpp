@@ -37,8 +37,9 @@ void BuildNameKeys(MenuContext& c, GameObject& root, LeaderboardUI& ui, float th
   const float left = (1360 - (kPerRow * thumb + (kPerRow - 1) * kGap)) / 2;
   const std::string chars = LeaderboardUI::kNameKeys;
   for (std::size_t i = 0; i <= chars.size(); ++i) {  // the last key erases
-    const float x = left + static_cast<float>(i % kPerRow) * (thumb + kGap);
-    const float y = 15 + thumb + 12 + static_cast<float>(i / kPerRow) * (thumb + kGap);
+    const std::size_t row = i / kPerRow, column = i % kPerRow;
+    const float x = left + static_cast<float>(column) * (thumb + kGap);
+    const float y = 15 + thumb + 12 + static_cast<float>(row) * (thumb + kGap);
     const bool erase = i == chars.size();
     const std::string caption = erase ? "DEL" : std::string(1, chars[i]);
     const std::string name = erase ? "name_del" : "name_key_" + caption;
