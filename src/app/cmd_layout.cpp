@@ -46,7 +46,7 @@ void Usage(std::FILE* f) {
       "  --size     the screen in CSS px (default 844x390, a phone held sideways)\n"
       "  --dpr      device pixels per CSS px (default 1)\n"
       "  --store    settings file to use (default: a fresh store in memory)\n"
-      "  --desktop  the desktop's screens (a QUIT control); default the browser's\n"
+      "  --desktop  the desktop's screens (a QUIT control, no QUALITY); default the browser's\n"
       "prints one JSON object: \"labels\" (name, text, rect and the letters' box \"ink\"\n"
       "as [x,y,w,h] in CSS px, cap_height and font_px in CSS px), \"controls\" (name,\n"
       "rect, interactable) and \"bikes\" (in a race player and opponent, on a menu screen\n"
@@ -141,6 +141,7 @@ int RunLayoutCommand(int argc, char** argv) {
   engine::LocalAdverts adverts;
   engine::Game game(*store, log, adverts, o.seed);
   game.SetCanQuit(o.canQuit);
+  game.SetQualityChoice(!o.canQuit);  // the browser's settings offer the canvas's quality
   game.SetScreenDensity(static_cast<float>(o.dpr));
   game.playerOptions() = o.player;
   RegisterGameScenes(game);

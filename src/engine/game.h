@@ -102,6 +102,10 @@ class Game {
   // browser page cannot): set by the front end before the first scene loads.
   void SetCanQuit(bool can) { canQuit_ = can; }
   bool canQuit() const { return canQuit_; }
+  // The front end can lower its canvas's resolution (the browser): the
+  // settings screen then offers QUALITY (PlayerOptions::quality).
+  void SetQualityChoice(bool offered) { qualityChoice_ = offered; }
+  bool qualityChoice() const { return qualityChoice_; }
   // A control asked the application to close (the desktop quit question);
   // the front end that can close polls it.
   void RequestQuit() { quitRequested_ = true; }
@@ -149,6 +153,7 @@ class Game {
   bool quit_ = false;
   bool quitRequested_ = false;
   bool canQuit_ = false;
+  bool qualityChoice_ = false;
   int loads_ = 0;
   std::vector<ControlEvent> events_;
 };

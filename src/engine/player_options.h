@@ -4,10 +4,15 @@
 // value or lay out the race controls. Headless runs use the defaults.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace engine {
+
+// How many pixels the browser's canvas holds: as many as the frame rate
+// allows, every device pixel, or one per CSS pixel (a slow phone).
+enum class RenderQuality : std::uint8_t { kAuto, kSharp, kFast };
 
 struct PlayerOptions {
   bool mph = false;       // speeds in mph instead of km/h
@@ -15,6 +20,7 @@ struct PlayerOptions {
   bool mirrored = false;  // race controls swapped left for right (left-handed play)
   bool ghost = true;      // the best run on this bike and distance rides along
   bool online = false;    // new bests go to the online boards, which the game may show
+  RenderQuality quality = RenderQuality::kAuto;  // where the front end offers it (the browser)
 
   bool operator==(const PlayerOptions&) const = default;
 };

@@ -60,6 +60,12 @@ void PlayerSettingsUI::Refresh() {
       t->interactable = !second;
     }
   }
+  for (std::size_t q = 0; q < Quality.size(); ++q)
+    if (engine::Toggle* t = Quality[q]) {
+      const bool lit = static_cast<std::size_t>(o.quality) == q;
+      t->SetIsOnWithoutNotify(lit);
+      t->interactable = !lit;
+    }
 }
 
 void PlayerSettingsUI::Pick(Choice choice, bool second) {
@@ -67,6 +73,12 @@ void PlayerSettingsUI::Pick(Choice choice, bool second) {
   SetSecond(game().playerOptions(), choice, second);
   Refresh();
   if (choice == kOnline) ShowAnswer(second ? kOnlineOff : kOnlineOn);
+}
+
+void PlayerSettingsUI::PickQuality(engine::RenderQuality quality) {
+  if (static_cast<std::size_t>(quality) >= Quality.size()) return;
+  game().playerOptions().quality = quality;
+  Refresh();
 }
 
 void PlayerSettingsUI::Backup(bool importing) {

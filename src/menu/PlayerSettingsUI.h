@@ -1,7 +1,8 @@
 // The player's settings screen: speed and distance units, which side the race
-// controls stand on, the ghost, and the backup controls. Each choice is a pair
-// of toggles with one of them lit; a tap changes game().playerOptions(), which
-// the front end keeps in its own preferences (outside the game's keys).
+// controls stand on, the ghost, the backup controls and, in the browser, the
+// canvas's quality. Each choice is a row of toggles with one of them lit; a
+// tap changes game().playerOptions(), which the front end keeps in its own
+// preferences (outside the game's keys).
 #pragma once
 
 #include <array>
@@ -24,6 +25,9 @@ class PlayerSettingsUI : public engine::Component {
   // Per choice: the toggle of the first way (km/h, metres, right-handed,
   // ghost on, online on) and of the other.
   std::array<engine::Toggle*, kChoices> First{}, Second{};
+  // QUALITY's toggles (AUTO, SHARP, FAST), where the front end offers it
+  // (Game::qualityChoice); none elsewhere.
+  std::array<engine::Toggle*, 3> Quality{};
   // The backup's answer: one line, carried on to a second when it is long.
   engine::Text* Status = nullptr;
   engine::Text* StatusMore = nullptr;
@@ -45,6 +49,8 @@ class PlayerSettingsUI : public engine::Component {
   bool isOpen() const;
   // A toggle of `choice` went on: `second` says which of the pair.
   void Pick(Choice choice, bool second);
+  // A QUALITY toggle went on.
+  void PickQuality(engine::RenderQuality quality);
   // EXPORT (false) or IMPORT (true): asks the front end and shows its answer.
   // A good import reloads the menu (the front end does): the answer is then
   // handed to the menu being built, which opens its settings with it.

@@ -248,6 +248,176 @@ void Renderer::DrawStreaks(engine::Scene&) {
     }
 }
 
+bool Renderer::IsScenery(std::string_view k) {
+  return k == "tree" || k == "building" || k == "stand" || k == "marker" || k == "billboard" ||
+         k == "tree_post" || k == "ground";
+}
+
+void Renderer::Scenery(const GameObject& o, const engine::Visual& v, const Placement& xf,
+                       SceneryPart part) {
+  const Vec3 s = v.size;
+  const std::string& k = v.kind;
+  const bool model = part == kSceneryModel, extras = part == kSceneryExtras;
+  if (k == "ground") {
+    if (!model) return;
+    // Bands across the field give a sense of speed.
+    const float band = 30;
+    float z0 = -s.z / 2, x = s.x / 2, top = s.y / 2;
+    int n = std::max(1, static_cast<int>(s.z / band));
+    float step = s.z / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+      float a = z0 + step * static_cast<float>(i), b = a + step;
+      Vec3 q[4] = {xf.Apply({-x, top, a}), xf.Apply({x, top, a}), xf.Apply({x, top, b}),
+                   xf.Apply({-x, top, b})};
+      FaceWithNormal(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.92f : 1.0f), kGround, false, true);
+    }
+    return;
+  }
+  if (k == "tree_post") {
+    if (!model) return;
+    Box(xf, {0, s.y / 2, 0}, s, v.color);
+    // Housing plate behind the lamps, a foot, and the stage lights' bar on top.
+    Box(xf, {0, s.y * 0.62f, 0.12f}, {s.x * 2.2f, s.y * 0.78f, 0.08f}, Mul(v.color, 1.3f));
+    Box(xf, {0, 0.05f, 0}, {s.x * 3, 0.1f, s.x * 3}, Mul(v.color, 0.8f));
+    Box(xf, {0, s.y * 1.02f, 0.05f}, {s.x * 3.2f, s.y * 0.05f, 0.12f}, Mul(v.color, 1.6f));
+    return;
+  }
+  if (k == "marker") {
+    float legH = 1.0f;
+    Vec3 c{0, legH + s.y / 2, 0};
+    if (model) {
+      Color post{90, 90, 96, 255};
+      Box(xf, {-s.x * 0.35f, legH / 2, 0}, {0.08f, legH, 0.08f}, post);
+      Box(xf, {s.x * 0.35f, legH / 2, 0}, {0.08f, legH, 0.08f}, post);
+      Box(xf, c, s, v.color);
+    } else if (extras) {
+      Color ink{20, 20, 30, 255};
+      TextQuad(xf, {0, c.y, -s.z / 2}, s.x * 0.9f, s.y * 0.7f, v.label, ink, false);
+      TextQuad(xf, {0, c.y, s.z / 2}, s.x * 0.9f, s.y * 0.7f, v.label, ink, true);
+    }
+    return;
+  }
+  if (k == "billboard") {
+    std::uint32_t hsh = Hash(v.label);
+    Color face = Mul(Palette(static_cast<int>(hsh % 7)), 1.0f);
+    if (model) {
+      // Origin at the board's centre; legs down to the ground.
+      float leg = std::max(0.0f, xf.p.y / std::max(0.01f, xf.s.y) - s.y / 2);
+      Color post{70, 70, 78, 255};
+      for (float lx : {-s.x * 0.35f, s.x * 0.35f})
+        Box(xf, {lx, -s.y / 2 - leg / 2, 0}, {0.25f, leg, 0.25f}, post);
+      Box(xf, {}, {s.x + 0.3f, s.y + 0.3f, s.z}, Mul(v.color, 0.35f));
+      Box(xf, {}, {s.x, s.y, s.z + 0.02f}, face);
+    } else if (extras) {
+      Color ink = (face.r + face.g + face.b > 500) ? Color{20, 20, 30, 255} : Color{255, 255, 255, 255};
+      TextQuad(xf, {0, 0, -s.z / 2 - 0.02f}, s.x * 0.92f, s.y * 0.6f, v.label, ink, false);
+      TextQuad(xf, {0, 0, s.z / 2 + 0.02f}, s.x * 0.92f, s.y * 0.6f, v.label, ink, true);
+    }
+    return;
+  }
+  if (k == "building") {
+    if (model) {
+      Box(xf, {}, s, v.color);
+      Box(xf, {0, s.y / 2 + 0.25f, 0}, {s.x * 1.02f, 0.5f, s.z * 1.02f}, Mul(v.color, 0.6f));
+    } else if (part == kSceneryNear) {
+      // Windows on the long sides; a few catch the low sun.
+      std::uint32_t hsh = Hash(o.name, static_cast<std::uint32_t>(std::lround(xf.p.z)));
+      int cols = std::max(1, static_cast<int>(s.z / 4)), rows = std::max(1, static_cast<int>(s.y / 4));
+      for (float side : {-1.0f, 1.0f})
+        for (int r = 0; r < rows; ++r)
+          for (int c = 0; c < cols; ++c) {
+            const std::uint32_t wh = Mix32(hsh + static_cast<std::uint32_t>(r * 131 + c * 7) +
+                                           (side > 0 ? 977u : 0u));
+            Color glass = (wh & 7) == 0 ? Color{230, 200, 140, 255}
+                          : (wh & 1)    ? Color{60, 80, 110, 255}
+                                        : Color{90, 110, 140, 255};
+            float zc = -s.z / 2 + (static_cast<float>(c) + 0.5f) * s.z / static_cast<float>(cols);
+            float yc = -s.y / 2 + (static_cast<float>(r) + 0.6f) * s.y / static_cast<float>(rows);
+            float x = side * (s.x / 2 + 0.03f);
+            Vec3 q[4] = {xf.Apply({x, yc - 0.8f, zc - 0.9f}), xf.Apply({x, yc + 0.8f, zc - 0.9f}),
+                         xf.Apply({x, yc + 0.8f, zc + 0.9f}), xf.Apply({x, yc - 0.8f, zc + 0.9f})};
+            Vec3 n = (xf.r * Vec3{side, 0, 0}).Normalized();
+            FaceWithNormal(q, 4, n, glass, kSolid, true, (wh & 7) != 0, -0.3f);
+          }
+    }
+    return;
+  }
+  if (k == "tree") {
+    // Origin at the tree's middle.
+    float h = s.y;
+    if (model) {
+      Beam(xf, {0, -h / 2, 0}, {0, -h / 2 + h * 0.35f, 0}, s.x * 0.15f, s.x * 0.15f, {100, 70, 40, 255});
+      Cone(xf, {0, -h / 2 + h * 0.25f, 0}, s.x * 0.5f, h * 0.5f, 6, v.color);
+      Cone(xf, {0, -h / 2 + h * 0.5f, 0}, s.x * 0.38f, h * 0.5f, 6, Mul(v.color, 1.15f));
+    } else if (extras) {
+      // A soft shadow at the foot; the long one thrown by the sun only near the camera.
+      const float dist = Vec3::Distance(xf.p, view_.position);
+      if (dist < 140)
+        ShadowUnder(xf.Apply({0, -h / 2, 0}), {0, 0, 1}, s.x * 0.55f, s.x * 0.55f, dist < 70 ? h * 0.8f : 0);
+    }
+    return;
+  }
+  if (k == "stand") {
+    if (!model) return;
+    // Tiers rising away from the strip (front = local +z), a crowd on each.
+    const int tiers = 3;
+    float depth = s.z / tiers;
+    for (int i = 0; i < tiers; ++i) {
+      float hgt = s.y * static_cast<float>(i + 1) / tiers;
+      float zc = s.z / 2 - depth * (static_cast<float>(i) + 0.5f);
+      Box(xf, {0, -s.y / 2 + hgt / 2, zc}, {s.x, hgt, depth}, Mul(v.color, 1.0f - 0.08f * i));
+      int people = static_cast<int>(s.x / 1.1f);
+      for (int p = 0; p < people; ++p) {
+        std::uint32_t hsh = Hash(o.name, static_cast<std::uint32_t>(p * 31 + i * 7 + 1));
+        float px = -s.x / 2 + (static_cast<float>(p) + 0.5f) * s.x / static_cast<float>(people);
+        Box(xf, {px, -s.y / 2 + hgt + 0.35f, zc}, {0.5f, 0.7f, 0.4f}, Palette(static_cast<int>(hsh % 9)));
+      }
+    }
+    Box(xf, {0, s.y / 2 + 2.2f, -s.z / 2 + 0.2f}, {s.x, 0.2f, 0.2f}, {60, 60, 70, 255});
+    Box(xf, {0, s.y / 2 + 2.3f, 0}, {s.x, 0.1f, s.z}, {200, 40, 40, 255});
+    return;
+  }
+}
+
+const Renderer::StillModel* Renderer::StillOf(const GameObject& o, const engine::Visual& v,
+                                              const Placement& xf) {
+  if (!stillsOn_ || mirror_ || hull_) return nullptr;
+  auto it = stills_.find(&o);
+  if (it == stills_.end()) return nullptr;  // not there when the scene was: drawn afresh
+  StillModel& m = it->second;
+  // The stand's crowd follows its name, the board's face its label.
+  const std::uint32_t key = v.kind == "stand" ? Hash(o.name) : v.kind == "billboard" ? Hash(v.label) : 0;
+  const bool same = m.xf.p == xf.p && m.xf.r.x == xf.r.x && m.xf.r.y == xf.r.y &&
+                    m.xf.r.z == xf.r.z && m.xf.r.w == xf.r.w && m.xf.s == xf.s &&
+                    m.size == v.size && m.color == v.color && m.key == key;
+  if (m.made && same) return &m;
+  constexpr int kMovesKept = 2;
+  if (m.changes > kMovesKept) return nullptr;
+  if (m.made) {
+    ++m.changes;
+    ++stillStats_.remade;
+  }
+  m = {xf, v.size, v.color, key, static_cast<std::uint32_t>(stillFaces_.size()), 0, 0, m.changes,
+       false};
+  const size_t points = stillPoints_.size();
+  keeping_ = true;
+  keptTooMany_ = false;
+  Scenery(o, v, xf, kSceneryModel);
+  const auto model = static_cast<std::uint32_t>(stillFaces_.size()) - m.first;
+  Scenery(o, v, xf, kSceneryNear);
+  keeping_ = false;
+  if (keptTooMany_) {
+    stillFaces_.resize(m.first);
+    stillPoints_.resize(points);
+    m.changes = kMovesKept + 1;  // no room: drawn afresh from now on
+    return nullptr;
+  }
+  m.model = model;
+  m.near = static_cast<std::uint32_t>(stillFaces_.size()) - m.first - model;
+  m.made = true;
+  return &m;
+}
+
 void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, double) {
   Placement xf = DrawnPlacement(o);
   const Vec3 s = v.size;
@@ -264,18 +434,16 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
       return;
   }
 
-  if (k == "ground") {
-    // Bands across the field give a sense of speed.
-    const float band = 30;
-    float z0 = -s.z / 2, x = s.x / 2, top = s.y / 2;
-    int n = std::max(1, static_cast<int>(s.z / band));
-    float step = s.z / static_cast<float>(n);
-    for (int i = 0; i < n; ++i) {
-      float a = z0 + step * static_cast<float>(i), b = a + step;
-      Vec3 q[4] = {xf.Apply({-x, top, a}), xf.Apply({x, top, a}), xf.Apply({x, top, b}),
-                   xf.Apply({-x, top, b})};
-      FaceWithNormal(q, 4, {0, 1, 0}, Mul(v.color, (i & 1) ? 0.92f : 1.0f), kGround, false, true);
+  if (IsScenery(k)) {
+    // Within reach of the camera a building shows its windows.
+    const bool near = k == "building" && Vec3::Distance(xf.p, view_.position) < 220;
+    if (const StillModel* m = StillOf(o, v, xf)) {
+      DrawStill(*m, near);
+    } else {
+      Scenery(o, v, xf, kSceneryModel);
+      if (near) Scenery(o, v, xf, kSceneryNear);
     }
+    Scenery(o, v, xf, kSceneryExtras);
     return;
   }
   if (k == "showroom") return DrawShowroom(xf, v);
@@ -318,99 +486,6 @@ void Renderer::DrawObject(GameObject& o, const engine::Visual& v, bool shown, do
     return;
   }
   if (k == "lamp") return DrawLamp(xf, v, shown);
-  if (k == "tree_post") {
-    Box(xf, {0, s.y / 2, 0}, s, v.color);
-    // Housing plate behind the lamps, a foot, and the stage lights' bar on top.
-    Box(xf, {0, s.y * 0.62f, 0.12f}, {s.x * 2.2f, s.y * 0.78f, 0.08f}, Mul(v.color, 1.3f));
-    Box(xf, {0, 0.05f, 0}, {s.x * 3, 0.1f, s.x * 3}, Mul(v.color, 0.8f));
-    Box(xf, {0, s.y * 1.02f, 0.05f}, {s.x * 3.2f, s.y * 0.05f, 0.12f}, Mul(v.color, 1.6f));
-    return;
-  }
-  if (k == "marker") {
-    float legH = 1.0f;
-    Color post{90, 90, 96, 255};
-    Box(xf, {-s.x * 0.35f, legH / 2, 0}, {0.08f, legH, 0.08f}, post);
-    Box(xf, {s.x * 0.35f, legH / 2, 0}, {0.08f, legH, 0.08f}, post);
-    Vec3 c{0, legH + s.y / 2, 0};
-    Box(xf, c, s, v.color);
-    Color ink{20, 20, 30, 255};
-    TextQuad(xf, {0, c.y, -s.z / 2}, s.x * 0.9f, s.y * 0.7f, v.label, ink, false);
-    TextQuad(xf, {0, c.y, s.z / 2}, s.x * 0.9f, s.y * 0.7f, v.label, ink, true);
-    return;
-  }
-  if (k == "billboard") {
-    // Origin at the board's centre; legs down to the ground.
-    float leg = std::max(0.0f, xf.p.y / std::max(0.01f, xf.s.y) - s.y / 2);
-    Color post{70, 70, 78, 255};
-    for (float lx : {-s.x * 0.35f, s.x * 0.35f})
-      Box(xf, {lx, -s.y / 2 - leg / 2, 0}, {0.25f, leg, 0.25f}, post);
-    Box(xf, {}, {s.x + 0.3f, s.y + 0.3f, s.z}, Mul(v.color, 0.35f));
-    std::uint32_t hsh = Hash(v.label);
-    Color face = Mul(Palette(static_cast<int>(hsh % 7)), 1.0f);
-    Box(xf, {}, {s.x, s.y, s.z + 0.02f}, face);
-    Color ink = (face.r + face.g + face.b > 500) ? Color{20, 20, 30, 255} : Color{255, 255, 255, 255};
-    TextQuad(xf, {0, 0, -s.z / 2 - 0.02f}, s.x * 0.92f, s.y * 0.6f, v.label, ink, false);
-    TextQuad(xf, {0, 0, s.z / 2 + 0.02f}, s.x * 0.92f, s.y * 0.6f, v.label, ink, true);
-    return;
-  }
-  if (k == "building") {
-    Box(xf, {}, s, v.color);
-    Box(xf, {0, s.y / 2 + 0.25f, 0}, {s.x * 1.02f, 0.5f, s.z * 1.02f}, Mul(v.color, 0.6f));
-    float dist = Vec3::Distance(xf.p, view_.position);
-    if (dist < 220) {
-      // Windows on the long sides; a few catch the low sun.
-      std::uint32_t hsh = Hash(o.name, static_cast<std::uint32_t>(std::lround(xf.p.z)));
-      int cols = std::max(1, static_cast<int>(s.z / 4)), rows = std::max(1, static_cast<int>(s.y / 4));
-      for (float side : {-1.0f, 1.0f})
-        for (int r = 0; r < rows; ++r)
-          for (int c = 0; c < cols; ++c) {
-            const std::uint32_t wh = Mix32(hsh + static_cast<std::uint32_t>(r * 131 + c * 7) +
-                                           (side > 0 ? 977u : 0u));
-            Color glass = (wh & 7) == 0 ? Color{230, 200, 140, 255}
-                          : (wh & 1)    ? Color{60, 80, 110, 255}
-                                        : Color{90, 110, 140, 255};
-            float zc = -s.z / 2 + (static_cast<float>(c) + 0.5f) * s.z / static_cast<float>(cols);
-            float yc = -s.y / 2 + (static_cast<float>(r) + 0.6f) * s.y / static_cast<float>(rows);
-            float x = side * (s.x / 2 + 0.03f);
-            Vec3 q[4] = {xf.Apply({x, yc - 0.8f, zc - 0.9f}), xf.Apply({x, yc + 0.8f, zc - 0.9f}),
-                         xf.Apply({x, yc + 0.8f, zc + 0.9f}), xf.Apply({x, yc - 0.8f, zc + 0.9f})};
-            Vec3 n = (xf.r * Vec3{side, 0, 0}).Normalized();
-            FaceWithNormal(q, 4, n, glass, kSolid, true, (wh & 7) != 0, -0.3f);
-          }
-    }
-    return;
-  }
-  if (k == "tree") {
-    // Origin at the tree's middle.
-    float h = s.y;
-    Beam(xf, {0, -h / 2, 0}, {0, -h / 2 + h * 0.35f, 0}, s.x * 0.15f, s.x * 0.15f, {100, 70, 40, 255});
-    Cone(xf, {0, -h / 2 + h * 0.25f, 0}, s.x * 0.5f, h * 0.5f, 6, v.color);
-    Cone(xf, {0, -h / 2 + h * 0.5f, 0}, s.x * 0.38f, h * 0.5f, 6, Mul(v.color, 1.15f));
-    // A soft shadow at the foot; the long one thrown by the sun only near the camera.
-    const float dist = Vec3::Distance(xf.p, view_.position);
-    if (dist < 140)
-      ShadowUnder(xf.Apply({0, -h / 2, 0}), {0, 0, 1}, s.x * 0.55f, s.x * 0.55f, dist < 70 ? h * 0.8f : 0);
-    return;
-  }
-  if (k == "stand") {
-    // Tiers rising away from the strip (front = local +z), a crowd on each.
-    const int tiers = 3;
-    float depth = s.z / tiers;
-    for (int i = 0; i < tiers; ++i) {
-      float hgt = s.y * static_cast<float>(i + 1) / tiers;
-      float zc = s.z / 2 - depth * (static_cast<float>(i) + 0.5f);
-      Box(xf, {0, -s.y / 2 + hgt / 2, zc}, {s.x, hgt, depth}, Mul(v.color, 1.0f - 0.08f * i));
-      int people = static_cast<int>(s.x / 1.1f);
-      for (int p = 0; p < people; ++p) {
-        std::uint32_t hsh = Hash(o.name, static_cast<std::uint32_t>(p * 31 + i * 7 + 1));
-        float px = -s.x / 2 + (static_cast<float>(p) + 0.5f) * s.x / static_cast<float>(people);
-        Box(xf, {px, -s.y / 2 + hgt + 0.35f, zc}, {0.5f, 0.7f, 0.4f}, Palette(static_cast<int>(hsh % 9)));
-      }
-    }
-    Box(xf, {0, s.y / 2 + 2.2f, -s.z / 2 + 0.2f}, {s.x, 0.2f, 0.2f}, {60, 60, 70, 255});
-    Box(xf, {0, s.y / 2 + 2.3f, 0}, {s.x, 0.1f, s.z}, {200, 40, 40, 255});
-    return;
-  }
   if (k == "exhaust") {
     // Only a flame glows; grey exhaust is all smoke.
     const Color c = v.color;

@@ -53,6 +53,33 @@ std::uint32_t DepthKey(float depth) {
   return ~bits;  // far first
 }
 
+// Orders keys by their bits from 24 up (the layer, then the depth), equal ones
+// kept in the order they came (by index, the bits below): the order a sort of
+// the whole keys gives, in three counting passes.
+void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare) {
+  constexpr int kBits = 12;
+  constexpr std::uint64_t kMask = (1u << kBits) - 1;
+  const size_t n = keys.size();
+  if (n < 2) return;
+  spare.resize(n);
+  std::uint64_t* src = keys.data();
+  std::uint64_t* dst = spare.data();
+  for (int shift = 24; shift < 60; shift += kBits) {
+    std::array<std::uint32_t, kMask + 1> at{};
+    for (size_t i = 0; i < n; ++i) ++at[(src[i] >> shift) & kMask];
+    if (at[(src[0] >> shift) & kMask] == n) continue;  // alike in these bits
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : at) {
+      const std::uint32_t k = c;
+      c = sum;
+      sum += k;
+    }
+    for (size_t i = 0; i < n; ++i) dst[at[(src[i] >> shift) & kMask]++] = src[i];
+    std::swap(src, dst);
+  }
+  if (src != keys.data()) std::copy(src, src + n, keys.data());
+}
+
 }  // namespace
 
 Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
@@ -62,9 +89,14 @@ Renderer::Renderer(std::unique_ptr<Canvas> canvas, TextSource& text)
   std::string ignored;
   metrics_.Open(ignored);
   pts_.reserve(120000);
-  uvs_.reserve(120000);
+  uvs_.reserve(4000);
   items_.reserve(30000);
+  // A race's scenery comes to about 11,000 faces and 42,000 corners.
+  stillFaces_.reserve(1 << 14);
+  stillPoints_.reserve(1 << 16);
+  images_.reserve(1000);
   keys_.reserve(30000);
+  spareKeys_.reserve(30000);
   bikes_.reserve(64);
   emitters_.reserve(32);
   riders_.reserve(64);
@@ -117,51 +149,87 @@ int Renderer::SidesFor(Vec3 where, float r, int lo, int hi) const {
 void Renderer::Face(const Vec3* w, int n, Vec3 inside, Color c, Layer layer, bool cull, bool lit,
                     float depthBias) {
   if (n < 3 || n > kMaxPoly) return;
-  Vec3 m[kMaxPoly];
   const Vec3* pts = w;
   if (mirror_) {
-    for (int i = 0; i < n; ++i) m[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
+    for (int i = 0; i < n; ++i) mirrored_[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
     inside.y = 2 * floorY_ - inside.y;
-    pts = m;
+    pts = mirrored_.data();
   }
   Vec3 nrm = Vec3::Cross(pts[1] - pts[0], pts[2] - pts[0]);
-  if (nrm.Length() < 1e-12f && n > 3) nrm = Vec3::Cross(pts[2] - pts[0], pts[3] - pts[0]);
+  // A degenerate first corner: the next one gives the normal (the root only near zero).
+  if (n > 3) {
+    const float sq = Vec3::Dot(nrm, nrm);
+    if (sq < 1e-22f && std::sqrt(sq) < 1e-12f) nrm = Vec3::Cross(pts[2] - pts[0], pts[3] - pts[0]);
+  }
   Vec3 centroid{};
   for (int i = 0; i < n; ++i) centroid += pts[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
   if (Vec3::Dot(nrm, centroid - inside) < 0) nrm = -nrm;
-  // A face turned away goes before it costs a square root (FaceN would drop it too).
-  if (cull && !hull_ && Vec3::Dot(nrm, centroid - view_.position) >= 0) return;
-  nrm = nrm.Normalized();
-  const bool wasMirror = mirror_;
-  mirror_ = false;  // already mirrored
-  FaceWithNormal(pts, n, nrm, c, wasMirror ? kReflect : layer, cull, lit, depthBias);
-  mirror_ = wasMirror;
+  if (keeping_) return KeepStill(pts, n, nrm, nrm.Normalized(), centroid, c, layer, cull, lit,
+                                 depthBias, true);
+  // A face Place would drop goes before it costs a square root: turned away,
+  // or for an outline turned towards the camera.
+  const float facing = Vec3::Dot(nrm, centroid - view_.position);
+  if (hull_ ? facing < 0 : (cull && facing >= 0)) return;
+  Place(pts, n, nrm.Normalized(), centroid, c, mirror_ ? kReflect : layer, cull, lit, depthBias,
+        nullptr, nullptr);
 }
 
 void Renderer::FaceWithNormal(const Vec3* w, int n, Vec3 normal, Color c, Layer layer, bool cull,
                               bool lit, float depthBias, const TextImage* image, const Vec2* uv) {
   if (n < 3 || n > kMaxPoly) return;
-  Vec3 m[kMaxPoly];
   if (mirror_) {
-    for (int i = 0; i < n; ++i) m[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
+    for (int i = 0; i < n; ++i) mirrored_[i] = {w[i].x, 2 * floorY_ - w[i].y, w[i].z};
     normal.y = -normal.y;
-    w = m;
+    w = mirrored_.data();
     layer = kReflect;
   }
   Vec3 centroid{};
   for (int i = 0; i < n; ++i) centroid += w[i];
   centroid = centroid * (1.0f / static_cast<float>(n));
+  if (keeping_) {
+    if (image) keptTooMany_ = true;  // text is drawn afresh, never kept
+    return KeepStill(w, n, normal, normal, centroid, c, layer, cull, lit, depthBias, false);
+  }
+  Place(w, n, normal, centroid, c, layer, cull, lit, depthBias, image, uv);
+}
+
+void Renderer::KeepStill(const Vec3* w, int n, Vec3 raw, Vec3 normal, Vec3 centroid, Color c,
+                         Layer layer, bool cull, bool lit, float depthBias, bool tested) {
+  if (stillFaces_.size() == stillFaces_.capacity() ||
+      stillPoints_.size() + static_cast<size_t>(n) > stillPoints_.capacity()) {
+    keptTooMany_ = true;
+    return;
+  }
+  stillFaces_.push_back({raw, normal, centroid, c, static_cast<std::uint32_t>(stillPoints_.size()),
+                         static_cast<std::uint8_t>(n), layer, cull, lit, tested, depthBias});
+  stillPoints_.insert(stillPoints_.end(), w, w + n);
+}
+
+void Renderer::DrawStill(const StillModel& m, bool near) {
+  ++stillStats_.drawn;
+  const std::uint32_t end = m.first + m.model + (near ? m.near : 0);
+  for (std::uint32_t i = m.first; i < end; ++i) {
+    const StillFace& f = stillFaces_[i];
+    // Face's own early cull, on the same numbers it had.
+    if (f.tested && f.cull && Vec3::Dot(f.raw, f.centroid - view_.position) >= 0) continue;
+    Place(stillPoints_.data() + f.first, f.count, f.normal, f.centroid, f.color, f.layer, f.cull,
+          f.lit, f.depthBias, nullptr, nullptr);
+  }
+}
+
+void Renderer::Place(const Vec3* w, int n, Vec3 normal, Vec3 centroid, Color c, Layer layer,
+                     bool cull, bool lit, float depthBias, const TextImage* image, const Vec2* uv) {
   const bool away = Vec3::Dot(normal, centroid - view_.position) >= 0;
   if (hull_ ? !away : (cull && away)) return;
   ViewVertex cam[kMaxPoly];
-  bool anyFront = false, anyNear = false;
+  bool anyFront = false, anyNear = false, allFront = true;
   for (int i = 0; i < n; ++i) {
-    cam[i].p = view_.ToCamera(w[i]);
-    cam[i].u = uv ? uv[i].x : 0;
-    cam[i].v = uv ? uv[i].y : 0;
-    if (cam[i].p.z > view_.nearZ) anyFront = true;
-    if (cam[i].p.z < view_.farZ) anyNear = true;
+    const Vec3 p = view_.ToCamera(w[i]);
+    cam[i] = {p.x, p.y, p.z, uv ? uv[i].x : 0, uv ? uv[i].y : 0};
+    if (p.z > view_.nearZ) anyFront = true;
+    if (p.z < view_.farZ) anyNear = true;
+    if (!(p.z >= view_.nearZ)) allFront = false;
   }
   if (!anyFront || !anyNear) return;
   Color col = hull_ ? hullColour_ : lit ? Shade(c, normal, centroid) : c;
@@ -173,32 +241,35 @@ void Renderer::FaceWithNormal(const Vec3* w, int n, Vec3 normal, Color c, Layer 
     col.a = 255;
   }
   col = Fog(col, Vec3::Distance(centroid, view_.position));
-  Emit(cam, n, col, layer, depthBias, image);
+  Emit(cam, n, allFront, col, layer, depthBias, image);
 }
 
-void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias,
-                    const TextImage* image) {
-  // Clip against the near plane, then project.
-  ViewVertex out[kMaxPoly * 2];
-  int m = 0;
-  const float zn = view_.nearZ;
-  for (int i = 0; i < n; ++i) {
-    const ViewVertex& a = in[i];
-    const ViewVertex& b = in[(i + 1) % n];
-    bool ain = a.p.z >= zn, bin = b.p.z >= zn;
-    if (ain) out[m++] = a;
-    if (ain != bin && m < kMaxPoly * 2) {
-      float t = (zn - a.p.z) / (b.p.z - a.p.z);
-      ViewVertex v;
-      v.p = a.p + (b.p - a.p) * t;
-      v.u = a.u + (b.u - a.u) * t;
-      v.v = a.v + (b.v - a.v) * t;
-      out[m++] = v;
+void Renderer::Emit(const ViewVertex* in, int n, bool allFront, Color c, Layer layer,
+                    float depthBias, const TextImage* image) {
+  // Clip against the near plane (a face wholly in front of it, nearly every
+  // one, is its own clip), then project.
+  ViewVertex clipped[kMaxPoly * 2];
+  const ViewVertex* out = in;
+  int m = n;
+  if (!allFront) {
+    m = 0;
+    const float zn = view_.nearZ;
+    for (int i = 0; i < n; ++i) {
+      const ViewVertex& a = in[i];
+      const ViewVertex& b = in[(i + 1) % n];
+      bool ain = a.z >= zn, bin = b.z >= zn;
+      if (ain) clipped[m++] = a;
+      if (ain != bin && m < kMaxPoly * 2) {
+        float t = (zn - a.z) / (b.z - a.z);
+        clipped[m++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                        a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+      }
     }
+    if (m < 3) return;
+    out = clipped;
   }
-  if (m < 3) return;
   float depth = 0;
-  for (int i = 0; i < m; ++i) depth += out[i].p.Length();
+  for (int i = 0; i < m; ++i) depth += Vec3{out[i].x, out[i].y, out[i].z}.Length();
   depth /= static_cast<float>(m);
 
   // Project, then clip to a guard band round the screen: a vertex just past
@@ -209,7 +280,7 @@ void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias
   SV a[kMaxPoly * 2 + 8], b[kMaxPoly * 2 + 8];
   int na = m;
   for (int i = 0; i < m; ++i) {
-    Vec2 sp = view_.Project(out[i].p);
+    Vec2 sp = view_.Project({out[i].x, out[i].y, out[i].z});
     // A broken transform must not reach the rasteriser as NaN.
     if (!std::isfinite(sp.x) || !std::isfinite(sp.y)) return;
     a[i] = {sp.x, sp.y, out[i].u, out[i].v};
@@ -250,18 +321,20 @@ void Renderer::Emit(ViewVertex* in, int n, Color c, Layer layer, float depthBias
   }
   if (maxX < 0 || maxY < 0 || minX > gw || minY > gh) return;
   const auto first = static_cast<std::uint32_t>(pts_.size());
-  for (int i = 0; i < na; ++i) {
-    pts_.push_back({a[i].x, a[i].y});
-    uvs_.push_back({a[i].u, a[i].v});
-  }
+  for (int i = 0; i < na; ++i) pts_.push_back({a[i].x, a[i].y});
   Item it{};
   it.depth = depth + depthBias;
   it.first = first;
   it.count = static_cast<std::uint16_t>(na);
   it.layer = layer;
-  it.kind = image ? kImage : kFill;
+  it.kind = kFill;
   it.color = SeenThrough(c);
-  if (image) it.image = *image;
+  if (image) {
+    it.kind = kImage;
+    it.image = static_cast<std::uint32_t>(images_.size());
+    images_.push_back({*image, static_cast<std::uint32_t>(uvs_.size())});
+    for (int i = 0; i < na; ++i) uvs_.push_back({a[i].u, a[i].v});
+  }
   items_.push_back(it);
 }
 
@@ -275,7 +348,6 @@ void Renderer::PushBlob(Vec2 c, Vec2 ax, Vec2 ay, float depth, Color col, Soft p
   pts_.push_back(c);
   pts_.push_back(ax);
   pts_.push_back(ay);
-  for (int i = 0; i < 3; ++i) uvs_.push_back({});
   Item it{};
   it.depth = depth;
   it.first = first;
@@ -515,6 +587,13 @@ void Renderer::SyncScene(engine::Game& game) {
   appear_.clear();
   tickPlaces_.clear();
   if (scene_) tickPlaces_.reserve(scene_->objects().size() * 2);
+  stills_.clear();
+  stillStats_ = {};
+  stillFaces_.clear();
+  stillPoints_.clear();
+  if (scene_)
+    for (const auto& o : scene_->objects())
+      if (auto* v = o->GetComponent<engine::Visual>(); v && IsScenery(v->kind)) stills_[o.get()] = {};
   camKnown_ = false;
   camSpeed_ = 0;
   camTravel_ = 0;
@@ -747,22 +826,25 @@ void Renderer::Flush() {
                     static_cast<std::uint64_t>(i & 0xFFFFFF));
     tris += it.kind == kSoft ? 2 : it.count - 2;
   }
-  std::sort(keys_.begin(), keys_.end());
+  SortKeys(keys_, spareKeys_);
   lastTriangles_ = tris;
   for (std::uint64_t k : keys_) {
     const Item& it = items_[static_cast<size_t>(k & 0xFFFFFF)];
     const Vec2* p = pts_.data() + it.first;
     switch (it.kind) {
       case kFill: canvas_->Polygon(p, it.count, it.color); break;
-      case kImage:
-        canvas_->ImagePolygon(p, uvs_.data() + it.first, it.count, it.image, it.color);
+      case kImage: {
+        const ImageRef& im = images_[it.image];
+        canvas_->ImagePolygon(p, uvs_.data() + im.uvFirst, it.count, im.image, it.color);
         break;
+      }
       case kSoft: canvas_->Blob(p[0], p[1], p[2], it.color, it.soft); break;
     }
   }
   pts_.clear();
   uvs_.clear();
   items_.clear();
+  images_.clear();
 }
 
 void Renderer::DrawSky(int w, int h, Color farGround) {
@@ -805,6 +887,7 @@ void Renderer::DrawSky(int w, int h, Color farGround) {
 
 void Renderer::Draw3D(engine::Game& game, int w, int h) {
   engine::Scene& scene = *game.scene();
+  stillStats_.drawn = 0;
   const engine::Camera* cam = nullptr;
   for (const auto& o : scene.objects())
     if (o->alive() && o->activeInHierarchy())

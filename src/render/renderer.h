@@ -80,6 +80,15 @@ class Renderer {
   // pixels per CSS px.
   static engine::Rect AdvertCloseRect(int w, int h, float density);
 
+  // Scenery's models kept from frame to frame (on) or made afresh every
+  // frame (off): the same picture, for a test that compares the two.
+  void KeepStillModels(bool on) { stillsOn_ = on; }
+  struct StillStats {
+    int drawn = 0;   // models drawn from what was kept, the last frame
+    int remade = 0;  // models made again because their object changed, since the scene came
+  };
+  const StillStats& stillStats() const { return stillStats_; }
+
   // Triangles the last frame's 3D view came to (a polygon of n points is n - 2).
   int lastTriangles() const { return lastTriangles_; }
   bool softwareCanvas() const { return canvas_->software(); }
@@ -161,25 +170,51 @@ class Renderer {
   enum Kind : std::uint8_t { kFill, kImage, kSoft };
   struct Item {
     float depth;
-    std::uint32_t first;  // into pts_ (and uvs_ for text images)
+    std::uint32_t first;  // into pts_
     std::uint16_t count;
     Layer layer;
     Kind kind;
     Soft soft;
     engine::Color color;
+    std::uint32_t image;  // a text image: into images_, its texture coordinates into uvs_
+  };
+  struct ImageRef {
     TextImage image;
+    std::uint32_t uvFirst;
   };
+  // A point in camera space with its texture coordinates; plain floats, so a
+  // face's scratch room is not zeroed for every face.
   struct ViewVertex {
-    engine::Vec3 p;
-    float u, v;
+    float x, y, z, u, v;
   };
-  void Emit(ViewVertex* in, int n, engine::Color c, Layer layer, float depthBias,
-            const TextImage* image);
+  // A face whose world normal and centroid are known: culled, lit, hazed and
+  // handed to Emit.
+  void Place(const engine::Vec3* w, int n, engine::Vec3 normal, engine::Vec3 centroid,
+             engine::Color c, Layer layer, bool cull, bool lit, float depthBias,
+             const TextImage* image, const engine::Vec2* uv);
+  void Emit(const ViewVertex* in, int n, bool allFront, engine::Color c, Layer layer,
+            float depthBias, const TextImage* image);
   void PushBlob(engine::Vec2 c, engine::Vec2 ax, engine::Vec2 ay, float depth, engine::Color col,
                 Soft profile, Layer layer);
   void Draw3D(engine::Game& game, int w, int h);
   void DrawSky(int w, int h, engine::Color farGround);
   void DrawObject(engine::GameObject& o, const engine::Visual& v, bool shown, double t);
+  // Scenery (trees, buildings, stands, boards, the ground): its model, made
+  // the same every frame, kept in world space after its first frame; what
+  // depends on the view (windows near the camera, shadows, text) is drawn
+  // afresh.
+  enum SceneryPart { kSceneryModel, kSceneryNear, kSceneryExtras };
+  static bool IsScenery(std::string_view kind);
+  void Scenery(const engine::GameObject& o, const engine::Visual& v, const Placement& xf,
+               SceneryPart part);
+  struct StillModel;
+  const StillModel* StillOf(const engine::GameObject& o, const engine::Visual& v,
+                            const Placement& xf);
+  void DrawStill(const StillModel& m, bool near);
+  // While a still model is made: a face kept instead of placed.
+  void KeepStill(const engine::Vec3* w, int n, engine::Vec3 raw, engine::Vec3 normal,
+                 engine::Vec3 centroid, engine::Color c, Layer layer, bool cull, bool lit,
+                 float depthBias, bool tested);
   void DrawShowroom(const Placement& xf, const engine::Visual& v);
   void DrawBike(const Placement& xf, const engine::Visual& v, engine::GameObject& o);
   void DrawWheel(const Placement& axle, float radius, float width, int cls, engine::Color paint,
@@ -243,7 +278,11 @@ class Renderer {
   }
   std::vector<engine::Vec2> pts_, uvs_;
   std::vector<Item> items_;
-  std::vector<std::uint64_t> keys_;
+  std::vector<ImageRef> images_;
+  // A face seen in the showroom's floor, mirrored (made once: zeroing room
+  // for a face on every face cost more than the face).
+  std::array<engine::Vec3, Canvas::kMaxPoints / 2> mirrored_{};
+  std::vector<std::uint64_t> keys_, spareKeys_;
   std::vector<engine::GameObject*> bikes_;   // shown bike models this frame
   std::vector<engine::GameObject*> riders_;  // shown rider models this frame
   int lastTriangles_ = 0;
@@ -302,6 +341,34 @@ class Renderer {
     engine::Quat r0, r1;
   };
   std::unordered_map<const engine::GameObject*, TickPlaces> tickPlaces_;
+  // Still models: a face as Face or FaceWithNormal would place it.
+  struct StillFace {
+    engine::Vec3 raw, normal, centroid;  // raw: Face's own (not unit) normal, for its early cull
+    engine::Color color;
+    std::uint32_t first;  // into stillPoints_
+    std::uint8_t count;
+    Layer layer;
+    bool cull, lit, tested;  // tested: made by Face, which culls before placing
+    float depthBias;
+  };
+  struct StillModel {
+    Placement xf;  // what it was made from
+    engine::Vec3 size;
+    engine::Color color;
+    std::uint32_t key = 0;  // the name or label its model reads, hashed
+    std::uint32_t first = 0, model = 0, near = 0;  // faces: the model's, then the near ones
+    std::uint8_t changes = 0;  // made again this often: past a few it moves, drawn afresh
+    bool made = false;
+  };
+  // A slot for every scenery object, made when the scene changes; the faces'
+  // room is reserved once, so making a model allocates nothing.
+  std::unordered_map<const engine::GameObject*, StillModel> stills_;
+  std::vector<StillFace> stillFaces_;
+  std::vector<engine::Vec3> stillPoints_;
+  bool keeping_ = false;      // making a still model
+  bool keptTooMany_ = false;  // its faces did not fit the room
+  bool stillsOn_ = true;
+  StillStats stillStats_;
   float tickFraction_ = 1;
 };
 

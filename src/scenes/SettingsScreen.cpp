@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/game.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
@@ -23,16 +24,22 @@ constexpr Color kButton{40, 48, 66, 230};
 constexpr Color kToggle{30, 80, 120, 230};
 constexpr Vec2 kTopLeft{0, 0}, kTop{0.5f, 0};
 
-// Two columns of choices, each a caption over its two controls, three rows
-// down: the panel fits a phone's 800 reference units with a row to spare.
-constexpr float kRowTop = 124, kRowStep = 166, kCaptionHeight = 40, kControlHeight = 100;
+// Two columns of choices, each a caption over its controls. Three rows down
+// the panel fits a phone's 800 reference units with a row to spare; four (the
+// browser's QUALITY too) stand closer, their controls still 96 units across
+// (44 CSS px on the smallest phone).
+struct Grid {
+  float rowStep, captionHeight, captionGap, controlHeight, statusTop;
+};
+constexpr Grid kThreeRows{166, 40, 4, 100, 624}, kFourRows{136, 36, 2, 96, 668};
+constexpr float kRowTop = 124;
 constexpr float kColumnX = 40, kColumnStep = 660, kControlWidth = 300, kControlGap = 20;
-constexpr float kStatusTop = 624, kStatusHeight = 44;
+constexpr float kStatusHeight = 44;
 
-Vec2 Spot(int slot) {
+Vec2 Spot(const Grid& g, int slot) {
   const int column = slot % 2, row = slot / 2;
   return {kColumnX + kColumnStep * static_cast<float>(column),
-          kRowTop + kRowStep * static_cast<float>(row)};
+          kRowTop + g.rowStep * static_cast<float>(row)};
 }
 
 GameObject& Plate(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 at,
@@ -46,17 +53,18 @@ GameObject& Plate(engine::Scene& s, const std::string& name, GameObject& parent,
   return o;
 }
 
-void Caption(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 at,
-             const char* text) {
+void Caption(engine::Scene& s, const std::string& name, GameObject& parent, const Grid& g,
+             int slot, const char* text) {
   GameObject& o = scene_kit::Obj(s, name.c_str(), &parent);
-  Rect(o, kTopLeft, kTopLeft, {at.x + 4, at.y}, {2 * kControlWidth + kControlGap, kCaptionHeight});
+  const Vec2 at = Spot(g, slot);
+  Rect(o, kTopLeft, kTopLeft, {at.x + 4, at.y}, {2 * kControlWidth + kControlGap, g.captionHeight});
   scene_kit::Label(o, text, 32, kDim, false, engine::TextAlign::Left);
 }
 
 // The two controls of the choice in `slot`, under its caption.
-Vec2 ControlAt(int slot, bool second) {
-  const Vec2 at = Spot(slot);
-  return {at.x + (second ? kControlWidth + kControlGap : 0), at.y + kCaptionHeight + 4};
+Vec2 ControlAt(const Grid& g, int slot, bool second) {
+  const Vec2 at = Spot(g, slot);
+  return {at.x + (second ? kControlWidth + kControlGap : 0), at.y + g.captionHeight + g.captionGap};
 }
 
 }  // namespace
@@ -85,13 +93,17 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
     if (back) clicks->BackPlay();
     else clicks->ChosePlay();
   };
-  Plate(s, "settings_back", panel, {30, 16}, {260, kControlHeight}, "BACK", kButton)
+  Plate(s, "settings_back", panel, {30, 16}, {260, kThreeRows.controlHeight}, "BACK", kButton)
       .AddComponent<engine::Button>()
       .onRelease.push_back([&ui, click] {
         click(true);
         ui.Close();
       });
 
+  // The choices, BACKUP and, where the canvas can follow it, QUALITY.
+  const bool quality = s.game().qualityChoice();
+  const int slots = PlayerSettingsUI::kChoices + 1 + (quality ? 1 : 0);
+  const Grid& g = (slots + 1) / 2 > 3 ? kFourRows : kThreeRows;
   struct Row {
     const char* name;
     const char* caption;
@@ -109,11 +121,11 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
   };
   for (int i = 0; i < PlayerSettingsUI::kChoices; ++i) {
     const Row& r = rows[i];
-    Caption(s, std::string("settings_") + r.name + "_caption", panel, Spot(i), r.caption);
+    Caption(s, std::string("settings_") + r.name + "_caption", panel, g, i, r.caption);
     const auto choice = static_cast<PlayerSettingsUI::Choice>(i);
     for (bool second : {false, true}) {
-      GameObject& o = Plate(s, second ? r.secondName : r.firstName, panel, ControlAt(i, second),
-                            {kControlWidth, kControlHeight}, second ? r.second : r.first, kToggle);
+      GameObject& o = Plate(s, second ? r.secondName : r.firstName, panel, ControlAt(g, i, second),
+                            {kControlWidth, g.controlHeight}, second ? r.second : r.first, kToggle);
       auto& t = o.AddComponent<engine::Toggle>();
       (second ? ui.Second : ui.First)[static_cast<size_t>(i)] = &t;
       t.onValueChanged.push_back([&ui, click, choice, second](bool on) {
@@ -126,22 +138,49 @@ PlayerSettingsUI& BuildSettingsScreen(engine::Scene& s, GameObject& parent, Vec2
 
   // Backup: the front end writes or reads the whole store; its answer shows below.
   const int slot = PlayerSettingsUI::kChoices;
-  Caption(s, "settings_save_caption", panel, Spot(slot), "BACKUP");
+  Caption(s, "settings_save_caption", panel, g, slot, "BACKUP");
   for (bool importing : {false, true}) {
-    Plate(s, importing ? "settings_import" : "settings_export", panel, ControlAt(slot, importing),
-          {kControlWidth, kControlHeight}, importing ? "IMPORT" : "EXPORT", kButton)
+    Plate(s, importing ? "settings_import" : "settings_export", panel, ControlAt(g, slot, importing),
+          {kControlWidth, g.controlHeight}, importing ? "IMPORT" : "EXPORT", kButton)
         .AddComponent<engine::Button>()
         .onRelease.push_back([&ui, click, importing] {
           click(false);
           ui.Backup(importing);
         });
   }
+  // Where the canvas can hold fewer pixels (the browser): a slow phone asks for fewer.
+  if (quality) {
+    const int at = slot + 1;
+    Caption(s, "settings_quality_caption", panel, g, at, "QUALITY");
+    struct Way {
+      engine::RenderQuality quality;
+      const char* name;
+      const char* label;
+    };
+    constexpr Way kWays[] = {{engine::RenderQuality::kAuto, "settings_quality_auto", "AUTO"},
+                             {engine::RenderQuality::kSharp, "settings_quality_sharp", "SHARP"},
+                             {engine::RenderQuality::kFast, "settings_quality_fast", "FAST"}};
+    constexpr float kWidth = (2 * kControlWidth - kControlGap) / 3;
+    for (std::size_t i = 0; i < ui.Quality.size(); ++i) {
+      const Way& w = kWays[i];
+      Vec2 where = ControlAt(g, at, false);
+      where.x += static_cast<float>(i) * (kWidth + kControlGap);
+      auto& t = Plate(s, w.name, panel, where, {kWidth, g.controlHeight}, w.label, kToggle)
+                    .AddComponent<engine::Toggle>();
+      ui.Quality[i] = &t;
+      t.onValueChanged.push_back([&ui, click, q = w.quality](bool on) {
+        if (!on) return;
+        click(false);
+        ui.PickQuality(q);
+      });
+    }
+  }
   // Two lines: a refusal names the line of the file and what is wrong with it.
   GameObject& status = scene_kit::Obj(s, "settings_status", &panel);
-  Rect(status, kTopLeft, kTopLeft, {50, kStatusTop}, {1260, kStatusHeight});
+  Rect(status, kTopLeft, kTopLeft, {50, g.statusTop}, {1260, kStatusHeight});
   ui.Status = &scene_kit::Label(status, "", 30, kWhite, false);
   GameObject& more = scene_kit::Obj(s, "settings_status_more", &panel);
-  Rect(more, kTopLeft, kTopLeft, {50, kStatusTop + kStatusHeight}, {1260, kStatusHeight});
+  Rect(more, kTopLeft, kTopLeft, {50, g.statusTop + kStatusHeight}, {1260, kStatusHeight});
   ui.StatusMore = &scene_kit::Label(more, "", 30, kWhite, false);
 
   root.SetActive(false);

@@ -4,7 +4,8 @@
 // "settings_ghost_on" / "settings_ghost_off", "settings_online_on" /
 // "settings_online_off", "settings_export",
 // "settings_import"; the backup's answer goes on "settings_status" (and on
-// "settings_status_more" when it is long).
+// "settings_status_more" when it is long). Where the game offers the
+// canvas's quality: "settings_quality_auto" / "_sharp" / "_fast".
 #pragma once
 
 #include "engine/math.h"

@@ -35,7 +35,7 @@ inline const std::vector<MenuScreen>& MenuScreens() {
       {"settings", {"btn_settings"}},
       {"settings, every second choice",
        {"btn_settings", "settings_mph", "settings_feet", "settings_left", "settings_ghost_off",
-        "settings_export"}},
+        "settings_quality_fast", "settings_export"}},
       {"settings, ONLINE on and what it sends", {"btn_settings", "settings_online_on"}},
       {"leaderboard, no boards here", {"btn_leaderboard"}},
       {"leaderboard, choosing a name",

@@ -59,6 +59,7 @@ constexpr double kTurnSteps[] = {0, 2.5, 2.5, 2.5, 2.5};
 TEST_F(layoutMenu, EveryMenuScreenFitsAPhone) {
   for (const testing_support::MenuScreen& sc : testing_support::MenuScreens()) {
     h.game.SetCanQuit(sc.desktop);
+    h.game.SetQualityChoice(!sc.desktop);  // the browser offers the canvas's quality
     Equip();
     h.game.LoadScene("MenuGame");
     h.Ticks(2);

@@ -273,7 +273,8 @@ TEST_F(menuScreens, ControlsFitAndDoNotOverlapOnEveryAspect) {
 // The control list the driver's users read (docs/controls.md) names real,
 // tappable controls.
 TEST_F(menuScreens, EveryDocumentedControlExists) {
-  g.game.SetCanQuit(true);  // the desktop's menu, which has the quit question too
+  g.game.SetCanQuit(true);  // the desktop's menu, which has the quit question too,
+  g.game.SetQualityChoice(true);  // and the browser's settings, which have QUALITY
   g.Load("MenuGame", BuildMenuScene);
   g.Ticks(1);
   std::ifstream in(std::string(DRAGBIKE_SOURCE_DIR) + "/docs/controls.md");

@@ -1,6 +1,7 @@
 // The player's settings screen on the main menu: the four choices as lit
-// pairs, the distances the menu names following the units, the backup
-// controls and their status line, and a progress reset keeping the choices.
+// pairs, the browser's quality, the distances the menu names following the
+// units, the backup controls and their status line, and a progress reset
+// keeping the choices.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +69,43 @@ TEST_F(menuSettings, EachChoiceIsAPairWithOneLit) {
   EXPECT_FALSE(options().mph);
   EXPECT_TRUE(ToggleOf("settings_kmh").isOn());
   EXPECT_FALSE(ToggleOf("settings_mph").isOn());
+}
+
+// QUALITY only where the front end can lower its canvas's resolution (the
+// browser): three toggles, one lit, a tap changing the quality alone.
+TEST_F(menuSettings, QualityIsOfferedWhereTheCanvasCanFollowIt) {
+  Tap("btn_settings");
+  EXPECT_EQ(g.scene().Find("settings_quality_fast"), nullptr) << "the desktop's window has no choice";
+  g.game.SetQualityChoice(true);
+  g.Load("MenuGame", BuildMenuScene);
+  g.Ticks(1);
+  Tap("btn_settings");
+  const char* names[] = {"settings_quality_auto", "settings_quality_sharp", "settings_quality_fast"};
+  auto lit = [&] {
+    std::string on;
+    for (const char* n : names)
+      if (ToggleOf(n).isOn()) on += n;
+    return on;
+  };
+  EXPECT_EQ(lit(), "settings_quality_auto") << "the frame rate decides at first";
+  struct Case {
+    const char* tap;
+    engine::RenderQuality quality;
+  } cases[] = {{"settings_quality_fast", engine::RenderQuality::kFast},
+               {"settings_quality_fast", engine::RenderQuality::kFast},  // the lit one stays lit
+               {"settings_quality_sharp", engine::RenderQuality::kSharp},
+               {"settings_quality_auto", engine::RenderQuality::kAuto},
+               {"settings_quality_fast", engine::RenderQuality::kFast}};
+  for (const Case& c : cases) {
+    Tap(c.tap);
+    EXPECT_EQ(options().quality, c.quality) << c.tap;
+    EXPECT_EQ(lit(), c.tap);
+  }
+  EXPECT_EQ(options(), (engine::PlayerOptions{.quality = engine::RenderQuality::kFast}))
+      << "the other choices as they were";
+  Tap("settings_back");
+  Tap("btn_settings");
+  EXPECT_EQ(lit(), "settings_quality_fast") << "reopened";
 }
 
 TEST_F(menuSettings, DistancesTheMenuNamesFollowTheUnits) {

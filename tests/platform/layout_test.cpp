@@ -316,7 +316,8 @@ TEST_F(platformLayout, RaceResultsFitEveryAspect) {
 }
 
 TEST_F(platformLayout, MenuScreensFitEveryAspect) {
-  h.game.SetCanQuit(true);  // the desktop's menu has the most on it
+  h.game.SetCanQuit(true);  // the desktop's menu has the most on it,
+  h.game.SetQualityChoice(true);  // the browser's settings their QUALITY: both at once
   for (const testing_support::MenuScreen& sc : testing_support::MenuScreens()) {
     Equip();  // a screen's taps start from the same store (a garage's browse is stored)
     h.store.SetInt(Keys::HePlayer, 1);

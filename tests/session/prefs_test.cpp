@@ -125,10 +125,12 @@ TEST(sessionPrefs, AFailedWriteIsRetriedOnTheNextChangeNotEveryFrame) {
 }
 
 // The player's settings read back as written; a value that is not 0 or 1
-// (a hand-edited file) leaves that one setting at its default.
+// (the quality: 0 to 2) in a hand-edited file leaves that one setting at its
+// default.
 TEST(sessionPrefs, PlayerSettingsComeBackAndBadValuesReadAsTheDefault) {
   TempDir t;
-  const engine::PlayerOptions changed{true, true, true, false};
+  const engine::PlayerOptions changed{.mph = true, .feet = true, .mirrored = true, .ghost = false,
+                                      .quality = engine::RenderQuality::kFast};
   {
     Prefs p(t.File());
     EXPECT_EQ(session::ReadPlayerOptions(p), engine::PlayerOptions{}) << "fresh: defaults";
@@ -143,6 +145,10 @@ TEST(sessionPrefs, PlayerSettingsComeBackAndBadValuesReadAsTheDefault) {
       {"mph=2\nfeet=yes\nmirrored=1\nghost=0\n", {false, false, true, false}},
       {"mph=1\nfeet=-1\nghost=1.0\n", {true, false, false, true}},
       {"mirrored=\nghost=\n", {}},
+      {"quality=1\n", {.quality = engine::RenderQuality::kSharp}},
+      {"quality=3\nmph=1\n", {.mph = true}},
+      {"quality=-1\n", {}},
+      {"quality=fast\n", {}},
   };
   for (const Case& c : cases) {
     std::ofstream(t.File(), std::ios::trunc) << c.file;

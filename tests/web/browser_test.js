@@ -7,7 +7,8 @@
 // survives a reload, a copy to IndexedDB that aborts and a session that could
 // not read the saved settings; a sound switch just before a reload is kept;
 // the backup is offered as a download and a picked one restored, a damaged
-// one refused; a run raced by touch to its finish is a best kept in
+// one refused; the settings' QUALITY FAST draws one pixel per CSS pixel, kept
+// over a reload; a run raced by touch to its finish is a best kept in
 // IndexedDB with its recording, whose ghost rides the next run after a reload;
 // with the server gone the service worker still starts the game, after a
 // browser restart too, with the setting kept; a new build
@@ -592,6 +593,28 @@ async function main() {
     check(tappedChooser && /^Restored \d+ values from dragbike-save.txt$/.test(tapped) && tappedStatus === tapped,
       'a tap on IMPORT opens the file picker; the picked file\'s answer shows on the settings screen',
       `chooser ${tappedChooser}; ${tapped}; status: ${tappedStatus}`);
+    // QUALITY's FAST: the canvas at one pixel per CSS pixel within a few
+    // frames, kept over a reload; SHARP puts every device pixel back.
+    const canvasWidth = () => page.eval(`document.getElementById('canvas').width`);
+    const syncsQuality = await page.eval('Module.dragbikeSyncs || 0');
+    await tap('settings_quality_fast', 60);
+    await sleep(200);
+    const fastWidth = await canvasWidth();
+    await shot('settings_fast.png');
+    await page.waitFor(`(Module.dragbikeSyncs || 0) > ${syncsQuality}`, 5000, 'the quality copied').catch(() => {});
+    await load('reload');
+    await waitMenu('the menu after the quality changed');
+    await sleep(200);
+    const fastReloaded = await canvasWidth();
+    await tap('btn_settings', 61);
+    const fastLit = (await waitShown('settings_quality_fast', 5000)).value === 1;
+    await tap('settings_quality_sharp', 62);
+    await sleep(200);
+    const sharpWidth = await canvasWidth();
+    check(fastWidth === PHONE.width && fastReloaded === PHONE.width && fastLit &&
+      sharpWidth === PHONE.width * PHONE.deviceScaleFactor,
+      'QUALITY FAST draws one pixel per CSS pixel, kept over a reload; SHARP every device pixel',
+      `canvas ${fastWidth} px wide, after the reload ${fastReloaded} (FAST lit: ${fastLit}), SHARP ${sharpWidth}`);
     await tap('settings_back', 33);
     await tap('btn_race', 34);
     await page.send('Page.setInterceptFileChooserDialog', { enabled: false });

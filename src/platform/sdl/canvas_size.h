@@ -10,13 +10,13 @@
 
 #include <SDL.h>
 
+#include "engine/player_options.h"
+
 namespace sdlfront {
 
-enum class RenderQuality {
-  kAuto,   // the scale follows the frame rate
-  kSharp,  // every device pixel
-  kFast,   // one pixel per CSS pixel
-};
+// Auto: the scale follows the frame rate; sharp: every device pixel; fast:
+// one pixel per CSS pixel. The player's choice (PlayerOptions::quality).
+using engine::RenderQuality;
 
 class CanvasSize {
  public:

@@ -56,7 +56,9 @@ struct Window::State {
   void HandleEvent(const SDL_Event& e);
   void UpdateScreen() {
     int ww = 1, wh = 1, pw = 1, ph = 1;
-    CanvasSize::Page().Follow(window, sdl, lastReal);  // the browser's canvas; nothing on the desktop
+    // The browser's canvas, at the player's quality; nothing on the desktop.
+    CanvasSize::Page().SetQuality(game->playerOptions().quality);
+    CanvasSize::Page().Follow(window, sdl, lastReal);
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     input->SetScreen(pw, ph, static_cast<float>(pw) / static_cast<float>(std::max(1, ww)),
@@ -215,6 +217,8 @@ int Window::Start() {
   s.game = std::make_unique<engine::Game>(*s.store, s.log, s.adverts, seed);
 #ifndef __EMSCRIPTEN__
   s.game->SetCanQuit(true);  // a page cannot close itself; a window can
+#else
+  s.game->SetQualityChoice(true);  // the page's canvas holds the pixels it is given
 #endif
   s.steps = std::make_unique<session::Session>(*s.game);
   s.player->Attach(*s.game, *s.steps);

@@ -140,11 +140,14 @@ EMSCRIPTEN_KEEPALIVE const char* dragbike_import_backup(const char* path, const 
 }
 
 // For the browser test and the page: the render quality (0 auto, 1 sharp,
-// 2 fast; -1 keeps it) and the canvas's pixels per CSS pixel now.
+// 2 fast; -1 keeps it), as the settings' QUALITY sets it (kept in the
+// preferences, followed from the next frame), and the canvas's pixels per CSS
+// pixel now.
 EMSCRIPTEN_KEEPALIVE double dragbike_render_quality(int quality) {
-  sdlfront::CanvasSize& c = sdlfront::CanvasSize::Page();
-  if (quality >= 0 && quality <= 2) c.SetQuality(static_cast<sdlfront::RenderQuality>(quality));
-  return c.ratio();
+  engine::Game* game = window ? window->game() : nullptr;
+  if (game && quality >= 0 && quality <= static_cast<int>(engine::RenderQuality::kFast))
+    game->playerOptions().quality = static_cast<engine::RenderQuality>(quality);
+  return sdlfront::CanvasSize::Page().ratio();
 }
 
 // For the browser test: what the settings screen's EXPORT (0) and IMPORT (1) do.
