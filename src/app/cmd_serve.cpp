@@ -266,9 +266,10 @@ int RunAdminCommand(int argc, char** argv) {
           !server::BikeExists(static_cast<int>(cls), static_cast<int>(bike)) ||
           (args[3] != "near" && args[3] != "far"))
         return Bad("admin", "reverify wants CLASS BIKE near|far of a bike the game has");
+      BestPossibleBounds bounds;
       const auto [kept, dropped] = boards.Reverify(
           {server::kSimVersion, static_cast<int>(cls), static_cast<int>(bike), args[3] == "far"},
-          static_cast<int>(fromSim));
+          static_cast<int>(fromSim), [&bounds](const server::Verdict& v) { return bounds.Of(v); });
       std::printf("%d raced again and ranked, %d dropped\n", kept, dropped);
       return 0;
     }

@@ -38,6 +38,13 @@ class OnlineBoards {
   virtual Ghost GhostState(long long run) const = 0;
   // One line about the last exchange with the server (empty: nothing to say).
   virtual std::string Status() const = 0;
+  // The name the boards show for this player ("" until the server has given
+  // one), and a new one asked for: how it went is RenameState(), the server's
+  // refusal the Status() line.
+  enum class Renaming { None, Sending, Done, Refused };
+  virtual std::string Name() const { return {}; }
+  virtual void Rename(std::string_view name) { (void)name; }
+  virtual Renaming RenameState() const { return Renaming::None; }
   // The save backup carries the device the server knows this game by: lines
   // a backup reader takes as comments, and the device back from them.
   virtual std::string BackupLines() const { return {}; }

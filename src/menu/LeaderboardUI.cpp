@@ -38,6 +38,7 @@ void LeaderboardUI::Open() {
 
 void LeaderboardUI::Close() {
   if (!isOpen()) return;
+  CloseName();
   if (Panel) Panel->SetActive(false);
   for (engine::GameObject* o : hidden_) o->SetActive(true);
   hidden_.clear();
@@ -68,6 +69,10 @@ void LeaderboardUI::RaceTheRecord() {
 
 void LeaderboardUI::Update() {
   if (!isOpen()) return;
+  if (isNaming()) {
+    ShowName();
+    return;
+  }
   Show();
   engine::OnlineBoards* boards = game().onlineBoards();
   if (!boards || racing_ == 0) return;
@@ -124,4 +129,77 @@ void LeaderboardUI::Show() {
   }
   if (RaceRecord)
     RaceRecord->interactable = online && racing_ == 0 && board.state == State::Loaded && !board.runs.empty();
+  if (Rename) Rename->interactable = game().playerOptions().online && racing_ == 0;
+}
+
+bool LeaderboardUI::isNaming() const { return NamePanel && NamePanel->activeSelf(); }
+
+void LeaderboardUI::OpenName() {
+  if (isNaming() || !NamePanel) return;
+  engine::OnlineBoards* boards = game().onlineBoards();
+  name_ = boards ? boards->Name().substr(0, kMostName) : "";
+  nameAsked_ = false;
+  refusal_.clear();
+  if (BoardPanel) BoardPanel->SetActive(false);
+  NamePanel->SetActive(true);
+  ShowName();
+}
+
+void LeaderboardUI::CloseName() {
+  if (!isNaming()) return;
+  NamePanel->SetActive(false);
+  if (BoardPanel) BoardPanel->SetActive(true);
+  Show();
+}
+
+void LeaderboardUI::Type(char c) {
+  if (nameAsked_ || name_.size() >= kMostName) return;
+  name_ += c;
+  refusal_.clear();
+  ShowName();
+}
+
+void LeaderboardUI::Erase() {
+  if (nameAsked_ || name_.empty()) return;
+  name_.pop_back();
+  refusal_.clear();
+  ShowName();
+}
+
+void LeaderboardUI::SubmitName() {
+  if (nameAsked_ || name_.size() < kLeastName || name_.size() > kMostName) return;
+  engine::OnlineBoards* boards = game().onlineBoards();
+  if (!boards || !game().playerOptions().online) {
+    refusal_ = kNoBoards;
+    ShowName();
+    return;
+  }
+  boards->Rename(name_);
+  nameAsked_ = true;
+  ShowName();
+}
+
+void LeaderboardUI::ShowName() {
+  engine::OnlineBoards* boards = game().onlineBoards();
+  using Renaming = engine::OnlineBoards::Renaming;
+  const Renaming state = boards ? boards->RenameState() : Renaming::None;
+  if (nameAsked_ && state == Renaming::Done) {
+    nameAsked_ = false;
+    CloseName();
+    Ask();  // the board's rows show the new name
+    return;
+  }
+  if (nameAsked_ && state != Renaming::Sending) {  // refused, or never sent
+    nameAsked_ = false;
+    refusal_ = boards ? boards->Status() : kNoBoards;
+  }
+  if (NameText) NameText->text = engine::Printable(name_) + (name_.size() < kMostName ? "_" : "");
+  if (NameOk)
+    NameOk->interactable =
+        !nameAsked_ && name_.size() >= kLeastName && name_.size() <= kMostName;
+  if (NameStatus) {
+    if (nameAsked_) NameStatus->text = "Asking the server...";
+    else if (!refusal_.empty()) NameStatus->text = engine::Printable(refusal_);
+    else NameStatus->text = "Your name on the boards: 3 to 16 letters, digits, - _ .";
+  }
 }

@@ -15,7 +15,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kMaxJsonBody = 1024;
-constexpr double kBestPossibleSlack = 0.0005;  // s
 
 // What the rate limits allow, per minute and per hour.
 constexpr double kDeviceBurst = 20, kDevicePerSecond = 10.0 / 60;
@@ -180,12 +179,7 @@ class Call {
       if (v.falseStart) boards_.NoteFalseStart(d.id);
       return Error(v.status, v.error);
     }
-    // Compared at the thousandth the slip shows: the same run let go a tick
-    // apart measures ETs 1e-15 s apart, and an input the search does not try
-    // (a shift tapped within one tick) gains a fraction of a thousandth.
-    bool held = false;
-    if (o_.bestPossible)
-      if (const auto floor = o_.bestPossible(v)) held = v.et < *floor - kBestPossibleSlack;
+    const bool held = QuickerThanPossible(v, o_.bestPossible);
     const Submitted s = boards_.Submit(d.id, o_.sim, v, held, o_.now());
     json j = RunJson(s.run);
     switch (s.outcome) {

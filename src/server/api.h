@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/boards.h"
 #include "server/sql.h"
 #include "server/verifier.h"
 
@@ -39,10 +40,9 @@ struct ApiOptions {
   bool limits = true;   // the rate limits (off only for load tests)
   // Races a recording again (in the verifier pool); may throw VerifierBusy.
   std::function<Verdict(std::string_view)> verify;
-  // The board's best possible elapsed time for this run (its bike, distance,
-  // tools and countdown), when known: a run quicker than it by half a
-  // thousandth or more is held for review.
-  std::function<std::optional<double>(const Verdict&)> bestPossible;
+  // The board's best possible elapsed time for this run, when known: a run
+  // quicker than it (QuickerThanPossible) is held for review.
+  BestPossible bestPossible;
   std::function<double()> now;  // wall seconds, for the rate limits and receipts
 };
 

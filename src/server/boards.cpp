@@ -418,7 +418,14 @@ bool Boards::HideName(std::int64_t device) {
   });
 }
 
-std::pair<int, int> Boards::Reverify(const BoardKey& b, int fromSim) {
+bool QuickerThanPossible(const Verdict& v, const BestPossible& bound) {
+  constexpr double kSlack = 0.0005;  // s
+  if (!bound) return false;
+  const std::optional<double> floor = bound(v);
+  return floor && v.et < *floor - kSlack;
+}
+
+std::pair<int, int> Boards::Reverify(const BoardKey& b, int fromSim, const BestPossible& bound) {
   BoardKey from = b;
   from.sim = fromSim;
   auto rows = sql_.Query(std::string("SELECT id, device, recording, received, status FROM runs "
@@ -457,7 +464,9 @@ std::pair<int, int> Boards::Reverify(const BoardKey& b, int fromSim) {
           "received, recording) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
           {device, static_cast<std::int64_t>(b.sim), static_cast<std::int64_t>(v.playerClass),
            static_cast<std::int64_t>(v.bike), static_cast<std::int64_t>(v.far), v.et, v.reaction,
-           v.sha256, v.shape, AsInt(r[4]), AsReal(r[3]), v.canonical});
+           v.sha256, v.shape,
+           QuickerThanPossible(v, bound) ? static_cast<std::int64_t>(kHeld) : AsInt(r[4]),
+           AsReal(r[3]), v.canonical});
       Rebest({b.sim, v.playerClass, v.bike, v.far}, device);
       ++kept;
     });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,16 @@
 #include "server/verifier.h"
 
 namespace server {
+
+// The board's best possible elapsed time for a run (its bike, distance, tools
+// and countdown), when known.
+using BestPossible = std::function<std::optional<double>(const Verdict&)>;
+// Quicker than the best possible by half a thousandth or more: such a run is
+// held for review, never ranked. Compared at the thousandth the slip shows:
+// the same run let go a tick apart measures ETs 1e-15 s apart, and an input
+// the search does not try (a shift tapped within one tick) gains a fraction
+// of a thousandth.
+bool QuickerThanPossible(const Verdict& v, const BestPossible& bound);
 
 struct BoardKey {
   int sim = 0, playerClass = 0, bike = 0;
@@ -95,8 +106,10 @@ class Boards {
   bool HideName(std::int64_t device);
   // Every stored recording of a board, raced again under the current rules
   // (`sim`): runs that still finish are ranked on the current board with the
-  // time they race to now, the rest dropped. Returns {kept, dropped}.
-  std::pair<int, int> Reverify(const BoardKey& b, int fromSim);
+  // time they race to now, the rest dropped. A run moved from older rules that
+  // is quicker than `bound` allows is held for review, whatever it was before
+  // (the rules, and so the bound, changed). Returns {kept, dropped}.
+  std::pair<int, int> Reverify(const BoardKey& b, int fromSim, const BestPossible& bound = {});
 
  private:
   std::optional<Entry> BestOf(const BoardKey& b, std::int64_t device);

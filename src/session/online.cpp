@@ -210,6 +210,26 @@ class JsonReader {
 
 bool ParseJson(std::string_view text, Json& out) { return JsonReader(text).Read(out); }
 
+// `text` as a JSON string, quotes included.
+std::string JsonString(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 std::optional<engine::OnlineRow> RowOf(const Json& j) {
   if (j.type != Json::Type::Object) return std::nullopt;
   const auto rank = j.Num("rank"), et = j.Num("et_s"), run = j.Num("run");
@@ -402,10 +422,7 @@ void Online::BackOnline(double now) {
 void Online::Send() {
   if (sending_ || registering_ || queue_.empty()) return;
   if (device_.id == 0) {
-    HttpRequest r;
-    r.method = "POST";
-    r.path = "/v1/devices";
-    registering_ = StartExchange(Kind::Device, r, "", 0);
+    Register();
     return;
   }
   // One run at a time, the board whose run waits longest first would need
@@ -418,6 +435,14 @@ void Online::Send() {
   r.contentType = "application/octet-stream";
   r.bearer = device_.secret;
   sending_ = StartExchange(Kind::Run, r, board, 0);
+}
+
+void Online::Register() {
+  if (registering_) return;
+  HttpRequest r;
+  r.method = "POST";
+  r.path = "/v1/devices";
+  registering_ = StartExchange(Kind::Device, r, "", 0);
 }
 
 bool Online::StartExchange(Kind kind, HttpRequest request, std::string board, long long run) {
@@ -464,10 +489,12 @@ void Online::Answered(const Pending& what, const HttpAnswer& a, double now) {
           backoff_ = 0;
           status_ = "Online as " + device_.name;
           Send();
+          if (renaming_ == Renaming::Sending) SendName();
           return;
         }
       }
       status_ = "No device yet: " + ErrorOf(a);
+      if (renaming_ == Renaming::Sending) renaming_ = Renaming::Refused;
       backoff_ = std::min(std::max(backoff_ * 2, 5.0), 600.0);
       Wait(a, now, backoff_);
       return;
@@ -476,6 +503,21 @@ void Online::Answered(const Pending& what, const HttpAnswer& a, double now) {
       sending_ = false;
       RunAnswered(what.board, a, now);
       return;
+    case Kind::Name: {
+      Json j;
+      const auto name = a.status == 200 && ParseJson(a.body, j) ? j.Str("name") : std::nullopt;
+      if (!name || name->empty()) {
+        renaming_ = Renaming::Refused;
+        status_ = "Name not taken: " + ErrorOf(a);
+        return;
+      }
+      device_.name = *name;  // as the server stored it (normalised)
+      SaveDevice();
+      renaming_ = Renaming::Done;
+      status_ = "On the boards as " + device_.name;
+      boards_.clear();  // their rows show the old name
+      return;
+    }
     case Kind::Board: {
       engine::OnlineBoard& view = boards_[what.board];
       Json j;
@@ -553,6 +595,39 @@ void Online::RunAnswered(const std::string& board, const HttpAnswer& a, double n
                               : "Server fault; the run waits";
       Wait(a, now, backoff_);
       return;
+  }
+}
+
+void Online::Rename(std::string_view name) {
+  if (renaming_ == Renaming::Sending) return;
+  if (!enabled_ || !transport_) {
+    renaming_ = Renaming::Refused;
+    status_ = "Turn ONLINE on in the settings to take a name";
+    return;
+  }
+  newName_ = std::string(name);
+  renaming_ = Renaming::Sending;
+  if (device_.id != 0) {
+    SendName();
+    return;
+  }
+  Register();  // the name is the device's: make one first
+  if (!registering_) {
+    renaming_ = Renaming::Refused;
+    status_ = "The server cannot be asked now";
+  }
+}
+
+void Online::SendName() {
+  HttpRequest r;
+  r.method = "PUT";
+  r.path = "/v1/devices/me/name";
+  r.body = "{\"name\": " + JsonString(newName_) + "}";
+  r.contentType = "application/json";
+  r.bearer = device_.secret;
+  if (!StartExchange(Kind::Name, r, "", 0)) {
+    renaming_ = Renaming::Refused;
+    status_ = "The server cannot be asked now";
   }
 }
 

@@ -92,6 +92,11 @@ class Online : public engine::OnlineBoards {
   void FetchGhost(long long run) override;
   Ghost GhostState(long long run) const override;
   std::string Status() const override { return status_; }
+  std::string Name() const override { return device_.name; }
+  // PUT /v1/devices/me/name, after registering the device if it has none;
+  // the name as the server stored it becomes the device's.
+  void Rename(std::string_view name) override;
+  Renaming RenameState() const override { return renaming_; }
   // "# online-device ID SECRET" and "# online-name HEX" (the name's UTF-8 in
   // hex: a backup line is plain ASCII); empty without a device.
   std::string BackupLines() const override;
@@ -116,7 +121,7 @@ class Online : public engine::OnlineBoards {
     double et = 0;
     std::string recording;
   };
-  enum class Kind { Device, Run, Board, Ghost };
+  enum class Kind { Device, Run, Board, Ghost, Name };
   struct Pending {
     Kind kind;
     std::string board;  // Run, Board
@@ -127,6 +132,8 @@ class Online : public engine::OnlineBoards {
   void SaveDevice();
   void SaveQueue();
   void Send();
+  void Register();
+  void SendName();
   bool StartExchange(Kind kind, HttpRequest request, std::string board, long long run);
   void Answered(const Pending& what, const HttpAnswer& answer, double now);
   void RunAnswered(const std::string& board, const HttpAnswer& answer, double now);
@@ -151,6 +158,8 @@ class Online : public engine::OnlineBoards {
   double notBefore_ = 0;  // no run goes out before this (Retry-After, offline)
   double backoff_ = 0;
   bool registering_ = false, sending_ = false;
+  Renaming renaming_ = Renaming::None;
+  std::string newName_;  // asked for, not yet answered
   std::string status_;
   std::function<void()> onSaved_;
   std::function<void(long long, const std::string&)> onGhost_;

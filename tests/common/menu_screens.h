@@ -38,6 +38,9 @@ inline const std::vector<MenuScreen>& MenuScreens() {
         "settings_quality_fast", "settings_export"}},
       {"settings, ONLINE on and what it sends", {"btn_settings", "settings_online_on"}},
       {"leaderboard, no boards here", {"btn_leaderboard"}},
+      {"leaderboard, choosing a name",
+       {"btn_settings", "settings_online_on", "settings_back", "btn_leaderboard", "board_rename",
+        "name_key_W", "name_key_M"}},
   };
   return screens;
 }

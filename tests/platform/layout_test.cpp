@@ -363,6 +363,12 @@ TEST_F(platformLayout, MenuScreensFitEveryAspect) {
   CheckScreen(h.scene(), "leaderboard, a full board");
   for (const char* line : {"board_name1", "board_me", "board_et10"})
     EXPECT_LE(Squeeze(h.scene(), line), 1.25f) << line << " is squeezed too small to read";
+  // The widest name the keys can type, and the longest line under them.
+  Tap("board_rename");
+  for (int i = 0; i < 16; ++i) Tap("name_key_W");
+  CheckScreen(h.scene(), "leaderboard, the widest name typed");
+  for (const char* line : {"name_text", "name_status"})
+    EXPECT_LE(Squeeze(h.scene(), line), 1.25f) << line << " is squeezed too small to read";
   h.game.SetOnlineBoards(nullptr);
   h.game.playerOptions().online = false;
 }

@@ -160,4 +160,30 @@ TEST_F(Admin, ABoardRacedAgainKeepsRunsThatStillFinishAndMovesOldRulesRuns) {
   EXPECT_TRUE(top[0].et == one.run.et || top[1].et == one.run.et);
 }
 
+// New rules bring a new bound: a run moved from older rules that is now
+// quicker than the best possible is held for review, not ranked.
+TEST_F(Admin, ARunMovedFromOlderRulesQuickerThanPossibleIsHeld) {
+  const std::int64_t a = Device(), b = Device();
+  const Submitted quick = Submit(a, servertest::BotRun(1, 7, true, 8));
+  const Submitted fair = Submit(b, servertest::BotRun(1, 7, true, 9));
+  ASSERT_NE(quick.run.et, fair.run.et);
+  sql_->Query("UPDATE runs SET sim = ?", {static_cast<std::int64_t>(kSimVersion - 1)});
+  sql_->Exec("DELETE FROM bests; DELETE FROM rank_counts;");
+  const BestPossible bound = [&](const Verdict& v) -> std::optional<double> {
+    if (v.et == quick.run.et) return v.et + 0.001;  // a millisecond under the best possible
+    return v.et;                                     // exactly the best possible: fair
+  };
+  EXPECT_EQ(boards_->Reverify({kSimVersion, 1, 7, true}, kSimVersion - 1, bound), std::make_pair(2, 0));
+  const auto top = boards_->Top({kSimVersion, 1, 7, true}, 10);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0].et, fair.run.et);
+  const auto held = sql_->Query("SELECT status FROM runs WHERE sim = ? AND et = ?",
+                                {static_cast<std::int64_t>(kSimVersion), quick.run.et});
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(AsInt(held[0][0]), kHeld);
+  bool listed = false;
+  for (const auto& i : boards_->Review(5000)) listed |= i.device == a;
+  EXPECT_TRUE(listed) << "a held run is listed for review";
+}
+
 }  // namespace

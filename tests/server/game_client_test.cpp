@@ -126,3 +126,45 @@ TEST(GameClient, AFreshGamesFirstRaceIsRankedAsTheGameRacedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// NAME on the leaderboard: the client's rename as the server takes it (a
+// device made first when there is none), the board showing the new name, and
+// a second device refused the same name with the server's own words.
+TEST(GameClient, RenamesTheDeviceAndTheBoardShowsTheNewName) {
+  TempDir folder, other, dbDir;
+  Server server(dbDir.path() + "/boards.db");
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+  curlnet::CurlTransport http(base);
+  session::Online online(folder.path(), &http);
+  using Renaming = engine::OnlineBoards::Renaming;
+  double now = 0;
+  online.SetEnabled(true, now);
+  online.Rename("ACE-7");
+  ASSERT_TRUE(FramesUntil(online, now, [&] { return online.RenameState() != Renaming::Sending; }));
+  ASSERT_EQ(online.RenameState(), Renaming::Done) << online.Status();
+  EXPECT_EQ(online.Name(), "ACE-7");
+  EXPECT_GT(online.device().id, 0);
+
+  const std::string recording = servertest::BotRun(0, 0, false, 3);
+  online.Offer({0, 0, false}, servertest::ReplayEt(recording, false), recording, now);
+  ASSERT_TRUE(FramesUntil(online, now, [&] { return online.waiting() == 0; })) << online.Status();
+  online.LoadBoard(0, 0, false);
+  ASSERT_TRUE(FramesUntil(online, now, [&] {
+    return online.Board(0, 0, false).state == engine::OnlineBoard::State::Loaded;
+  }));
+  ASSERT_EQ(online.Board(0, 0, false).runs.size(), 1u);
+  EXPECT_EQ(online.Board(0, 0, false).runs[0].name, "ACE-7");
+
+  curlnet::CurlTransport http2(base);
+  session::Online second(other.path(), &http2);
+  second.SetEnabled(true, now);
+  second.Rename("ACE-7");
+  ASSERT_TRUE(FramesUntil(second, now, [&] { return second.RenameState() != Renaming::Sending; }));
+  EXPECT_EQ(second.RenameState(), Renaming::Refused);
+  EXPECT_EQ(second.Status().rfind("Name not taken: ", 0), 0u) << second.Status();
+  EXPECT_NE(second.Name(), "ACE-7");
+}
+
+}  // namespace

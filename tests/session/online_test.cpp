@@ -175,6 +175,58 @@ TEST_F(OnlineTest, EachAnswerToARunKeepsItOrDropsIt) {
   }
 }
 
+TEST_F(OnlineTest, RenamesTheDeviceMakingOneFirstAndKeepsTheNameTheServerStored) {
+  using Renaming = engine::OnlineBoards::Renaming;
+  FakeTransport t;
+  {
+    Online off(dir.string(), &t);
+    off.Rename("ACE-1");
+    EXPECT_EQ(off.RenameState(), Renaming::Refused);  // ONLINE is off
+    EXPECT_TRUE(t.started.empty());
+  }
+  Online online(dir.string(), &t);
+  online.SetEnabled(true, 0);
+  online.Rename("ACE \"1\"\\");
+  EXPECT_EQ(online.RenameState(), Renaming::Sending);
+  EXPECT_EQ(t.Answer(201, DeviceBody()).path, "/v1/devices");  // no device yet
+  online.Frame(0);
+  const HttpRequest put = t.Answer(200, R"({"device": 17, "name": "ACE \"1\"\\"})");
+  EXPECT_EQ(put.method, "PUT");
+  EXPECT_EQ(put.path, "/v1/devices/me/name");
+  EXPECT_EQ(put.body, R"({"name": "ACE \"1\"\\"})");
+  EXPECT_EQ(put.bearer, kSecret);
+  online.Frame(0);
+  EXPECT_EQ(online.RenameState(), Renaming::Done);
+  EXPECT_EQ(online.Name(), "ACE \"1\"\\");
+  EXPECT_TRUE(t.started.empty()) << "one device, one rename";
+  Online again(dir.string(), &t);
+  EXPECT_EQ(again.Name(), "ACE \"1\"\\") << "kept in the device file";
+
+  struct Case {
+    int status;
+    const char* body;
+    const char* status_line;
+  };
+  const Case refusals[] = {
+      {400, R"({"error": "a name is 3 to 16 characters"})",
+       "Name not taken: a name is 3 to 16 characters"},
+      {409, R"({"error": "another rider's name reads the same"})",
+       "Name not taken: another rider's name reads the same"},
+      {0, "", "Name not taken: the server cannot be reached"},
+      {200, R"({"device": 17})", "Name not taken: the server answered 200"},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.status);
+    again.SetEnabled(true, 0);
+    again.Rename("ZED");
+    t.Answer(c.status, c.body);
+    again.Frame(0);
+    EXPECT_EQ(again.RenameState(), Renaming::Refused);
+    EXPECT_EQ(again.Status(), c.status_line);
+    EXPECT_EQ(again.Name(), "ACE \"1\"\\") << "the old name stays";
+  }
+}
+
 TEST_F(OnlineTest, ReadsTheBoardAndRefusesWhatIsNoBoard) {
   using State = engine::OnlineBoard::State;
   FakeTransport t;

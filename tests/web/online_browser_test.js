@@ -206,12 +206,32 @@ async function main() {
     check(record && name1 === record.name && et1 === `${record.et_s.toFixed(3)} s` && /^YOU: 1\./.test(me),
       'the LEADERBOARD shows the record and the player\'s place', `${name1} ${et1} / ${me}`);
     const small = [];
-    for (const c of ['board_back', 'board_near', 'board_far', 'board_race_record', 'btn_leaderboard']) {
+    for (const c of ['board_back', 'board_near', 'board_far', 'board_race_record', 'board_rename', 'btn_leaderboard']) {
       const r = await inspect(c);
       if (r.shown && (r.w < 44 || r.h < 44)) small.push(`${c} ${r.w}x${r.h}`);
     }
     check(small.length === 0, 'the board\'s controls are at least 44x44 CSS px at 844x390', small.join(', '));
     await page.screenshot(path.join(outDir, 'leaderboard.png'));
+    // NAME: the keys by touch, the server's answer, the board's rows with the new name.
+    await tap('board_rename', 27);
+    const typed = (await inspect('name_text')).text.replace(/_$/, '');
+    for (let i = 0; i < typed.length; ++i) await tap('name_del', 28);
+    for (const c of 'ACE-7') await tap(`name_key_${c}`, 29);
+    const keysSmall = [];
+    for (const c of ['name_back', 'name_ok', 'name_key_1', 'name_key_Q', 'name_del']) {
+      const r = await inspect(c);
+      if (r.shown && (r.w < 44 || r.h < 44)) keysSmall.push(`${c} ${r.w}x${r.h}`);
+    }
+    const typedNow = (await inspect('name_text')).text;
+    check(typedNow === 'ACE-7_' && keysSmall.length === 0,
+      'NAME types by touch on keys of at least 44x44 CSS px', `${typedNow} ${keysSmall.join(', ')}`);
+    await page.screenshot(path.join(outDir, 'name_keys.png'));
+    await tap('name_ok', 30);
+    await page.waitFor(`(function () { try { return JSON.parse(Module.ccall('dragbike_inspect', 'string', ['string'], ['board_name1'])).text === 'ACE-7'; } catch (e) { return false; } })()`,
+      10000, 'the board with the new name');
+    const renamed = await getJson(`http://${api}/v1/boards/${cls}/${bike}/near`);
+    check(renamed && renamed.runs && renamed.runs[0].name === 'ACE-7' && (await inspect('board_me')).shown,
+      'the server took the name and the board shows it', JSON.stringify(renamed));
 
     // RACE THE RECORD: a race with the record's ghost riding along.
     await tap('board_race_record', 26);

@@ -1,7 +1,9 @@
 // The LEADERBOARD panel: the board of the player's bike, 201 m or 402 m,
-// its top ten in three columns, the player's place, RACE THE RECORD.
-// Control names: "board_back", "board_near", "board_far", "board_race_record";
-// rows "board_rank<i>", "board_name<i>", "board_et<i>"; "board_me", "board_status".
+// its top ten in three columns, the player's place, RACE THE RECORD, NAME.
+// Control names: "board_back", "board_near", "board_far", "board_race_record",
+// "board_rename"; rows "board_rank<i>", "board_name<i>", "board_et<i>";
+// "board_me", "board_status". The name's keys: "name_back", "name_ok",
+// "name_key_<character>", "name_del"; "name_text", "name_status".
 #include <string>
 
 #include "menu/LeaderboardUI.h"
@@ -9,6 +11,52 @@
 #include "scenes/menu/MenuScreens.h"
 
 namespace menu_kit {
+namespace {
+
+// The name's keys where the board stands: the name as typed between BACK and
+// OK, four rows of ten keys a thumb wide, a line on what the server said.
+void BuildNameKeys(MenuContext& c, GameObject& root, LeaderboardUI& ui, float thumb) {
+  Scene& s = c.s;
+  SoundOnClick& snd = c.snd;
+  GameObject& keys = s.CreateObject("name_panel", &root);
+  Rect(keys, kCentre, kCentre, {0, 0}, {1360, 800});
+  keys.AddComponent<engine::Image>().color = {15, 20, 30, 240};
+  ui.NamePanel = &keys;
+  ButtonAt(s, "name_back", &keys, kTopLeft, {20, 15}, {260, thumb}, "BACK", [&ui, &snd] {
+    snd.BackPlay();
+    ui.CloseName();
+  });
+  ui.NameText = TextAt(s, "name_text", &keys, kTop, {0, 15}, {760, thumb}, "", 48, kGold)
+                    .GetComponent<engine::Text>();
+  ui.NameOk = &ButtonAt(s, "name_ok", &keys, kTopRight, {-20, 15}, {260, thumb}, "OK", [&ui, &snd] {
+    snd.ChosePlay();
+    ui.SubmitName();
+  });
+  constexpr int kPerRow = 10;
+  constexpr float kGap = 8;
+  const float left = (1360 - (kPerRow * thumb + (kPerRow - 1) * kGap)) / 2;
+  const std::string chars = LeaderboardUI::kNameKeys;
+  for (std::size_t i = 0; i <= chars.size(); ++i) {  // the last key erases
+    const std::size_t row = i / kPerRow, column = i % kPerRow;
+    const float x = left + static_cast<float>(column) * (thumb + kGap);
+    const float y = 15 + thumb + 12 + static_cast<float>(row) * (thumb + kGap);
+    const bool erase = i == chars.size();
+    const std::string caption = erase ? "DEL" : std::string(1, chars[i]);
+    const std::string name = erase ? "name_del" : "name_key_" + caption;
+    ButtonAt(s, name.c_str(), &keys, kTopLeft, {x, y}, {thumb, thumb}, caption.c_str(),
+             [&ui, &snd, erase, ch = erase ? '\0' : chars[i]] {
+               snd.ChosePlay();
+               if (erase) ui.Erase();
+               else ui.Type(ch);
+             });
+  }
+  GameObject& status = s.CreateObject("name_status", &keys);
+  Rect(status, kTopLeft, kTopLeft, {60, 15 + thumb + 12 + 4 * (thumb + kGap) + 6}, {1240, 40});
+  ui.NameStatus = &Label(status, "", 32, kDim, engine::TextAlign::Center);
+  keys.SetActive(false);
+}
+
+}  // namespace
 
 LeaderboardUI& BuildLeaderboardScreen(MenuContext& c, GameObject& parent) {
   Scene& s = c.s;
@@ -20,6 +68,7 @@ LeaderboardUI& BuildLeaderboardScreen(MenuContext& c, GameObject& parent) {
   panel.AddComponent<engine::Image>().color = {15, 20, 30, 240};
   auto& ui = root.AddComponent<LeaderboardUI>();
   ui.Panel = &root;
+  ui.BoardPanel = &panel;
 
   // Controls of 124 units: a thumb's 44 CSS px on a phone 390 px high.
   constexpr float kThumb = 124;
@@ -67,6 +116,12 @@ LeaderboardUI& BuildLeaderboardScreen(MenuContext& c, GameObject& parent) {
                               snd.StartRacePlay();
                               ui.RaceTheRecord();
                             });
+  ui.Rename = &ButtonAt(s, "board_rename", &panel, kBottomLeft, {20, -10}, {260, kThumb}, "NAME",
+                        [&ui, &snd] {
+                          snd.ChosePlay();
+                          ui.OpenName();
+                        });
+  BuildNameKeys(c, root, ui, kThumb);
   root.SetActive(false);
   return ui;
 }
