@@ -124,21 +124,21 @@ for backend in "${backends[@]}"; do
   if [ "$backend" = postgres ]; then
     cluster="$tmp/pg"
     taskset -c "$cpus" bash tests/server/pg_cluster.sh start "$cluster"
-    spec="$(cat "$cluster/uri")"
-    [ -n "$spec" ] || { echo "load.sh: PostgreSQL is not installed" >&2; exit 2; }
-    run_sql_out() { psql -q -X -A -t -v ON_ERROR_STOP=1 "$spec"; }
+    db="$(cat "$cluster/uri")"
+    [ -n "$db" ] || { echo "load.sh: PostgreSQL is not installed" >&2; exit 2; }
+    run_sql_out() { psql -q -X -A -t -v ON_ERROR_STOP=1 "$db"; }
   else
-    spec="$tmp/boards.db"
-    run_sql_out() { sqlite3 -bail "$spec"; }
+    db="$tmp/boards.db"
+    run_sql_out() { sqlite3 -bail "$db"; }
   fi
-  start_server "$spec"
+  start_server "$db"
   sim="$(curl -sf "http://127.0.0.1:$port/v1/health" | python3 -c 'import json,sys; print(json.load(sys.stdin)["sim"])')"
   stop_server
   t0=$(date +%s%N)
   fill_sql "$backend" "$sim" | run_sql_out >/dev/null
   printf '%-44s %10s s\n' "$backend: $rows bests filled by SQL" \
     "$(awk -v a="$t0" -v b="$(date +%s%N)" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')" | tee -a "$tmp/summary"
-  start_server "$spec"
+  start_server "$db"
   : > "$tmp/devices.secrets"
   for _ in $(seq 64); do
     curl -sf -X POST "http://127.0.0.1:$port/v1/devices" |
