@@ -2,11 +2,11 @@
 #include "app/driver.h"
 #include "app/numbers.h"
 #include "app/run_loop.h"
-#include "engine/adverts.h"
 #include "engine/game.h"
 #include "engine/log.h"
 #include "engine/replay.h"
 #include "engine/settings_store.h"
+#include "session/playback_game.h"
 #include "session/recording_input.h"
 #include "session/session.h"
 
@@ -22,21 +22,18 @@ int RunReplay(const ReplayOptions& o, std::FILE* out, std::FILE* err) {
     return 2;
   }
   engine::StderrLog log;
-  engine::MemorySettingsStore store;
-  engine::PlaybackAdverts adverts;
-  engine::Game game(store, log, adverts, replay.seed);
-  RegisterHeadlessScenes(game);
-  if (!game.HasScene(replay.scene)) {
+  session::PlaybackGame playback(replay, log, RegisterHeadlessScenes);
+  if (!playback.HasScene()) {
     std::fprintf(err, "dragbike replay: %s: this build has no scene named '%s'\n",
                  engine::Printable(o.path).c_str(), engine::Printable(replay.scene).c_str());
     return 2;
   }
-  session::RecordingInput recording(replay, &adverts);
-  engine::ReplayPlayer::Restore(replay, game);
+  engine::Game& game = playback.game;
+  session::RecordingInput& recording = playback.input;
 
   DriverSink sink(out, o.trace, o.traceAll);
   game.SetTrace(&sink);
-  game.LoadScene(replay.scene);
+  playback.LoadScene();
   session::Session steps(game);
   steps.AddInput(recording);
   LoopOutcome loop = RunLoop(steps, sink, {replay.ticks, 0, 0}, out, err);

@@ -18,7 +18,7 @@
 #include "race/TimeSlip.h"
 #include "scenes/scenes.h"
 #include "server/crypto.h"
-#include "session/recording_input.h"
+#include "session/playback_game.h"
 #include "session/session.h"
 
 namespace server {
@@ -121,14 +121,12 @@ struct Raced {
 // past it. False with why when its events do not fit the scene.
 bool Race(const engine::Replay& replay, Raced& out, std::string& error) {
   engine::NullLog log;
-  engine::MemorySettingsStore store;
-  // An advert met on the way out keeps the scene, and so the ghost's tail, as it was.
-  engine::PlaybackAdverts adverts;
-  engine::Game game(store, log, adverts, replay.seed);
-  RegisterGameScenes(game);
-  session::RecordingInput recording(replay, &adverts);
-  engine::ReplayPlayer::Restore(replay, game);
-  game.LoadScene(replay.scene);
+  // Its adverts played back: one met on the way out keeps the scene, and so
+  // the ghost's tail, as it was.
+  session::PlaybackGame playback(replay, log, RegisterGameScenes);
+  engine::Game& game = playback.game;
+  session::RecordingInput& recording = playback.input;
+  playback.LoadScene();
   const int loads = game.sceneLoads();
   const TimeSlip* slip = game.scene() ? game.scene()->FindComponent<TimeSlip>() : nullptr;
   const GameConTroller* race = game.scene() ? game.scene()->FindComponent<GameConTroller>() : nullptr;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/adverts.h"
 #include "engine/game.h"
 #include "engine/log.h"
 #include "engine/replay.h"
@@ -12,10 +11,12 @@
 #include "race/GameConTroller.h"
 #include "race/TimeSlip.h"
 #include "scenes/scenes.h"
+#include "session/playback_game.h"
 #include "session/recording_input.h"
 #include "session/session.h"
 
 using session::ObserverFunction;
+using session::PlaybackGame;
 using session::RecordingInput;
 using session::Session;
 
@@ -34,17 +35,14 @@ constexpr std::size_t kTrackRoom = 120 * 60;
 bool ReplayGhost(const engine::Replay& replay, GhostRun& out, std::string& error) {
   const GameConTroller::FlagsKept keep;  // the race on screen owns them
   engine::NullLog log;
-  engine::MemorySettingsStore store;
-  engine::PlaybackAdverts adverts;
-  engine::Game game(store, log, adverts, replay.seed);
-  RegisterGameScenes(game);
-  if (!game.HasScene(replay.scene)) {
+  PlaybackGame playback(replay, log, RegisterGameScenes);
+  if (!playback.HasScene()) {
     error = "this build has no scene named '" + replay.scene + "'";
     return false;
   }
-  RecordingInput recording(replay, &adverts);
-  engine::ReplayPlayer::Restore(replay, game);
-  game.LoadScene(replay.scene);
+  engine::Game& game = playback.game;
+  RecordingInput& recording = playback.input;
+  playback.LoadScene();
   const int loads = game.sceneLoads();
   GhostRider* rider = game.scene() ? game.scene()->FindComponent<GhostRider>() : nullptr;
   if (!rider) {
