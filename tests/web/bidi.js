@@ -8,6 +8,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { poll } = require('./checks');
 const { removeProfile } = require('./cdp');
 
 function firefoxPath() {
@@ -149,14 +150,7 @@ class FirefoxPage {
     return r.result.value === undefined ? undefined : JSON.parse(r.result.value);
   }
   async waitFor(expr, timeoutMs, what) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      let v;
-      try { v = await this.eval(expr); } catch (e) { v = undefined; }
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what || expr}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+    return poll(() => this.eval(expr), timeoutMs, what || expr);
   }
   navigate(url) { return this.browser.send('browsingContext.navigate', { context: this.context, url, wait: 'complete' }); }
   reload() { return this.browser.send('browsingContext.reload', { context: this.context, wait: 'complete' }); }

@@ -38,19 +38,10 @@ const SCREEN = [`--screen-info={${PHONE.width}x${PHONE.height} devicePixelRatio=
   `--window-size=${PHONE.width},${PHONE.height}`];
 // The model of a mid-range phone on a slow network that page-speed audits use.
 const SLOW_NETWORK = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { Checks, sleep } = require('./checks');
 
-let passed = 0, failed = 0;
-function check(ok, what, detail) {
-  if (ok) {
-    passed++;
-    console.log(`  ok    ${what}`);
-  } else {
-    failed++;
-    console.log(`  FAIL  ${what}${detail ? ': ' + detail : ''}`);
-  }
-  return ok;
-}
+const checks = new Checks();
+const check = checks.check;
 
 // Console errors and exceptions of a page into `errors`.
 function collectErrors(page, errors, where) {
@@ -846,12 +837,12 @@ async function main() {
     server.close();
     removeProfile(profile);
   }
-  console.log(`web: ${passed} passed, ${failed} failed`);
-  return failed ? 1 : 0;
+  console.log(`web: ${checks.passed} passed, ${checks.failed} failed`);
+  return checks.failed ? 1 : 0;
 }
 
 main().then((code) => process.exit(code), (e) => {
   console.log(`  FAIL  ${e.message}`);
-  console.log(`web: ${passed} passed, ${failed + 1} failed`);
+  console.log(`web: ${checks.passed} passed, ${checks.failed + 1} failed`);
   process.exit(1);
 });

@@ -5,6 +5,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { poll } = require('./checks');
 
 function chromiumPath() {
   for (const p of [process.env.CHROMIUM, '/usr/bin/chromium', '/usr/bin/chromium-browser']) {
@@ -128,14 +129,7 @@ class Page {
     return r.result.value;
   }
   async waitFor(expr, timeoutMs, what) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      let v;
-      try { v = await this.eval(expr); } catch (e) { v = undefined; }
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what || expr}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+    return poll(() => this.eval(expr), timeoutMs, what || expr);
   }
   async screenshot(file) {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });

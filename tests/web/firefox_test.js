@@ -17,19 +17,10 @@ const { serve } = require('../../scripts/web-serve');
 const webDir = path.resolve(process.argv[2] || 'build/web');
 const outDir = path.resolve(process.argv[3] || 'build/web-test');
 const PHONE = { width: 844, height: 390, ratio: 3 };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { Checks, sleep } = require('./checks');
 
-let passed = 0, failed = 0;
-function check(ok, what, detail) {
-  if (ok) {
-    passed++;
-    console.log(`  ok    ${what}`);
-  } else {
-    failed++;
-    console.log(`  FAIL  ${what}${detail ? ': ' + detail : ''}`);
-  }
-  return ok;
-}
+const checks = new Checks();
+const check = checks.check;
 
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
@@ -155,12 +146,12 @@ async function main() {
     await browser.close();
     server.close();
   }
-  console.log(`web firefox: ${passed} passed, ${failed} failed`);
-  return failed ? 1 : 0;
+  console.log(`web firefox: ${checks.passed} passed, ${checks.failed} failed`);
+  return checks.failed ? 1 : 0;
 }
 
 main().then((code) => process.exit(code), (e) => {
   console.log(`  FAIL  ${e.message}`);
-  console.log(`web firefox: ${passed} passed, ${failed + 1} failed`);
+  console.log(`web firefox: ${checks.passed} passed, ${checks.failed + 1} failed`);
   process.exit(1);
 });

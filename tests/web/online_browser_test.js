@@ -21,15 +21,10 @@ const binary = path.resolve(process.argv[4] || 'build/test/dragbike');
 const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true };
 const SCREEN = [`--screen-info={${PHONE.width}x${PHONE.height} devicePixelRatio=3}`,
   `--window-size=${PHONE.width},${PHONE.height}`];
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { Checks, sleep } = require('./checks');
 
-let passed = 0, failed = 0;
-function check(ok, what, detail) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`  ${ok ? 'ok  ' : 'FAIL'}  ${what}${!ok && detail ? ': ' + detail : ''}`);
-  return ok;
-}
+const checks = new Checks();
+const check = checks.check;
 
 // `dragbike serve` on a free loopback port, as ./play web starts it.
 function startServer(db) {
@@ -245,8 +240,8 @@ async function main() {
     child.kill();
     fs.rmSync(tmp, { recursive: true, force: true });
   }
-  console.log(`online browser test: ${passed} passed, ${failed} failed`);
-  return failed ? 1 : 0;
+  console.log(`online browser test: ${checks.passed} passed, ${checks.failed} failed`);
+  return checks.failed ? 1 : 0;
 }
 
 main().then((code) => process.exit(code), (e) => {
